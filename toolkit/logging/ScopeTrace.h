@@ -1,0 +1,40 @@
+#pragma once
+
+// Enter and exit lines with the running time of a traced function, at the debug level.
+//
+//     void TEdgeForm::ChangeStick()
+//     {
+//         SCOPE_TRACE("TEdgeForm::ChangeStick");
+//         ...
+//     }
+
+#include "toolkit/common/PrecisionTimer.h"
+#include "toolkit/logging/Log.h"
+
+#include <exception>
+
+namespace Corvex::Common::Logging {
+
+/** Writes "EnterFunc" on construction and "ExitFunc <ms>" on a normal exit, when DBG is on. */
+class ScopeTrace final
+{
+public:
+    explicit ScopeTrace(const char* function) noexcept;
+    ~ScopeTrace();
+
+    ScopeTrace(const ScopeTrace&) = delete;
+    ScopeTrace& operator=(const ScopeTrace&) = delete;
+
+private:
+    const char* mFunction;
+    bool mDebugOn;
+    int mUncaughtAtEntry;
+    WindowsPrecisionTimer mTimer;
+};
+
+} // namespace Corvex::Common::Logging
+
+#define PELLAVO_TRACE_CONCAT2(a, b) a##b
+#define PELLAVO_TRACE_CONCAT(a, b) PELLAVO_TRACE_CONCAT2(a, b)
+#define SCOPE_TRACE(function)                                                                      \
+    ::Corvex::Common::Logging::ScopeTrace PELLAVO_TRACE_CONCAT(scopeTrace_, __LINE__)(function)
