@@ -31,8 +31,9 @@ run: build
 test: build fuzz-build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS) --timeout 900
 
+# Each benchmark prints its ratios against a baseline measured in the same run.
 bench: build
-	$(BUILD_DIR)/bin/pellavo_bench_all
+	@for b in $(BUILD_DIR)/bin/pellavo_bench_*; do echo "== $$b"; $$b || exit 1; done
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
