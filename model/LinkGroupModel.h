@@ -1,0 +1,72 @@
+#pragma once
+
+// One group: a folder of shortcut files, config.txt listing them in display order with their
+// tooltip flags, and settings.txt with the display settings. Every change of the list is
+// written to config.txt at once.
+
+#include "model/LinkGroupSettings.h"
+
+#include <QString>
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+namespace Pellavo::Model {
+
+class IDesktopShell;
+class LinkItemModel;
+
+class LinkGroupModel
+{
+public:
+    /** The shell is handed to every item (may be null). */
+    explicit LinkGroupModel(IDesktopShell* shell = nullptr);
+    ~LinkGroupModel();
+
+    LinkGroupModel(const LinkGroupModel&) = delete;
+    LinkGroupModel& operator=(const LinkGroupModel&) = delete;
+
+    /** Sets mFolder and the settings' file, loads the settings, then LoadLinks. */
+    void Load(const QString& folder);
+    /** Builds mItems from config.txt; with no listed shortcut, adopts the folder's *.lnk. */
+    void LoadLinks();
+    /** Writes config.txt from mItems in one atomic write; false when refused. */
+    bool SaveConfig() const;
+
+    /** Appends a new item with that path; nothing is written. */
+    LinkItemModel* AddLink(const QString& path);
+    /** AddLink, then SaveConfig. */
+    LinkItemModel* AddLinkAndSave(const QString& path);
+    /** Inserts a new item before position (beyond the end: at the end), then SaveConfig. */
+    LinkItemModel* InsertLink(const QString& path, int position);
+    /** Copies a shortcut file into the folder under a free name ("Tool.lnk",
+        "Tool copy0.lnk", ...), then InsertLink with the copy. */
+    LinkItemModel* AddLinkFile(const QString& source, int position);
+    /** Moves item from to insertion position to (0..count); writes only when it moved. */
+    void MoveLink(int from, int to);
+    /** Deletes the item's shortcut file (never its target), drops the item, SaveConfig. */
+    void RemoveLink(int index);
+
+    /** Number of items, and item i (0 <= i < Count()). */
+    int Count() const { return static_cast<int>(mItems.size()); }
+    LinkItemModel* Item(int index) const
+    {
+        return mItems.at(static_cast<std::size_t>(index)).get();
+    }
+    /** The index of an item, or -1. */
+    int IndexOf(const LinkItemModel* item) const;
+
+    /** The shortcuts in display order. */
+    std::vector<std::unique_ptr<LinkItemModel>> mItems;
+    /** Full path of the group folder, without a trailing separator. */
+    QString mFolder;
+    LinkGroupSettings mSettings;
+
+private:
+    std::unique_ptr<LinkItemModel> NewItem(const QString& path) const;
+
+    IDesktopShell* mShell;
+};
+
+} // namespace Pellavo::Model

@@ -1,0 +1,29 @@
+#pragma once
+
+// The display settings of one group, kept in the group folder's settings.txt.
+
+#include <QString>
+
+namespace Pellavo::Model {
+
+struct LinkGroupSettings
+{
+    /** Reads all values from FilePath; missing or damaged values give the defaults, and a
+        missing background index a random one from 0 to 6. */
+    void Load();
+    /** Writes all six values to FilePath in one atomic write; false when refused. */
+    bool Save() const;
+
+    /** Number of group background pictures; the background index lies below it. */
+    static constexpr int kBackgroundCount = 7;
+
+    int X = 0;
+    int Y = 0;
+    QString FilePath;
+    int Column = 0;
+    bool IsLarge = true;
+    bool IsTitleVisible = false;
+    int BackgroundIndex = 0;
+};
+
+} // namespace Pellavo::Model

@@ -1,0 +1,65 @@
+#pragma once
+
+// The root of the launcher's data: the ordered list of groups below the data root, recorded
+// in groups.txt. The order is the stacking order of the group views, the last in front.
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+namespace Pellavo::Model {
+
+class IDesktopShell;
+class LinkGroupModel;
+
+class PellavoModel
+{
+public:
+    /** The shell is handed to every group and item (may be null). */
+    explicit PellavoModel(IDesktopShell* shell = nullptr);
+    virtual ~PellavoModel();
+
+    PellavoModel(const PellavoModel&) = delete;
+    PellavoModel& operator=(const PellavoModel&) = delete;
+
+    /** Sets mRoot (a trailing separator is dropped), then CreateDefaultGroupsIfNew. */
+    void Open(const QString& root);
+    /** Rebuilds the list from groups.txt; entries that name no folder directly below the
+        root are skipped. */
+    void LoadGroups();
+    /** Writes groups.txt from the list in one atomic write; false when refused. */
+    bool SaveGroups() const;
+    /** The groups in stacking order, for reading. */
+    const std::vector<std::unique_ptr<LinkGroupModel>>& Groups() const { return mGroups; }
+
+    /** Creates a group folder named by the local time ("yyyyMMddhhmmsszzz", with "0"
+        appended until free), appends it and saves the list. */
+    LinkGroupModel* CreateGroup();
+    /** Ensures the folder, loads it as a group, appends it, saves the list. Null when the
+        name is no plain folder name. */
+    LinkGroupModel* AddGroup(const QString& name);
+    /** Takes the group out of the list, saves the list, releases it and deletes its folder
+        for good (a symbolic link is unlinked, never followed). */
+    void DeleteGroup(LinkGroupModel* group);
+    /** Moves the group to the end of the list and saves, unless it is there already. */
+    void BringToFront(LinkGroupModel* group);
+    /** On first run (no groups.txt) creates the six preset groups; returns whether it did. */
+    bool CreateDefaultGroupsIfNew();
+
+    /** Full path of the data root, without a trailing separator. */
+    const QString& Root() const { return mRoot; }
+    /** Path of groups.txt. */
+    QString GroupsFilePath() const;
+
+    /** True for a name that stands for one entry directly inside a folder: not empty, not
+        "." or "..", and holding no path separator. */
+    static bool IsPlainName(const QString& name);
+
+private:
+    QString mRoot;
+    std::vector<std::unique_ptr<LinkGroupModel>> mGroups;
+    IDesktopShell* mShell;
+};
+
+} // namespace Pellavo::Model
