@@ -5,10 +5,12 @@
 
 #include <QString>
 
+#include <atomic>
 #include <concepts>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace Corvex::Common::Logging {
 
@@ -23,8 +25,16 @@ enum Level : int
 /** Clears all five flags, then sets flags level..4. Level 2 is the state at load. */
 void SetLogLevel(int level) noexcept;
 
+namespace Detail {
+/** The five level flags; the logger's process-wide state. */
+extern std::atomic<bool> gLevelFlags[5];
+} // namespace Detail
+
 /** Whether lines of this level are written; one flag test. */
-bool IsLevelOn(int level) noexcept;
+inline bool IsLevelOn(int level) noexcept
+{
+    return level >= 0 && level < 5 && Detail::gLevelFlags[level].load(std::memory_order_relaxed);
+}
 
 /** The text of one message, built from pieces written one after another. */
 class LogMessage final
@@ -36,12 +46,23 @@ public:
     LogMessage& operator<<(const QString& text);
     LogMessage& operator<<(const std::wstring& text);
     LogMessage& operator<<(const wchar_t* text);
+    LogMessage& operator<<(QStringView text);
+    LogMessage& operator<<(const void* pointer);
     LogMessage& operator<<(char c);
     LogMessage& operator<<(bool value) { return *this << static_cast<int>(value); }
-    template <std::signed_integral T>
-    LogMessage& operator<<(T value) { return AppendSigned(static_cast<long long>(value)); }
-    template <std::unsigned_integral T>
-    LogMessage& operator<<(T value) { return AppendUnsigned(static_cast<unsigned long long>(value)); }
+    template <std::signed_integral T> LogMessage& operator<<(T value)
+    {
+        return AppendSigned(static_cast<long long>(value));
+    }
+    template <std::unsigned_integral T> LogMessage& operator<<(T value)
+    {
+        return AppendUnsigned(static_cast<unsigned long long>(value));
+    }
+    template <typename T>
+    requires std::is_enum_v<T> LogMessage& operator<<(T value)
+    {
+        return *this << static_cast<std::underlying_type_t<T>>(value);
+    }
     /** Like printf's %g: six significant digits. */
     LogMessage& operator<<(double value);
 
@@ -72,20 +93,17 @@ void WriteLogLine(int level, const char* function, const Pieces&... pieces) noex
     }
 }
 
-template <typename... Pieces>
-void LogDbg(const char* function, const Pieces&... pieces) noexcept
+template <typename... Pieces> void LogDbg(const char* function, const Pieces&... pieces) noexcept
 {
     WriteLogLine(kLevelDebug, function, pieces...);
 }
 
-template <typename... Pieces>
-void LogInf(const char* function, const Pieces&... pieces) noexcept
+template <typename... Pieces> void LogInf(const char* function, const Pieces&... pieces) noexcept
 {
     WriteLogLine(kLevelInfo, function, pieces...);
 }
 
-template <typename... Pieces>
-void LogErr(const char* function, const Pieces&... pieces) noexcept
+template <typename... Pieces> void LogErr(const char* function, const Pieces&... pieces) noexcept
 {
     WriteLogLine(kLevelError, function, pieces...);
 }

@@ -19,13 +19,27 @@ namespace Corvex::Common::Logging {
 class ScopeTrace final
 {
 public:
-    explicit ScopeTrace(const char* function) noexcept;
-    ~ScopeTrace();
+    /** One flag test; with DBG off nothing else happens (no clock read, no text). */
+    explicit ScopeTrace(const char* function) noexcept
+        : mFunction(function), mDebugOn(IsLevelOn(kLevelDebug)), mUncaughtAtEntry(0)
+    {
+        if (mDebugOn)
+            Enter();
+    }
+
+    ~ScopeTrace()
+    {
+        if (IsLevelOn(kLevelDebug))
+            Exit();
+    }
 
     ScopeTrace(const ScopeTrace&) = delete;
     ScopeTrace& operator=(const ScopeTrace&) = delete;
 
 private:
+    void Enter() noexcept;
+    void Exit() noexcept;
+
     const char* mFunction;
     bool mDebugOn;
     int mUncaughtAtEntry;

@@ -1,0 +1,395 @@
+#include "toolkit/ini/IniDocument.h"
+
+#include "toolkit/logging/Log.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+#include <algorithm>
+#include <limits>
+
+namespace Corvex::Common {
+
+using Logging::LogErr;
+using Logging::LogInf;
+
+namespace {
+
+constexpr const char* kLoadName = "IniDocument::Load";
+
+QString Fold(const QString& name)
+{
+    return name.trimmed().toCaseFolded();
+}
+
+bool IsAscii(const QByteArray& bytes)
+{
+    for (const char c : bytes) {
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+// Lines of a file written by an 8-bit Windows program are not UTF-8; Latin-1 keeps their text.
+QString Decode(const QByteArray& raw, bool& invalid)
+{
+    if (IsAscii(raw))
+        return QString::fromLatin1(raw);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(raw);
+    if (!decoder.hasError())
+        return text;
+    invalid = true;
+    return QString::fromLatin1(raw);
+}
+
+bool HasLineBreakOrNul(const QString& text)
+{
+    for (const QChar c : text) {
+        if (c == u'\n' || c == u'\r' || c == u'\0')
+            return true;
+    }
+    return false;
+}
+
+int HexDigit(char16_t c)
+{
+    if (c >= u'0' && c <= u'9')
+        return c - u'0';
+    if (c >= u'a' && c <= u'f')
+        return c - u'a' + 10;
+    if (c >= u'A' && c <= u'F')
+        return c - u'A' + 10;
+    return -1;
+}
+
+} // namespace
+
+bool IniDocument::ParseInteger(const QString& text, int& value)
+{
+    const QString trimmed = text.trimmed();
+    qsizetype i = 0;
+    bool negative = false;
+    if (i < trimmed.size() && (trimmed[i] == u'+' || trimmed[i] == u'-')) {
+        negative = trimmed[i] == u'-';
+        ++i;
+    }
+    if (i >= trimmed.size())
+        return false;
+    const bool hex = trimmed.size() - i > 2 && trimmed[i] == u'0' &&
+                     (trimmed[i + 1] == u'x' || trimmed[i + 1] == u'X');
+    if (hex) {
+        // Hexadecimal is a 32-bit pattern, as the platform's INI class reads it: 0xFFFFFFFF is -1.
+        quint64 bits = 0;
+        for (i += 2; i < trimmed.size(); ++i) {
+            const int digit = HexDigit(trimmed[i].unicode());
+            if (digit < 0)
+                return false;
+            bits = bits * 16 + static_cast<quint64>(digit);
+            if (bits > 0xFFFFFFFFull)
+                return false;
+        }
+        const auto pattern = static_cast<qint32>(static_cast<quint32>(bits));
+        value = negative ? static_cast<int>(0u - static_cast<quint32>(pattern)) : pattern;
+        return true;
+    }
+    qint64 magnitude = 0;
+    for (; i < trimmed.size(); ++i) {
+        const char16_t c = trimmed[i].unicode();
+        if (c < u'0' || c > u'9')
+            return false;
+        magnitude = magnitude * 10 + (c - u'0');
+        if (magnitude > qint64(std::numeric_limits<int>::max()) + 1)
+            return false;
+    }
+    const qint64 signedValue = negative ? -magnitude : magnitude;
+    if (signedValue > std::numeric_limits<int>::max())
+        return false;
+    value = static_cast<int>(signedValue);
+    return true;
+}
+
+IniDocument IniDocument::Parse(const QByteArray& input)
+{
+    IniDocument document;
+    document.mSections.emplace_back();
+
+    QByteArray bytes = input;
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        bytes.remove(0, 3);
+    } else if (bytes.startsWith("\xFF\xFE")) {
+        // A Unicode profile file written on Windows: UTF-16 little-endian.
+        const auto* units = reinterpret_cast<const char16_t*>(bytes.constData() + 2);
+        bytes = QString::fromUtf16(units, (bytes.size() - 2) / 2).toUtf8();
+    }
+
+    bool invalid = false;
+    qsizetype start = 0;
+    const qsizetype size = bytes.size();
+    while (start < size) {
+        qsizetype end = start;
+        while (end < size && bytes[end] != '\n' && bytes[end] != '\r')
+            ++end;
+        Line line;
+        line.raw = bytes.mid(start, end - start);
+        // CR LF, LF and a lone CR each end a line.
+        start = end + 1;
+        if (end < size && bytes[end] == '\r' && start < size && bytes[start] == '\n')
+            ++start;
+
+        if (line.raw.contains('\0')) {
+            invalid = true;
+        } else {
+            const QString text = Decode(line.raw, invalid).trimmed();
+            const qsizetype close = text.lastIndexOf(u']');
+            const qsizetype equals = text.indexOf(u'=');
+            if (text.startsWith(u'[') && close > 0) {
+                line.kind = Kind::Header;
+                line.name = text.mid(1, close - 1).trimmed();
+            } else if (equals > 0 && !text.left(equals).trimmed().isEmpty()) {
+                line.kind = Kind::Entry;
+                line.name = text.left(equals).trimmed();
+                line.value = text.mid(equals + 1).trimmed();
+            }
+        }
+        document.AddLine(std::move(line));
+    }
+    document.mDamaged = invalid;
+    return document;
+}
+
+void IniDocument::AddLine(Line line)
+{
+    if (line.kind == Kind::Header) {
+        const QString folded = line.name.toCaseFolded();
+        mSections.emplace_back();
+        if (!folded.isEmpty() && !mSectionIndex.contains(folded))
+            mSectionIndex.insert(folded, static_cast<int>(mSections.size() - 1));
+    }
+    Section& section = mSections.back();
+    if (line.kind == Kind::Entry && mSections.size() > 1) {
+        const QString folded = line.name.toCaseFolded();
+        if (!section.keys.contains(folded))
+            section.keys.insert(folded, static_cast<int>(section.lines.size()));
+    }
+    section.lines.push_back(std::move(line));
+}
+
+void IniDocument::RebuildSectionIndex()
+{
+    mSectionIndex.clear();
+    for (std::size_t i = 1; i < mSections.size(); ++i) {
+        const QString folded = mSections[i].lines.front().name.toCaseFolded();
+        if (!folded.isEmpty() && !mSectionIndex.contains(folded))
+            mSectionIndex.insert(folded, static_cast<int>(i));
+    }
+}
+
+IniDocument IniDocument::Load(const QString& path)
+{
+    QFile file(path);
+    if (!file.exists())
+        return Parse({});
+    if (!file.open(QIODevice::ReadOnly)) {
+        LogErr(kLoadName, "cannot read the file, defaults used and writes refused: ", path);
+        IniDocument document = Parse({});
+        document.mWritable = false;
+        return document;
+    }
+    // Read one byte past the limit: sizes reported by the file system are not trusted.
+    const QByteArray bytes = file.read(kMaxFileSize + 1);
+    if (bytes.size() > kMaxFileSize || file.error() != QFileDevice::NoError) {
+        LogErr(kLoadName, "file too large or unreadable, defaults used and writes refused: ", path);
+        IniDocument document = Parse({});
+        document.mWritable = false;
+        return document;
+    }
+    IniDocument document = Parse(bytes);
+    if (document.mDamaged)
+        LogInf(kLoadName,
+               "damaged file (NUL bytes or invalid UTF-8), read what could be parsed: ", path);
+    return document;
+}
+
+QByteArray IniDocument::Serialize() const
+{
+    QByteArray bytes;
+    qsizetype total = 0;
+    for (const Section& section : mSections) {
+        for (const Line& line : section.lines)
+            total += line.raw.size() + 1;
+    }
+    bytes.reserve(total);
+    for (const Section& section : mSections) {
+        for (const Line& line : section.lines) {
+            bytes += line.raw;
+            bytes += '\n';
+        }
+    }
+    return bytes;
+}
+
+bool IniDocument::Save(const QString& path) const
+{
+    if (!mWritable)
+        return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray bytes = Serialize();
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+const IniDocument::Section* IniDocument::FindSection(const QString& section) const
+{
+    const auto found = mSectionIndex.constFind(Fold(section));
+    return found == mSectionIndex.constEnd() ? nullptr : &mSections[*found];
+}
+
+const IniDocument::Line* IniDocument::FindEntry(const QString& section, const QString& key) const
+{
+    const Section* found = FindSection(section);
+    if (found == nullptr)
+        return nullptr;
+    const auto entry = found->keys.constFind(Fold(key));
+    return entry == found->keys.constEnd() ? nullptr : &found->lines[*entry];
+}
+
+QString IniDocument::ReadString(const QString& section, const QString& key,
+                                const QString& def) const
+{
+    const Line* entry = FindEntry(section, key);
+    return entry == nullptr ? def : entry->value;
+}
+
+int IniDocument::ReadInteger(const QString& section, const QString& key, int def) const
+{
+    const Line* entry = FindEntry(section, key);
+    int value = 0;
+    if (entry == nullptr || !ParseInteger(entry->value, value))
+        return def;
+    return value;
+}
+
+bool IniDocument::ReadBool(const QString& section, const QString& key, bool def) const
+{
+    return ReadInteger(section, key, def ? 1 : 0) != 0;
+}
+
+bool IniDocument::SectionExists(const QString& section) const
+{
+    return FindSection(section) != nullptr;
+}
+
+bool IniDocument::ValueExists(const QString& section, const QString& key) const
+{
+    return FindEntry(section, key) != nullptr;
+}
+
+QStringList IniDocument::ReadSections() const
+{
+    QStringList names;
+    // File order: walk the sections, keeping the first spelling of each name.
+    for (std::size_t i = 1; i < mSections.size(); ++i) {
+        const Line& header = mSections[i].lines.front();
+        const auto found = mSectionIndex.constFind(header.name.toCaseFolded());
+        if (found != mSectionIndex.constEnd() && *found == static_cast<int>(i))
+            names.append(header.name);
+    }
+    return names;
+}
+
+QStringList IniDocument::ReadSection(const QString& section) const
+{
+    QStringList keys;
+    const Section* found = FindSection(section);
+    if (found == nullptr)
+        return keys;
+    for (std::size_t i = 0; i < found->lines.size(); ++i) {
+        const Line& line = found->lines[i];
+        if (line.kind != Kind::Entry)
+            continue;
+        if (found->keys.value(line.name.toCaseFolded(), -1) == static_cast<int>(i))
+            keys.append(line.name);
+    }
+    return keys;
+}
+
+bool IniDocument::WriteString(const QString& section, const QString& key, const QString& value)
+{
+    const QString sectionName = section.trimmed();
+    const QString keyName = key.trimmed();
+    if (sectionName.isEmpty() || keyName.isEmpty() || HasLineBreakOrNul(sectionName) ||
+        HasLineBreakOrNul(keyName) || HasLineBreakOrNul(value) || keyName.contains(u'=') ||
+        keyName.startsWith(u'['))
+        return false;
+
+    const QString foldedSection = sectionName.toCaseFolded();
+    const QString foldedKey = keyName.toCaseFolded();
+    auto found = mSectionIndex.constFind(foldedSection);
+    if (found == mSectionIndex.constEnd()) {
+        Line header;
+        header.kind = Kind::Header;
+        header.name = sectionName;
+        header.raw = (u'[' + sectionName + u']').toUtf8();
+        AddLine(std::move(header));
+        found = mSectionIndex.constFind(foldedSection);
+    }
+    Section& target = mSections[*found];
+
+    const auto existing = target.keys.constFind(foldedKey);
+    if (existing != target.keys.constEnd()) {
+        Line& line = target.lines[*existing];
+        line.value = value.trimmed();
+        line.raw = (line.name + u'=' + value).toUtf8();
+        return true;
+    }
+
+    Line entry;
+    entry.kind = Kind::Entry;
+    entry.name = keyName;
+    entry.value = value.trimmed();
+    entry.raw = (keyName + u'=' + value).toUtf8();
+    // At the end of the section, before the blank lines that separate it from the next one.
+    std::size_t position = target.lines.size();
+    while (position > 1 && target.lines[position - 1].kind == Kind::Other &&
+           target.lines[position - 1].raw.trimmed().isEmpty())
+        --position;
+    target.lines.insert(target.lines.begin() + static_cast<std::ptrdiff_t>(position),
+                        std::move(entry));
+    target.keys.insert(foldedKey, static_cast<int>(position));
+    return true;
+}
+
+bool IniDocument::WriteInteger(const QString& section, const QString& key, int value)
+{
+    return WriteString(section, key, QString::number(value));
+}
+
+bool IniDocument::WriteBool(const QString& section, const QString& key, bool value)
+{
+    return WriteString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void IniDocument::EraseSection(const QString& section)
+{
+    const QString folded = Fold(section);
+    if (folded.isEmpty() || !mSectionIndex.contains(folded))
+        return;
+    // The leading part (index 0) has no header and is never a section.
+    const auto removed =
+        std::remove_if(mSections.begin() + 1, mSections.end(), [&](const Section& candidate) {
+            return candidate.lines.front().name.toCaseFolded() == folded;
+        });
+    mSections.erase(removed, mSections.end());
+    RebuildSectionIndex();
+}
+
+} // namespace Corvex::Common

@@ -1,0 +1,96 @@
+#pragma once
+
+// The parsed lines of one INI file. Sections and keys match without regard to case, values are
+// trimmed, integers fall back to the caller's default, booleans are written 1/0 and read as
+// "any number but 0". Edits keep every other line byte for byte as it was read.
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace Corvex::Common {
+
+class IniDocument final
+{
+public:
+    /** Files above this size are treated as damaged: read as empty and never overwritten. */
+    static constexpr qint64 kMaxFileSize = 16 * 1024 * 1024;
+
+    /** Reads the file; a missing, unreadable or damaged file gives an empty document
+        (damage is logged once with the file's name). CR LF, LF and a UTF-8 BOM are accepted. */
+    static IniDocument Load(const QString& path);
+    /** Parses text already in memory (used by the fuzz target and tests). */
+    static IniDocument Parse(const QByteArray& bytes);
+
+    /** Writes the document as UTF-8 with LF line ends, atomically (a sibling file, flushed,
+        renamed over the old one); false when refused or when the folder does not exist. */
+    bool Save(const QString& path) const;
+    QByteArray Serialize() const;
+
+    /** False when the loaded file exists but could not be read whole (unreadable, or larger
+        than kMaxFileSize): saving would destroy what it holds, so Save refuses. */
+    bool IsWritable() const { return mWritable; }
+    /** True when the text held bytes that are no INI text (NUL bytes, invalid UTF-8). */
+    bool IsDamaged() const { return mDamaged; }
+
+    QString ReadString(const QString& section, const QString& key, const QString& def) const;
+    int ReadInteger(const QString& section, const QString& key, int def) const;
+    bool ReadBool(const QString& section, const QString& key, bool def) const;
+    bool SectionExists(const QString& section) const;
+    bool ValueExists(const QString& section, const QString& key) const;
+    /** Section names in file order. */
+    QStringList ReadSections() const;
+    /** Key names of a section in file order. */
+    QStringList ReadSection(const QString& section) const;
+
+    /** Replaces the value in place, or appends the key at the end of its section, or
+        appends a new section at the end of the document. Refused (false, nothing changed)
+        for an empty section or key, a line break or NUL in any of them, a key holding "="
+        or starting with "[": such a line would read back as something else. */
+    bool WriteString(const QString& section, const QString& key, const QString& value);
+    bool WriteInteger(const QString& section, const QString& key, int value);
+    bool WriteBool(const QString& section, const QString& key, bool value);
+    /** Removes the section's header and all its entries (every section of that name). */
+    void EraseSection(const QString& section);
+
+    /** Whether text is an integer as ReadInteger accepts it; fills value when it is. */
+    static bool ParseInteger(const QString& text, int& value);
+
+private:
+    enum class Kind : unsigned char
+    {
+        Other,
+        Header,
+        Entry,
+    };
+
+    struct Line
+    {
+        QByteArray raw; // the line as read or last written, without its line end
+        QString name;   // header: the section name; entry: the key; both trimmed
+        QString value;  // entry: the trimmed value
+        Kind kind = Kind::Other;
+    };
+
+    struct Section
+    {
+        std::vector<Line> lines;  // lines[0] is the header, except in the leading part
+        QHash<QString, int> keys; // case-folded key -> its first entry in lines
+    };
+
+    const Section* FindSection(const QString& section) const;
+    const Line* FindEntry(const QString& section, const QString& key) const;
+    void AddLine(Line line);
+    void RebuildSectionIndex();
+
+    // mSections[0] holds the lines before the first header; it is never looked up.
+    std::vector<Section> mSections;
+    QHash<QString, int> mSectionIndex; // case-folded name -> first section of that name
+    bool mWritable = true;
+    bool mDamaged = false;
+};
+
+} // namespace Corvex::Common
