@@ -1,0 +1,40 @@
+#pragma once
+
+// The values that survive a restart: window positions and sizes, the edge button's visible
+// height, the run-at-logon option, reflections and the first-run day. Setters only store;
+// Save writes the file and then announces both option changes, whether or not they changed.
+
+#include "toolkit/lang/TkEvent.h"
+
+#include <QPoint>
+
+class IUserSettings
+{
+public:
+    virtual ~IUserSettings() = default;
+
+    /** Raised first by every Save with (the settings, null). */
+    Corvex::Lang::TkEvent<IUserSettings*, void*> FloatingButtonVisibleHeightChanged;
+    /** Raised second by every Save with (the settings, null). */
+    Corvex::Lang::TkEvent<IUserSettings*, void*> AutoStartEnabledChanged;
+
+    virtual QPoint GetMainWindowSize() = 0;
+    virtual void SetMainWindowSize(QPoint size) = 0;
+    virtual QPoint GetMainWindowPos() = 0;
+    virtual void SetMainWindowPos(QPoint pos) = 0;
+    virtual QPoint GetStartButtonPos() = 0;
+    virtual void SetStartButtonPos(QPoint pos) = 0;
+    virtual bool GetIsDrawingReflectionEnabled() = 0;
+    virtual void SetIsDrawingReflectionEnabled(bool enabled) = 0;
+    virtual int GetFloatingButtonVisibleHeight() = 0;
+    virtual void SetFloatingButtonVisibleHeight(int height) = 0;
+    virtual bool GetIsAutoStartEnabled() = 0;
+    virtual void SetIsAutoStartEnabled(bool enabled) = 0;
+    /** Reads Settings.ini; on the very first run fixes the first-run day in the file. */
+    virtual void Load() = 0;
+    /** Writes every value but the first-run day, then raises both events. Throws
+        std::runtime_error("Unable to write to <file>") when the file cannot be written. */
+    virtual void Save() = 0;
+    /** Day number (days since 30 December 1899) of the first run, or -1 before Load. */
+    virtual int GetFirstRunDate() = 0;
+};

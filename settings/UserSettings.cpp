@@ -1,0 +1,150 @@
+#include "settings/UserSettings.h"
+
+#include "settings/PackedPoint.h"
+#include "toolkit/common/DateTime.h"
+#include "toolkit/ini/IniDocument.h"
+#include "toolkit/ini/IniFile.h"
+
+#include <stdexcept>
+
+using Corvex::Common::IniDocument;
+using Corvex::Common::IniFile;
+
+namespace {
+
+const QString kApp = QStringLiteral("App");
+const QString kMainForm = QStringLiteral("MainForm");
+const QString kStartButtonForm = QStringLiteral("StartButtonForm");
+const QString kEdgeForm = QStringLiteral("EdgeForm");
+
+const QString kWindowPos = QStringLiteral("WindowPos");
+const QString kWindowSize = QStringLiteral("WindowSize");
+const QString kStartButtonPos = QStringLiteral("StartButtonPos");
+const QString kIsDrawingReflectionEnabled = QStringLiteral("IsDrawingReflectionEnabled");
+const QString kVisbleHeight = QStringLiteral("VisbleHeight");
+const QString kIsAutoStartEnabled = QStringLiteral("IsAutoStartEnabled");
+const QString kFirstRunDate = QStringLiteral("FirstRunDate");
+
+constexpr QPoint kDefaultWindowPos(100, 0);
+constexpr QPoint kDefaultWindowSize(1000, 600);
+constexpr QPoint kDefaultStartButtonPos(300, 200);
+constexpr bool kDefaultIsDrawingReflectionEnabled = false;
+constexpr int kDefaultVisbleHeight = 5;
+constexpr bool kDefaultIsAutoStartEnabled = true;
+constexpr int kNoFirstRunDate = -1;
+
+QString XKey(const QString& key)
+{
+    return key + QLatin1Char('X');
+}
+
+QString YKey(const QString& key)
+{
+    return key + QLatin1Char('Y');
+}
+
+bool ReadExactInteger(const IniDocument& document, const QString& section, const QString& key,
+                      int& value)
+{
+    return document.ValueExists(section, key) &&
+           IniDocument::ParseInteger(document.ReadString(section, key, QString()), value);
+}
+
+} // namespace
+
+UserSettings::UserSettings() = default;
+
+UserSettings::~UserSettings() = default;
+
+QString UserSettings::FilePath() const
+{
+    return mFolder + QStringLiteral("/Settings.ini");
+}
+
+QPoint UserSettings::ReadPoint(const IniDocument& document, const QString& section,
+                               const QString& key, QPoint def)
+{
+    const int packed = document.ReadInteger(section, key, PackedPoint::Encode(def));
+    QPoint exact;
+    int x = 0;
+    int y = 0;
+    if (ReadExactInteger(document, section, XKey(key), x) &&
+        ReadExactInteger(document, section, YKey(key), y)) {
+        exact = QPoint(x, y);
+        if (PackedPoint::StoredValue(exact) == packed)
+            return exact;
+    }
+    return PackedPoint::Decode(packed);
+}
+
+bool UserSettings::WritePoint(IniDocument& document, const QString& section, const QString& key,
+                              QPoint point)
+{
+    if (!document.WriteInteger(section, key, PackedPoint::StoredValue(point)))
+        return false;
+    // Companion keys are written when the packed value cannot hold the point, and kept in
+    // step once they exist, so that stale ones never pair with a new packed value.
+    const bool needed = !PackedPoint::IsExact(point) || document.ValueExists(section, XKey(key)) ||
+                        document.ValueExists(section, YKey(key));
+    if (!needed)
+        return true;
+    return document.WriteInteger(section, XKey(key), point.x()) &&
+           document.WriteInteger(section, YKey(key), point.y());
+}
+
+void UserSettings::ThrowUnableToWrite() const
+{
+    throw std::runtime_error(
+        QStringLiteral("Unable to write to %1").arg(mIniFile->FileName()).toUtf8().toStdString());
+}
+
+void UserSettings::Load()
+{
+    mIniFile = std::make_unique<IniFile>(FilePath());
+    // One read for all keys: a damaged file is reported once, not once per key.
+    IniDocument document = IniDocument::Load(mIniFile->FileName());
+
+    mMainWindowPos = ReadPoint(document, kMainForm, kWindowPos, kDefaultWindowPos);
+    mMainWindowSize = ReadPoint(document, kMainForm, kWindowSize, kDefaultWindowSize);
+    mStartButtonPos =
+        ReadPoint(document, kStartButtonForm, kStartButtonPos, kDefaultStartButtonPos);
+    mIsDrawingReflectionEnabled = document.ReadBool(kMainForm, kIsDrawingReflectionEnabled,
+                                                    kDefaultIsDrawingReflectionEnabled);
+    mFloatingButtonVisibleHeight =
+        document.ReadInteger(kEdgeForm, kVisbleHeight, kDefaultVisbleHeight);
+    mIsAutoStartEnabled =
+        document.ReadBool(kMainForm, kIsAutoStartEnabled, kDefaultIsAutoStartEnabled);
+    mFirstRunDate = document.ReadInteger(kApp, kFirstRunDate, kNoFirstRunDate);
+
+    if (mFirstRunDate == kNoFirstRunDate) {
+        const int today = Corvex::Common::DateTime::DayNumber();
+        // A file too damaged to read whole is kept for the user to look at (its loading
+        // logged it); this run goes on with the defaults instead of ending at start-up.
+        if (document.IsWritable()) {
+            if (!document.WriteInteger(kApp, kFirstRunDate, today) ||
+                !document.Save(mIniFile->FileName()))
+                ThrowUnableToWrite();
+        }
+        mFirstRunDate = today;
+    }
+}
+
+void UserSettings::Save()
+{
+    if (!mIniFile)
+        return;
+    // All values go to the file in one replacement: a refused write leaves it as it was.
+    IniDocument document = IniDocument::Load(mIniFile->FileName());
+    const bool written =
+        WritePoint(document, kMainForm, kWindowPos, mMainWindowPos) &&
+        WritePoint(document, kMainForm, kWindowSize, mMainWindowSize) &&
+        WritePoint(document, kStartButtonForm, kStartButtonPos, mStartButtonPos) &&
+        document.WriteBool(kMainForm, kIsDrawingReflectionEnabled, mIsDrawingReflectionEnabled) &&
+        document.WriteInteger(kEdgeForm, kVisbleHeight, mFloatingButtonVisibleHeight) &&
+        document.WriteBool(kMainForm, kIsAutoStartEnabled, mIsAutoStartEnabled);
+    if (!written || !document.Save(mIniFile->FileName()))
+        ThrowUnableToWrite();
+
+    FloatingButtonVisibleHeightChanged.Raise(this, nullptr);
+    AutoStartEnabledChanged.Raise(this, nullptr);
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+// User settings kept in "Settings.ini" in the application folder.
+//
+// Points are stored packed (see PackedPoint) so that existing files read as they always did.
+// A point the packed form cannot hold (a panel slid above the screen while a monitor left of
+// the primary one puts x below 0, say) is written packed as its nearest exact point, with
+// the exact coordinates beside it in <Key>X and <Key>Y. Those two keys count only while the
+// packed value is the one written with them, so a hand edit of the packed key still wins.
+
+#include "settings/IUserSettings.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace Corvex::Common {
+class IniDocument;
+class IniFile;
+} // namespace Corvex::Common
+
+class UserSettings final : public IUserSettings
+{
+public:
+    UserSettings();
+    ~UserSettings() override;
+
+    UserSettings(const UserSettings&) = delete;
+    UserSettings& operator=(const UserSettings&) = delete;
+
+    QPoint GetMainWindowSize() override { return mMainWindowSize; }
+    void SetMainWindowSize(QPoint size) override { mMainWindowSize = size; }
+    QPoint GetMainWindowPos() override { return mMainWindowPos; }
+    void SetMainWindowPos(QPoint pos) override { mMainWindowPos = pos; }
+    QPoint GetStartButtonPos() override { return mStartButtonPos; }
+    void SetStartButtonPos(QPoint pos) override { mStartButtonPos = pos; }
+    bool GetIsDrawingReflectionEnabled() override { return mIsDrawingReflectionEnabled; }
+    void SetIsDrawingReflectionEnabled(bool enabled) override
+    {
+        mIsDrawingReflectionEnabled = enabled;
+    }
+    int GetFloatingButtonVisibleHeight() override { return mFloatingButtonVisibleHeight; }
+    void SetFloatingButtonVisibleHeight(int height) override
+    {
+        mFloatingButtonVisibleHeight = height;
+    }
+    bool GetIsAutoStartEnabled() override { return mIsAutoStartEnabled; }
+    void SetIsAutoStartEnabled(bool enabled) override { mIsAutoStartEnabled = enabled; }
+    void Load() override;
+    void Save() override;
+    int GetFirstRunDate() override { return mFirstRunDate; }
+
+    /** The data folder, without a trailing separator. */
+    QString GetFolder() const { return mFolder; }
+    /** Sets the data folder; call before Load. */
+    void SetFolder(QString folder) { mFolder = std::move(folder); }
+
+    /** "Settings.ini" in the data folder. */
+    QString FilePath() const;
+
+private:
+    static QPoint ReadPoint(const Corvex::Common::IniDocument& document, const QString& section,
+                            const QString& key, QPoint def);
+    static bool WritePoint(Corvex::Common::IniDocument& document, const QString& section,
+                           const QString& key, QPoint point);
+    [[noreturn]] void ThrowUnableToWrite() const;
+
+    QString mFolder;
+    QPoint mMainWindowSize;
+    QPoint mMainWindowPos;
+    QPoint mStartButtonPos;
+    bool mIsDrawingReflectionEnabled = false;
+    int mFloatingButtonVisibleHeight = 0;
+    bool mIsAutoStartEnabled = false;
+    int mFirstRunDate = -1;
+    std::unique_ptr<Corvex::Common::IniFile> mIniFile;
+};
