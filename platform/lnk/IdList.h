@@ -18,9 +18,10 @@ QByteArray CombineIdLists(const QByteArray& parent, const QByteArray& child);
 
 /** The list for a Windows path (`Z:\home\u\a.txt`, `C:\x`): the computer root, the drive, then
     one folder or file item per name, each with its long Unicode name in a 0xBEEF0004 extension.
-    localPath, when it exists, gives sizes, times and which names are folders (the last name is
-    otherwise a file). Empty for a path that is no drive path (UNC, relative). */
-QByteArray BuildPathIdList(const QString& windowsPath, const QString& localPath = {});
+    Where the path maps onto this machine, the files there give sizes, times and which names are
+    folders (otherwise the last name is a file). Empty for a path that is no drive path (UNC,
+    relative). */
+QByteArray BuildPathIdList(const QString& windowsPath);
 
 /** The list for a target that is no local file: a single URI item (class 0x61). */
 QByteArray BuildUriIdList(const QString& uri);
@@ -38,7 +39,8 @@ struct IdListTarget
     bool isValid = true;
 };
 
-/** Reads the target of a list; what it cannot resolve (unknown roots, unknown items) stays empty. */
+/** Reads the target of a list; what it cannot resolve (unknown roots, unknown items) stays empty.
+ */
 IdListTarget ParseIdListTarget(const QByteArray& list);
 
 } // namespace Pellavo::Lnk

@@ -22,13 +22,13 @@ struct ShellLink
     /** A target that is no local file (`trash:///`, `https://...`), opened by its handler. */
     QString uri;
 
-    QString name;              // description
+    QString name; // description
     QString relativePath;
-    QString workingDirectory;  // as stored
+    QString workingDirectory; // as stored
     QString arguments;
-    QString iconLocation;      // as stored
+    QString iconLocation; // as stored
     int iconIndex = 0;
-    int showCommand = 1;       // SW_SHOWNORMAL
+    int showCommand = 1; // SW_SHOWNORMAL
 
     /** The raw LinkTargetIDList items (without the IDListSize field, with the 2-byte end). */
     QByteArray idList;
