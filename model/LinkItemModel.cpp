@@ -1,0 +1,133 @@
+#include "model/LinkItemModel.h"
+
+#include "model/IDesktopShell.h"
+#include "platform/lnk/ShellLink.h"
+
+#include <QFileInfo>
+#include <QProcess>
+
+#include <optional>
+
+namespace Pellavo::Model {
+
+namespace {
+
+std::optional<Lnk::ShellLink> ReadLink(const QString& path)
+{
+    if (path.isEmpty())
+        return std::nullopt;
+    return Lnk::ReadShellLinkFile(path);
+}
+
+QString TargetOf(const Lnk::ShellLink& link)
+{
+    return link.localPath.isEmpty() ? link.uri : link.localPath;
+}
+
+} // namespace
+
+LinkItemModel::LinkItemModel(IDesktopShell* shell) : mShell(shell) {}
+
+LinkItemModel::~LinkItemModel() = default;
+
+void LinkItemModel::SetPath(const QString& path)
+{
+    mPath = path;
+}
+
+QIcon LinkItemModel::GetLargeIcon()
+{
+    if (mLargeIcon.isNull())
+        mLargeIcon = FetchIcon(kLargeIconSize);
+    return mLargeIcon;
+}
+
+QIcon LinkItemModel::GetSmallIcon()
+{
+    if (mSmallIcon.isNull())
+        mSmallIcon = FetchIcon(kSmallIconSize);
+    return mSmallIcon;
+}
+
+QString LinkItemModel::GetTargetPath() const
+{
+    const auto link = ReadLink(mPath);
+    return link ? link->localPath : QString();
+}
+
+QString LinkItemModel::GetTarget() const
+{
+    const auto link = ReadLink(mPath);
+    return link ? TargetOf(*link) : QString();
+}
+
+bool LinkItemModel::TargetExists() const
+{
+    const QString target = GetTargetPath();
+    return !target.isEmpty() && QFileInfo::exists(target);
+}
+
+void LinkItemModel::Launch()
+{
+    if (mShell == nullptr)
+        return;
+    const auto link = ReadLink(mPath);
+    if (!link || TargetOf(*link).isEmpty())
+        return;
+    LaunchTarget target;
+    target.localPath = link->localPath;
+    target.uri = link->uri;
+    // The stored arguments are one command line; it is split into an argument list here and
+    // handed to the program directly, never to a shell.
+    if (!link->arguments.trimmed().isEmpty())
+        target.arguments = QProcess::splitCommand(link->arguments);
+    if (!link->workingDirectory.isEmpty()) {
+        target.workingDirectory = link->workingDirectory.startsWith(QLatin1Char('/'))
+                                      ? link->workingDirectory
+                                      : Lnk::WindowsPathToLocal(link->workingDirectory);
+    }
+    mShell->Launch(target);
+}
+
+bool LinkItemModel::ShowProperties()
+{
+    if (mShell == nullptr || mPath.isEmpty())
+        return false;
+    return mShell->ShowProperties(mPath);
+}
+
+void LinkItemModel::OpenFileLocation()
+{
+    if (mShell == nullptr)
+        return;
+    mShell->OpenFileLocation(GetTargetPath());
+}
+
+QString LinkItemModel::DisplayNameFromShellName(const QString& shellName)
+{
+    QString name = shellName;
+    const qsizetype slash = name.lastIndexOf(QLatin1Char('/'));
+    if (slash >= 0)
+        name = name.mid(slash + 1);
+    const qsizetype point = name.lastIndexOf(QLatin1Char('.'));
+    if (point >= 0)
+        name.truncate(point);
+    return name;
+}
+
+QIcon LinkItemModel::FetchIcon(int size)
+{
+    if (mShell == nullptr)
+        return {};
+    const auto link = ReadLink(mPath);
+    if (!link)
+        return {};
+    const QString target = TargetOf(*link);
+    if (target.isEmpty())
+        return {};
+    const QIcon icon = mShell->TargetIcon(target, size);
+    mName = DisplayNameFromShellName(mShell->TargetDisplayName(target));
+    return icon;
+}
+
+} // namespace Pellavo::Model

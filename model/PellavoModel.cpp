@@ -1,0 +1,200 @@
+#include "model/PellavoModel.h"
+
+#include "model/LinkGroupModel.h"
+#include "toolkit/ini/IniFile.h"
+#include "toolkit/logging/Log.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <array>
+
+namespace Pellavo::Model {
+
+using Corvex::Common::IniDocument;
+namespace Logging = Corvex::Common::Logging;
+
+namespace {
+
+const QString kGroup = QStringLiteral("Group");
+const QString kCount = QStringLiteral("Count");
+
+struct Preset
+{
+    int x;
+    int y;
+    int column;
+    bool isLarge;
+    bool isTitleVisible;
+    int backgroundIndex;
+};
+
+constexpr std::array<Preset, 6> kPresets{{
+    {40, 48, 0, true, false, 5},
+    {440, 424, 1, false, false, 4},
+    {440, 216, 0, true, true, 1},
+    {40, 224, 0, true, false, 6},
+    {440, 48, 0, true, false, 0},
+    {40, 408, 0, true, false, 3},
+}};
+
+bool EnsureFolderAt(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.exists() || info.isSymLink())
+        return info.isDir();
+    return QDir().mkpath(path);
+}
+
+} // namespace
+
+PellavoModel::PellavoModel(IDesktopShell* shell) : mShell(shell) {}
+
+PellavoModel::~PellavoModel() = default;
+
+bool PellavoModel::IsPlainName(const QString& name)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return false;
+    return !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
+           !name.contains(QChar(0));
+}
+
+void PellavoModel::Open(const QString& root)
+{
+    mRoot = root;
+    while (mRoot.size() > 1 && mRoot.endsWith(QLatin1Char('/')))
+        mRoot.chop(1);
+    CreateDefaultGroupsIfNew();
+}
+
+QString PellavoModel::GroupsFilePath() const
+{
+    return mRoot + QStringLiteral("/groups.txt");
+}
+
+void PellavoModel::LoadGroups()
+{
+    mGroups.clear();
+    const QString listPath = GroupsFilePath();
+    const IniDocument list = IniDocument::Load(listPath);
+    const int count = list.ReadInteger(kGroup, kCount, 0);
+    for (int i = 0; i < count; ++i) {
+        const QString name = list.ReadString(kGroup, QString::number(i), QString());
+        // Only folders directly below the root belong to the list: DeleteGroup removes what
+        // an entry names.
+        if (!IsPlainName(name)) {
+            if (!name.isEmpty())
+                Logging::LogInf("PellavoModel::LoadGroups", "skipped entry ", i, " of ", listPath,
+                                ": not a folder name below the data root");
+            continue;
+        }
+        const QString folder = mRoot + QLatin1Char('/') + name;
+        if (!QFileInfo(folder).isDir())
+            continue;
+        auto group = std::make_unique<LinkGroupModel>(mShell);
+        group->Load(folder);
+        mGroups.push_back(std::move(group));
+    }
+}
+
+bool PellavoModel::SaveGroups() const
+{
+    const QString listPath = GroupsFilePath();
+    IniDocument list = IniDocument::Load(listPath);
+    list.EraseSection(kGroup);
+    list.WriteInteger(kGroup, kCount, static_cast<int>(mGroups.size()));
+    for (std::size_t i = 0; i < mGroups.size(); ++i)
+        list.WriteString(kGroup, QString::number(i), QFileInfo(mGroups[i]->mFolder).fileName());
+    const bool saved = list.Save(listPath);
+    if (!saved)
+        Logging::LogErr("PellavoModel::SaveGroups", "could not write ", listPath);
+    return saved;
+}
+
+LinkGroupModel* PellavoModel::CreateGroup()
+{
+    QString name = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmsszzz"));
+    while (QFileInfo::exists(mRoot + QLatin1Char('/') + name) ||
+           QFileInfo(mRoot + QLatin1Char('/') + name).isSymLink())
+        name += QLatin1Char('0');
+    return AddGroup(name);
+}
+
+LinkGroupModel* PellavoModel::AddGroup(const QString& name)
+{
+    if (!IsPlainName(name))
+        return nullptr;
+    const QString folder = mRoot + QLatin1Char('/') + name;
+    if (!EnsureFolderAt(folder))
+        Logging::LogErr("PellavoModel::AddGroup", "could not create ", folder);
+    auto group = std::make_unique<LinkGroupModel>(mShell);
+    group->Load(folder);
+    mGroups.push_back(std::move(group));
+    LinkGroupModel* added = mGroups.back().get();
+    SaveGroups();
+    return added;
+}
+
+void PellavoModel::DeleteGroup(LinkGroupModel* group)
+{
+    const auto found = std::find_if(mGroups.begin(), mGroups.end(),
+                                    [group](const auto& owned) { return owned.get() == group; });
+    if (found == mGroups.end())
+        return;
+    const QString folder = (*found)->mFolder;
+    mGroups.erase(found);
+    SaveGroups();
+
+    const QFileInfo info(folder);
+    const QString name = info.fileName();
+    if (!IsPlainName(name) || QDir::cleanPath(info.absolutePath()) !=
+                                  QDir::cleanPath(QFileInfo(mRoot).absoluteFilePath())) {
+        Logging::LogErr("PellavoModel::DeleteGroup", "kept ", folder, ": not below ", mRoot);
+        return;
+    }
+    // A symbolic link in place of the folder is removed itself; its target stays untouched.
+    // Inside a real folder, removeRecursively unlinks symbolic links without entering them.
+    const bool removed =
+        info.isSymLink() ? QFile::remove(folder) : QDir(folder).removeRecursively();
+    if (!removed)
+        Logging::LogErr("PellavoModel::DeleteGroup", "could not delete ", folder);
+}
+
+void PellavoModel::BringToFront(LinkGroupModel* group)
+{
+    if (!mGroups.empty() && mGroups.back().get() == group)
+        return;
+    const auto found = std::find_if(mGroups.begin(), mGroups.end(),
+                                    [group](const auto& owned) { return owned.get() == group; });
+    if (found == mGroups.end())
+        return;
+    std::rotate(found, found + 1, mGroups.end());
+    SaveGroups();
+}
+
+bool PellavoModel::CreateDefaultGroupsIfNew()
+{
+    const QFileInfo list(GroupsFilePath());
+    if (list.exists() || list.isSymLink())
+        return false;
+    for (const Preset& preset : kPresets) {
+        LinkGroupModel* group = CreateGroup();
+        if (group == nullptr)
+            continue;
+        LinkGroupSettings& settings = group->mSettings;
+        settings.X = preset.x;
+        settings.Y = preset.y;
+        settings.Column = preset.column;
+        settings.IsLarge = preset.isLarge;
+        settings.IsTitleVisible = preset.isTitleVisible;
+        settings.BackgroundIndex = preset.backgroundIndex;
+        settings.Save();
+    }
+    return true;
+}
+
+} // namespace Pellavo::Model

@@ -1,0 +1,159 @@
+#include "platform/shell/DesktopEntry.h"
+
+#include <QFile>
+#include <QLocale>
+#include <QStringList>
+
+namespace Pellavo::Shell {
+
+namespace {
+
+constexpr qint64 kMaxDesktopFileSize = 512 * 1024;
+
+/** The locale keys to try, most specific first, as the Desktop Entry rules order them. */
+QStringList LocaleCandidates(const QString& localeName)
+{
+    QString name = localeName;
+    // lang_COUNTRY.ENCODING@MODIFIER: the encoding takes no part in matching.
+    QString modifier;
+    const qsizetype at = name.indexOf(QLatin1Char('@'));
+    if (at >= 0) {
+        modifier = name.mid(at + 1);
+        name.truncate(at);
+    }
+    const qsizetype dot = name.indexOf(QLatin1Char('.'));
+    if (dot >= 0)
+        name.truncate(dot);
+    QString lang = name;
+    QString country;
+    const qsizetype underscore = name.indexOf(QLatin1Char('_'));
+    if (underscore >= 0) {
+        lang = name.left(underscore);
+        country = name.mid(underscore + 1);
+    }
+    QStringList candidates;
+    if (lang.isEmpty() || lang == QLatin1String("C") || lang == QLatin1String("POSIX"))
+        return candidates;
+    if (!country.isEmpty() && !modifier.isEmpty())
+        candidates << lang + QLatin1Char('_') + country + QLatin1Char('@') + modifier;
+    if (!country.isEmpty())
+        candidates << lang + QLatin1Char('_') + country;
+    if (!modifier.isEmpty())
+        candidates << lang + QLatin1Char('@') + modifier;
+    candidates << lang;
+    return candidates;
+}
+
+bool IsTrue(const QString& value)
+{
+    return value == QLatin1String("true") || value == QLatin1String("1");
+}
+
+} // namespace
+
+QString DesktopEntry::UnescapeValue(const QString& value)
+{
+    QString result;
+    result.reserve(value.size());
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value.at(i);
+        if (c != QLatin1Char('\\') || i + 1 >= value.size()) {
+            result.append(c);
+            continue;
+        }
+        const QChar next = value.at(i + 1);
+        switch (next.unicode()) {
+        case 's':
+            result.append(QLatin1Char(' '));
+            break;
+        case 'n':
+            result.append(QLatin1Char('\n'));
+            break;
+        case 't':
+            result.append(QLatin1Char('\t'));
+            break;
+        case 'r':
+            result.append(QLatin1Char('\r'));
+            break;
+        case '\\':
+            result.append(QLatin1Char('\\'));
+            break;
+        default:
+            // Not a string escape: left for the next level (the Exec quoting rules).
+            result.append(c);
+            result.append(next);
+            break;
+        }
+        ++i;
+    }
+    return result;
+}
+
+std::optional<DesktopEntry> DesktopEntry::Read(const QString& path, const QString& localeName)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray bytes = file.read(kMaxDesktopFileSize);
+    return Parse(bytes, localeName.isEmpty() ? QLocale::system().name() : localeName);
+}
+
+std::optional<DesktopEntry> DesktopEntry::Parse(const QByteArray& bytes, const QString& localeName)
+{
+    const QStringList candidates = LocaleCandidates(localeName);
+    DesktopEntry entry;
+    bool inGroup = false;
+    bool found = false;
+    qsizetype bestName = candidates.size() + 1; // rank of the Name key taken so far
+    for (const QByteArray& rawLine : bytes.split('\n')) {
+        const QString line = QString::fromUtf8(rawLine).trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        if (line.startsWith(QLatin1Char('['))) {
+            if (inGroup)
+                break; // only the first [Desktop Entry] group counts
+            inGroup = line == QLatin1String("[Desktop Entry]");
+            found = found || inGroup;
+            continue;
+        }
+        if (!inGroup)
+            continue;
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        if (equals <= 0)
+            continue;
+        const QString key = line.left(equals).trimmed();
+        const QString value = UnescapeValue(line.mid(equals + 1).trimmed());
+        if (key == QLatin1String("Type")) {
+            entry.type = value;
+        } else if (key == QLatin1String("Icon")) {
+            entry.icon = value;
+        } else if (key == QLatin1String("Exec")) {
+            entry.exec = value;
+        } else if (key == QLatin1String("Path")) {
+            entry.path = value;
+        } else if (key == QLatin1String("URL")) {
+            entry.url = value;
+        } else if (key == QLatin1String("Hidden")) {
+            entry.hidden = IsTrue(value);
+        } else if (key == QLatin1String("NoDisplay")) {
+            entry.noDisplay = IsTrue(value);
+        } else if (key == QLatin1String("Name")) {
+            if (bestName > candidates.size()) {
+                entry.name = value;
+                bestName = candidates.size();
+            }
+        } else if (key.startsWith(QLatin1String("Name[")) && key.endsWith(QLatin1Char(']'))) {
+            const QString locale = key.mid(5, key.size() - 6);
+            const qsizetype rank = candidates.indexOf(locale);
+            if (rank >= 0 && rank < bestName) {
+                entry.name = value;
+                bestName = rank;
+            }
+        }
+    }
+    if (!found)
+        return std::nullopt;
+    return entry;
+}
+
+} // namespace Pellavo::Shell

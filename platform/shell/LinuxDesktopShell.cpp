@@ -1,0 +1,146 @@
+#include "platform/shell/LinuxDesktopShell.h"
+
+#include "platform/shell/DesktopActions.h"
+#include "platform/shell/DesktopEntry.h"
+#include "platform/shell/ExecLine.h"
+#include "toolkit/logging/Log.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
+
+namespace Pellavo::Shell {
+
+namespace Logging = Corvex::Common::Logging;
+
+namespace {
+
+const QString kDesktopSuffix = QStringLiteral(".desktop");
+
+/** An executable file the kernel can start itself: a binary or a script with "#!". The
+    executable bit alone is not enough: whole file systems (FAT, some shares) set it on
+    every file, and a document there must open in its application. */
+bool IsStartableProgram(const QFileInfo& info)
+{
+    if (!info.isFile() || !info.isExecutable())
+        return false;
+    QFile file(info.filePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(4);
+    return head.startsWith("\x7f"
+                           "ELF") ||
+           head.startsWith("#!");
+}
+
+} // namespace
+
+LinuxDesktopShell::LinuxDesktopShell()
+    : mOwnedActions(std::make_unique<DesktopActions>()), mActions(mOwnedActions.get())
+{}
+
+LinuxDesktopShell::LinuxDesktopShell(IDesktopActions* actions) : mActions(actions) {}
+
+LinuxDesktopShell::~LinuxDesktopShell() = default;
+
+QIcon LinuxDesktopShell::TargetIcon(const QString& target, int size)
+{
+    // Theme icons are scalable sets: one object serves the 32- and the 16-pixel drawing.
+    Q_UNUSED(size);
+    if (target.isEmpty())
+        return {};
+    return mIcons.IconFor(target);
+}
+
+QString LinuxDesktopShell::TargetDisplayName(const QString& target)
+{
+    if (target.isEmpty())
+        return {};
+    if (!target.startsWith(QLatin1Char('/'))) {
+        const QUrl url(target);
+        if (!url.fileName().isEmpty())
+            return url.fileName();
+        if (!url.host().isEmpty())
+            return url.host();
+        QString scheme = url.scheme();
+        if (!scheme.isEmpty())
+            scheme[0] = scheme[0].toUpper();
+        return scheme;
+    }
+    if (target.endsWith(kDesktopSuffix)) {
+        const auto entry = DesktopEntry::Read(target);
+        if (entry && !entry->name.isEmpty())
+            return entry->name;
+    }
+    const QString name = QFileInfo(target).fileName();
+    return name.isEmpty() ? target : name;
+}
+
+void LinuxDesktopShell::Launch(const Model::LaunchTarget& target)
+{
+    if (target.localPath.isEmpty()) {
+        if (!target.uri.isEmpty())
+            mActions->OpenUrl(QUrl(target.uri));
+        return;
+    }
+    const QFileInfo info(target.localPath);
+    if (info.isFile() && target.localPath.endsWith(kDesktopSuffix)) {
+        LaunchDesktopFile(target.localPath, target.workingDirectory);
+        return;
+    }
+    if (IsStartableProgram(info)) {
+        const QString folder =
+            target.workingDirectory.isEmpty() ? info.absolutePath() : target.workingDirectory;
+        if (!mActions->StartDetached(target.localPath, target.arguments, folder))
+            Logging::LogErr("LinuxDesktopShell::Launch", "could not start ", target.localPath);
+        return;
+    }
+    mActions->OpenUrl(QUrl::fromLocalFile(target.localPath));
+}
+
+void LinuxDesktopShell::LaunchDesktopFile(const QString& path, const QString& workingDirectory)
+{
+    const auto entry = DesktopEntry::Read(path);
+    if (!entry) {
+        Logging::LogErr("LinuxDesktopShell::Launch", "not a desktop entry: ", path);
+        return;
+    }
+    if (entry->type == QLatin1String("Link")) {
+        if (!entry->url.isEmpty())
+            mActions->OpenUrl(QUrl(entry->url));
+        return;
+    }
+    if (entry->type != QLatin1String("Application")) {
+        mActions->OpenUrl(QUrl::fromLocalFile(path));
+        return;
+    }
+    const auto command = ExecLine::Expand(entry->exec, *entry, path);
+    if (!command) {
+        Logging::LogErr("LinuxDesktopShell::Launch", "no valid Exec line in ", path);
+        return;
+    }
+    const QString program = command->first();
+    const QStringList arguments = command->mid(1);
+    const QString folder = entry->path.isEmpty() ? workingDirectory : entry->path;
+    if (!mActions->StartDetached(program, arguments, folder))
+        Logging::LogErr("LinuxDesktopShell::Launch", "could not start ", program, " from ", path);
+}
+
+bool LinuxDesktopShell::ShowProperties(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    return mFileManager.ShowItemProperties({QFileInfo(path).absoluteFilePath()});
+}
+
+void LinuxDesktopShell::OpenFileLocation(const QString& path)
+{
+    if (path.isEmpty())
+        return;
+    const QFileInfo info(path);
+    if (mFileManager.ShowItems({info.absoluteFilePath()}))
+        return;
+    mActions->OpenUrl(QUrl::fromLocalFile(info.absolutePath()));
+}
+
+} // namespace Pellavo::Shell

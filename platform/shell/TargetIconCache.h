@@ -1,0 +1,34 @@
+#pragma once
+
+// Icons of shortcut targets from the freedesktop icon theme, one shared icon per icon name.
+
+#include <QHash>
+#include <QIcon>
+#include <QMimeDatabase>
+#include <QString>
+
+namespace Pellavo::Shell {
+
+class TargetIconCache final
+{
+public:
+    /** The icon name (or, for a `.desktop` Icon= that is a file, its path) that a target
+        shows: a `.desktop` file's Icon, "folder" for folders, the MIME type's icon for files
+        (by name when the file is gone), a fixed name per URI scheme otherwise. */
+    QString IconNameFor(const QString& target);
+
+    /** The icon for a target; every target with the same icon name gets the same icon
+        object. A null icon when the theme has none. */
+    QIcon IconFor(const QString& target);
+
+    /** Number of distinct icons made so far. */
+    int Size() const { return static_cast<int>(mIcons.size()); }
+
+private:
+    QIcon MakeIcon(const QString& iconName) const;
+
+    QMimeDatabase mMimeDatabase;
+    QHash<QString, QIcon> mIcons;
+};
+
+} // namespace Pellavo::Shell
