@@ -1,0 +1,41 @@
+#include "views/BitmapCache.h"
+
+#include <QPaintDevice>
+
+namespace Pellavo::Views {
+
+BitmapCache::~BitmapCache()
+{
+    FreeBitmap();
+}
+
+void BitmapCache::SetSize(int width, int height)
+{
+    const int oldWidth = mWidth;
+    const int oldHeight = mHeight;
+    mWidth = width;
+    mHeight = height;
+    if (width > oldWidth || height > oldHeight)
+        mIsStale = true;
+}
+
+QImage& BitmapCache::GetDc(const QPaintDevice* reference)
+{
+    const qreal ratio = reference != nullptr ? reference->devicePixelRatioF() : 1.0;
+    if (!mIsStale && mBitmap.devicePixelRatio() == ratio)
+        return mBitmap;
+    FreeBitmap();
+    mIsStale = false;
+    mBitmap = QImage(qMax(0, qRound(mWidth * ratio)), qMax(0, qRound(mHeight * ratio)),
+                     QImage::Format_RGB32);
+    mBitmap.setDevicePixelRatio(ratio);
+    ++mCreateCount;
+    return mBitmap;
+}
+
+void BitmapCache::FreeBitmap()
+{
+    mBitmap = QImage();
+}
+
+} // namespace Pellavo::Views

@@ -1,0 +1,546 @@
+#include "views/LinkGroupView.h"
+
+#include "model/LinkGroupModel.h"
+#include "model/LinkItemModel.h"
+#include "toolkit/logging/ScopeTrace.h"
+#include "views/IDragDropManager.h"
+#include "views/PanelWindow.h"
+#include "views/RoundedShape.h"
+
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QRegion>
+
+namespace Pellavo::Views {
+
+namespace {
+
+// The stock gray of the highlight border and the drop mark.
+const QColor kGray(128, 128, 128);
+const QColor kSmallCaption(50, 50, 50);
+const QColor kLargeCaption(100, 100, 100);
+constexpr int kDropMarkWidth = 6;
+// Height of the reflection strip below the frame, which the paint area always includes.
+constexpr int kReflectionHeight = 56;
+// The move strip at the top and the resize grip at the bottom-right corner.
+constexpr int kMoveStripHeight = 30;
+constexpr int kResizeGripSize = 20;
+constexpr int kSnap = 8;
+
+bool IsLeftButtonHeld()
+{
+    return (QGuiApplication::mouseButtons() & Qt::LeftButton) != 0;
+}
+
+} // namespace
+
+LinkGroupView::LinkGroupView() : mIsLeftButtonDown(IsLeftButtonHeld)
+{
+    mCaptionFont.setFamily(QStringLiteral("Verdana"));
+    mCaptionFont.setPixelSize(11);
+}
+
+LinkGroupView::~LinkGroupView() = default;
+
+std::string LinkGroupView::GetTypePath() const
+{
+    return "IElementView/LinkGroupView";
+}
+
+void LinkGroupView::ReloadFromModel()
+{
+    if (mGroup == nullptr) {
+        mCells.clear();
+        mCache.clear();
+        return;
+    }
+    const Model::LinkGroupSettings& settings = mGroup->mSettings;
+    mColumns = settings.Column;
+    if (!settings.IsLarge) {
+        mIconStyle = IconStyle::Small;
+        mCellWidth = 120;
+        mCellHeight = 24;
+    } else if (settings.IsTitleVisible) {
+        mIconStyle = IconStyle::LargeWithText;
+        mCellWidth = 70;
+        mCellHeight = 80;
+    } else {
+        mIconStyle = IconStyle::Large;
+        mCellWidth = 60;
+        mCellHeight = 48;
+    }
+    // Right and bottom follow at the next GetPreferredRect and SetRect.
+    mRect.Left = settings.X;
+    mRect.Top = settings.Y;
+    mCells.assign(static_cast<std::size_t>(mGroup->Count()), TRect{});
+    mCache.assign(mCells.size(), CachedItem{});
+}
+
+TRect LinkGroupView::GetInnerRect() const
+{
+    return {mRect.Left + mFrameMargin, mRect.Top + mFrameMargin + mFrameExtraY,
+            mRect.Right - mFrameMargin, mRect.Bottom - mFrameMargin - mFrameExtraY};
+}
+
+TPoint LinkGroupView::GetGridOrigin() const
+{
+    const TRect inner = GetInnerRect();
+    return {inner.Left + mPaddingX, inner.Top + mPaddingY + mHeaderHeight};
+}
+
+void LinkGroupView::GetGridSize(int& columns, int& rows) const
+{
+    columns = (GetInnerRect().Width() - 2 * mPaddingX) / mCellWidth;
+    if (columns <= 0)
+        columns = 1;
+    const int n = GetLinkCount();
+    rows = n / columns + (n % columns != 0 ? 1 : 0);
+    if (rows < 1)
+        rows = 1;
+}
+
+void LinkGroupView::LayoutItems()
+{
+    int columns = 0;
+    int rows = 0;
+    GetGridSize(columns, rows);
+    const int n = GetLinkCount();
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            const int index = row * columns + column;
+            if (index >= n)
+                return;
+            mCells[static_cast<std::size_t>(index)] = {column * mCellWidth, row * mCellHeight,
+                                                       (column + 1) * mCellWidth,
+                                                       (row + 1) * mCellHeight};
+        }
+    }
+}
+
+TRect LinkGroupView::GetRectForGrid(int columns, int rows) const
+{
+    TRect inner = GetInnerRect();
+    inner.Right = inner.Left + columns * mCellWidth + 2 * mPaddingX;
+    inner.Bottom = inner.Top + rows * mCellHeight + mHeaderHeight + 2 * mPaddingY;
+    return InflateRect(inner, mFrameMargin, mFrameMargin + mFrameExtraY);
+}
+
+TRect LinkGroupView::GetPreferredRect() const
+{
+    const int columns = mColumns > 0 ? mColumns : 5;
+    const int n = GetLinkCount();
+    int rows = n / columns + (n % columns != 0 ? 1 : 0);
+    if (rows < 1)
+        rows = 1;
+    return GetRectForGrid(columns, rows);
+}
+
+void LinkGroupView::SetRect(const TRect& rect)
+{
+    ElementViewBase::SetRect(rect);
+    // In memory only; the file is written when a move, a resize or a menu command saves.
+    if (mGroup != nullptr) {
+        mGroup->mSettings.X = rect.Left;
+        mGroup->mSettings.Y = rect.Top;
+    }
+}
+
+TRect LinkGroupView::GetPaintRect() const
+{
+    TRect r = mRect;
+    r.Bottom += kReflectionHeight;
+    return r;
+}
+
+bool LinkGroupView::GetClipRegion(QRegion& region) const
+{
+    const TRect inner = GetInnerRect();
+    const QRegion rounded = RoundedRectRegion(inner, mCornerSize);
+    const QRegion strip(
+        ToQRect(TRect{inner.Left + 5, inner.Bottom - 1, inner.Right - 5, inner.Bottom + 2}));
+    region = rounded.united(strip);
+    return true;
+}
+
+int LinkGroupView::GetLinkIndexByPos(TPoint point, int& insertAfter) const
+{
+    SCOPE_TRACE("LinkGroupView::GetLinkIndexByPos");
+    const TPoint origin = GetGridOrigin();
+    const int n = GetLinkCount();
+    for (int i = 0; i < n; ++i) {
+        const TRect cell = OffsetRect(mCells[static_cast<std::size_t>(i)], origin.x, origin.y);
+        if (PtInRect(cell, point)) {
+            insertAfter = point.x - cell.Left >= mCellWidth / 2 ? 1 : 0;
+            return i;
+        }
+    }
+    if (PtInRect(GetInnerRect(), point)) {
+        insertAfter = 1;
+        return n;
+    }
+    return -1;
+}
+
+int LinkGroupView::GetDropPosition(TPoint point) const
+{
+    int flag = 0;
+    const int index = GetLinkIndexByPos(point, flag);
+    // On the frame a drop goes to the end of the group.
+    if (index < 0)
+        return GetLinkCount();
+    return index + flag;
+}
+
+void LinkGroupView::Invalidate()
+{
+    if (mOnInvalidate)
+        mOnInvalidate(this, false);
+}
+
+void LinkGroupView::RelayoutFromModel()
+{
+    ReloadFromModel();
+    SetRect(GetPreferredRect());
+    LayoutItems();
+}
+
+void LinkGroupView::MouseEnter(const MouseArgs& e)
+{
+    const int index = GetLinkIndexByPos(e.Point, mInsertAfter);
+    if (index != mHotIndex)
+        InvalidateRect(e.Window, mRect);
+    mHotIndex = index;
+}
+
+void LinkGroupView::MouseMove(const MouseArgs& e)
+{
+    const int index = GetLinkIndexByPos(e.Point, mInsertAfter);
+    const int n = GetLinkCount();
+    if (index != mHotIndex) {
+        InvalidateRect(e.Window, mRect);
+        if (index >= 0 && index < n && mGroup != nullptr && index < mGroup->Count()) {
+            Model::LinkItemModel* item = mGroup->Item(index);
+            if (item->mIsShowingToolTip) {
+                if (mOnShowToolTip) {
+                    const TPoint at{GetGridOrigin().x +
+                                        mCells[static_cast<std::size_t>(index)].Left,
+                                    mRect.Top - 35};
+                    mOnShowToolTip(this, item->mName, at);
+                }
+            } else if (mOnHideToolTip) {
+                mOnHideToolTip();
+            }
+        }
+    }
+    mHotIndex = index;
+}
+
+void LinkGroupView::MouseLeave(const MouseArgs& e)
+{
+    mHotIndex = -2;
+    InvalidateRect(e.Window, mRect);
+    if (mOnHideToolTip)
+        mOnHideToolTip();
+}
+
+void LinkGroupView::Click(const MouseArgs& /*e*/)
+{
+    // The hot index of the last pointer move decides, not the click's point.
+    if (mGroup != nullptr && mHotIndex >= 0 && mHotIndex < GetLinkCount() &&
+        mHotIndex < mGroup->Count())
+        mGroup->Item(mHotIndex)->Launch();
+}
+
+void LinkGroupView::ShowContextMenu(int x, int y)
+{
+    int flag = 0;
+    const int index = GetLinkIndexByPos({x, y}, flag);
+    if (index >= 0 && index < GetLinkCount()) {
+        if (mOnLinkItemContextMenu)
+            mOnLinkItemContextMenu(this, index, {x, y});
+    } else if (mOnLinkGroupContextMenu) {
+        mOnLinkGroupContextMenu(this, {x, y});
+    }
+}
+
+void LinkGroupView::DragEnter(const DragArgs& e)
+{
+    mHotIndex = GetLinkIndexByPos(e.Point, mInsertAfter);
+    InvalidateRect(e.Window, mRect);
+}
+
+void LinkGroupView::DragOver(const DragArgs& e)
+{
+    mHotIndex = GetLinkIndexByPos(e.Point, mInsertAfter);
+    InvalidateRect(e.Window, mRect);
+}
+
+void LinkGroupView::DragLeave(const DragArgs& e)
+{
+    mHotIndex = -2;
+    InvalidateRect(e.Window, mRect);
+}
+
+void LinkGroupView::BeginDrag(const DragArgs& e)
+{
+    mDragStartRect = mRect;
+    mDragStartPoint = e.Point;
+    if (e.Point.y - mRect.Top < kMoveStripHeight)
+        mDragMode = 1;
+    else if (mRect.Bottom - e.Point.y < kResizeGripSize &&
+             mRect.Right - e.Point.x < kResizeGripSize)
+        mDragMode = 2;
+    else
+        mDragMode = 0;
+
+    if (mDragMode != 0) {
+        if (mDragDropManager != nullptr) {
+            mDragDropManager->SetData(static_cast<void*>(this));
+            mDragDropManager->SetDataType(kDragTypeLinkGroup);
+        }
+        return;
+    }
+
+    // A shortcut drag; one that starts on no shortcut does nothing at all.
+    int flag = 0;
+    const int index = GetLinkIndexByPos(e.Point, flag);
+    if (index < 0 || index >= GetLinkCount() || mGroup == nullptr || index >= mGroup->Count())
+        return;
+    if (mDragDropManager != nullptr) {
+        mDragDropManager->SetData(static_cast<void*>(this));
+        mDragDropManager->SetDataType(kDragTypeLinkItem);
+        mDragDropManager->SetDragImageSize(32, 32);
+        mDragDropManager->SetDragImagePos(e.Point.x, e.Point.y);
+    }
+    Model::LinkItemModel* item = mGroup->Item(index);
+    mDragLinkIndex = index;
+    mDragIcon = item->GetLargeIcon();
+    mDragLinkPath = item->mPath;
+}
+
+void LinkGroupView::DragMove(const DragArgs& e)
+{
+    if (mDragMode == 0)
+        return;
+    const int dx = e.Point.x - mDragStartPoint.x;
+    const int dy = e.Point.y - mDragStartPoint.y;
+    TRect r = mDragStartRect;
+    if (mDragMode == 1) {
+        r = OffsetRect(r, dx, dy);
+        // The remainder keeps the dividend's sign, so the corner snaps toward zero.
+        r = OffsetRect(r, -(r.Left % kSnap), -(r.Top % kSnap));
+    } else if (mDragMode == 2) {
+        r.Right += dx;
+        r.Bottom += dy;
+        r.Right -= r.Right % kSnap;
+        r.Bottom -= r.Bottom % kSnap;
+        mIsContentDirty = true;
+        LayoutItems();
+    }
+    SetRect(r);
+}
+
+void LinkGroupView::EndDrag(const DragArgs& /*e*/)
+{
+    if (mDragDropManager != nullptr)
+        mDragDropManager->SetData(nullptr);
+    if (mDragMode == 2) {
+        int columns = 0;
+        int rows = 0;
+        GetGridSize(columns, rows);
+        mColumns = columns;
+        mRows = rows;
+        mIsContentDirty = true;
+        SetRect(GetRectForGrid(columns, rows));
+        LayoutItems();
+    }
+    if (mDragMode != 0 && mGroup != nullptr) {
+        mGroup->mSettings.Column = mColumns;
+        mGroup->mSettings.X = mRect.Left;
+        mGroup->mSettings.Y = mRect.Top;
+        mGroup->mSettings.Save();
+    }
+}
+
+void LinkGroupView::Refresh()
+{
+    Invalidate();
+    RelayoutFromModel();
+    Invalidate();
+}
+
+void LinkGroupView::RemoveLink(int index)
+{
+    Invalidate();
+    if (mGroup != nullptr && index >= 0 && index < mGroup->Count())
+        mGroup->RemoveLink(index);
+    RelayoutFromModel();
+    Invalidate();
+}
+
+bool LinkGroupView::AddDroppedLink(const QString& path, TPoint point)
+{
+    bool added = false;
+    if (mGroup != nullptr) {
+        const int position = GetDropPosition(point);
+        const Model::LinkItemModel* item = mGroup->AddLinkFile(path, position);
+        added = item != nullptr && QFileInfo::exists(item->mPath);
+    }
+    RelayoutFromModel();
+    Invalidate();
+    return added;
+}
+
+void LinkGroupView::DropLink(QString path, TPoint point)
+{
+    AddDroppedLink(path, point);
+}
+
+void LinkGroupView::ReorderLink(int from, TPoint point)
+{
+    if (mGroup != nullptr && from >= 0 && from < mGroup->Count())
+        mGroup->MoveLink(from, GetDropPosition(point));
+    RelayoutFromModel();
+    Invalidate();
+}
+
+void LinkGroupView::PaintOnDc(QPainter& dc, const TRect& clip)
+{
+    SCOPE_TRACE("LinkGroupView::PaintOnDc");
+    if (!Intersects(clip, GetPaintRect()))
+        return;
+    const TRect inner = GetInnerRect();
+    dc.save();
+    if (mOnDecorate)
+        mOnDecorate(dc, inner);
+    // Background, marks, icons and captions never show outside the rounded shape; the frame
+    // drawn above lies outside it.
+    dc.setClipPath(RoundedRectPath(inner, mCornerSize), Qt::IntersectClip);
+    if (mBackground != nullptr && !mBackground->isNull()) {
+        dc.setRenderHint(QPainter::SmoothPixmapTransform);
+        dc.drawImage(ToQRect(inner), *mBackground);
+    }
+    PaintContents(dc, clip);
+    dc.restore();
+}
+
+QIcon LinkGroupView::ItemIcon(int index) const
+{
+    Model::LinkItemModel* item = mGroup->Item(index);
+    return mIconStyle == IconStyle::Small ? item->GetSmallIcon() : item->GetLargeIcon();
+}
+
+const QPixmap& LinkGroupView::IconPixmap(int index, qreal ratio)
+{
+    if (ratio != mCacheRatio) {
+        for (CachedItem& cached : mCache)
+            cached.hasIcon = false;
+        mCacheRatio = ratio;
+    }
+    CachedItem& cached = mCache[static_cast<std::size_t>(index)];
+    if (!cached.hasIcon) {
+        const int size = mIconStyle == IconStyle::Small ? 16 : 32;
+        // Fetched at the device's size, so a 2x screen gets a sharp 64-pixel image.
+        const QIcon icon = ItemIcon(index);
+        cached.icon = icon.isNull() ? QPixmap() : icon.pixmap(QSize(size, size), ratio);
+        cached.hasIcon = true;
+    }
+    return cached.icon;
+}
+
+const QString& LinkGroupView::ElidedCaption(int index, const QString& name, int width,
+                                            const QFontMetrics& metrics)
+{
+    CachedItem& cached = mCache[static_cast<std::size_t>(index)];
+    if (cached.captionWidth != width) {
+        cached.caption =
+            metrics.elidedText(name, Qt::ElideRight, qMax(0, width), Qt::TextShowMnemonic);
+        cached.captionWidth = width;
+    }
+    return cached.caption;
+}
+
+void LinkGroupView::PaintContents(QPainter& dc, const TRect& clip)
+{
+    SCOPE_TRACE("LinkGroupView::PaintContents");
+    if (mGroup == nullptr)
+        return;
+    const bool leftDown = mIsLeftButtonDown && mIsLeftButtonDown();
+    const int n = std::min(GetLinkCount(), mGroup->Count());
+    if (mCache.size() != mCells.size())
+        mCache.assign(mCells.size(), CachedItem{});
+    const TRect inner = GetInnerRect();
+    const qreal ratio = dc.device() != nullptr ? dc.device()->devicePixelRatioF() : 1.0;
+
+    bool dropMarkWanted = false;
+    if (leftDown && mDragDropManager != nullptr && mDragDropManager->IsDragging()) {
+        const std::string type = mDragDropManager->GetDataType();
+        dropMarkWanted = type == kDragTypeLinkItem || type == kDragTypeExternal;
+    }
+
+    int offsetX = 0;
+    int offsetY = 0;
+    int iconSize = 32;
+    switch (mIconStyle) {
+    case IconStyle::Small:
+        iconSize = 16;
+        offsetX = (mCellHeight - 16) / 2;
+        offsetY = (mCellHeight - 16) / 2;
+        break;
+    case IconStyle::LargeWithText:
+        offsetX = (mCellWidth - 32) / 2;
+        offsetY = 14;
+        break;
+    case IconStyle::Large:
+        offsetX = (mCellWidth - 32) / 2;
+        offsetY = (mCellHeight - 32) / 2;
+        break;
+    }
+
+    dc.setFont(mCaptionFont);
+    const QFontMetrics metrics(mCaptionFont, dc.device());
+    dc.setRenderHint(QPainter::SmoothPixmapTransform);
+
+    for (int i = 0; i < n; ++i) {
+        const TRect& relative = mCells[static_cast<std::size_t>(i)];
+        const int x = inner.Left + mPaddingX + relative.Left;
+        const int y = inner.Top + mHeaderHeight + mPaddingY + relative.Top;
+        TRect cell{x, y, x + mCellWidth, y + mCellHeight};
+        // A cell outside the repainted area (its drop mark included) costs one test.
+        if (!Intersects(clip, TRect{cell.Left - kDropMarkWidth, cell.Top, cell.Right, cell.Bottom}))
+            continue;
+
+        if (!leftDown && mHotIndex == i) {
+            dc.fillRect(ToQRect(cell), kGray);
+            cell = InflateRect(cell, -2, -2);
+            dc.fillRect(ToQRect(cell), Qt::white);
+        } else if (dropMarkWanted && (mHotIndex == i || (i == n - 1 && mHotIndex == n))) {
+            const int edge = mInsertAfter == 0 ? x : x + mCellWidth;
+            dc.fillRect(ToQRect(TRect{edge - kDropMarkWidth, y, edge, y + mCellHeight}), kGray);
+        }
+
+        // The icon comes first: fetching it also gives the item its display name.
+        const QPixmap& icon = IconPixmap(i, ratio);
+        if (!icon.isNull())
+            dc.drawPixmap(QRect(x + offsetX, y + offsetY, iconSize, iconSize), icon);
+
+        const QString& name = mGroup->Item(i)->mName;
+        if (mIconStyle == IconStyle::Small) {
+            const TRect text{x + 3 * offsetX + 16, y + offsetY + 2, cell.Right, cell.Bottom};
+            dc.setPen(kSmallCaption);
+            dc.drawText(ToQRect(text), Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic,
+                        ElidedCaption(i, name, text.Width(), metrics));
+        } else if (mIconStyle == IconStyle::LargeWithText) {
+            const TRect text{cell.Left + 8, cell.Top + 48, cell.Right - 8, cell.Bottom};
+            dc.setPen(kLargeCaption);
+            dc.drawText(ToQRect(text), Qt::AlignHCenter | Qt::AlignTop | Qt::TextShowMnemonic,
+                        ElidedCaption(i, name, text.Width(), metrics));
+        }
+    }
+}
+
+} // namespace Pellavo::Views

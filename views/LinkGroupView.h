@@ -1,0 +1,149 @@
+#pragma once
+
+// One group of shortcuts drawn as a framed, rounded panel with a grid of cells, one cell per
+// shortcut. The top strip moves the group, the bottom-right corner resizes it, a press
+// anywhere else drags a shortcut.
+
+#include "views/ElementViewBase.h"
+
+#include <QFont>
+#include <QIcon>
+#include <QPixmap>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+class QImage;
+class QPainter;
+
+namespace Pellavo::Model {
+class LinkGroupModel;
+}
+
+namespace Pellavo::Views {
+
+class LinkGroupView : public ElementViewBase
+{
+public:
+    /** How the shortcuts are shown, from the group's IsLarge and IsTitleVisible. */
+    enum class IconStyle
+    {
+        Small,         // 16-pixel icon, caption to its right, 120 x 24 cells
+        LargeWithText, // 32-pixel icon, caption below it, 70 x 80 cells
+        Large,         // 32-pixel icon, no caption, 60 x 48 cells
+    };
+
+    LinkGroupView();
+    ~LinkGroupView() override;
+
+    // Operations of the element interface.
+    void LayoutItems() override;
+    TRect GetPaintRect() const override;
+    bool GetClipRegion(QRegion& region) const override;
+    TRect GetPreferredRect() const override;
+    void SetRect(const TRect& rect) override;
+    void Click(const MouseArgs& e) override;
+    void MouseMove(const MouseArgs& e) override;
+    void MouseEnter(const MouseArgs& e) override;
+    void MouseLeave(const MouseArgs& e) override;
+    void DragOver(const DragArgs& e) override;
+    void DragEnter(const DragArgs& e) override;
+    void DragLeave(const DragArgs& e) override;
+    std::string GetTypePath() const override;
+    void PaintOnDc(QPainter& dc, const TRect& clip) override;
+    void DropLink(QString path, TPoint point) override;
+    void ShowContextMenu(int x, int y) override;
+    void BeginDrag(const DragArgs& e) override;
+    void DragMove(const DragArgs& e) override;
+    void EndDrag(const DragArgs& e) override;
+
+    /** Takes position, icon style, column count and shortcut count from the group. */
+    void ReloadFromModel();
+    /** The bounds inset by 5 pixels left and right and 7 at the top and bottom. */
+    TRect GetInnerRect() const;
+    /** Columns that fit the current width (at least 1) and the rows the shortcuts need. */
+    void GetGridSize(int& columns, int& rows) const;
+    /** The bounds, from the current top-left corner, that fit a grid of that size. */
+    TRect GetRectForGrid(int columns, int rows) const;
+    /** The shortcut under the point (0..n-1), n inside the grid area on no shortcut, -1
+        elsewhere. insertAfter says whether a drop there goes after the shortcut. */
+    int GetLinkIndexByPos(TPoint point, int& insertAfter) const;
+    /** Reloads from the group and repaints the old and the new area. */
+    void Refresh();
+    /** Deletes shortcut index from the group (its file included) and relayouts. */
+    void RemoveLink(int index);
+    /** Moves shortcut from to the drop position of the point. */
+    void ReorderLink(int from, TPoint point);
+    /** DropLink that tells whether the group now holds the copy of the dropped file. */
+    bool AddDroppedLink(const QString& path, TPoint point);
+    /** Where a drop at the point goes: before or after the shortcut under it, or the end. */
+    int GetDropPosition(TPoint point) const;
+    /** The grid origin: the top-left corner of cell 0 on screen. */
+    TPoint GetGridOrigin() const;
+    IconStyle GetIconStyle() const { return mIconStyle; }
+    int GetLinkCount() const { return static_cast<int>(mCells.size()); }
+
+    std::function<void(QPainter& canvas, const TRect& inner)> mOnDecorate;
+    std::function<void(LinkGroupView* view, int index, TPoint point)> mOnLinkItemContextMenu;
+    std::function<void(LinkGroupView* view, TPoint point)> mOnLinkGroupContextMenu;
+    std::function<void(LinkGroupView* view, QString text, TPoint point)> mOnShowToolTip;
+    std::function<void()> mOnHideToolTip;
+    /** The group shown; not owned. */
+    Model::LinkGroupModel* mGroup = nullptr;
+    /** The group's background picture; not owned. */
+    const QImage* mBackground = nullptr;
+    TRect mDragStartRect;
+    TPoint mDragStartPoint;
+    /** -2 none, -1 on the frame, 0..n-1 a shortcut, n the grid area on no shortcut. */
+    int mHotIndex = -2;
+    int mInsertAfter = 0;
+    /** 0 dragging a shortcut, 1 moving the group, 2 resizing it. */
+    int mDragMode = 0;
+    QIcon mDragIcon;
+    QString mDragLinkPath;
+    int mDragLinkIndex = -1;
+    int mColumns = 0;
+    int mRows = 0;
+    /** One cell per shortcut, relative to the grid origin. */
+    std::vector<TRect> mCells;
+    int mCellWidth = 60;
+    int mCellHeight = 48;
+    const int mPaddingX = 14;
+    const int mPaddingY = 14;
+    const int mHeaderHeight = 5;
+    const int mFrameMargin = 5;
+    const int mFrameExtraY = 2;
+    const int mCornerSize = 5;
+
+    /** Whether the left button is held now; the hover highlight gives way to the drop mark
+        while it is. Asks the application unless replaced. */
+    std::function<bool()> mIsLeftButtonDown;
+    /** The captions' font: the panel's Verdana, 11 pixels. */
+    QFont mCaptionFont;
+
+private:
+    void PaintContents(QPainter& dc, const TRect& clip);
+    QIcon ItemIcon(int index) const;
+    const QPixmap& IconPixmap(int index, qreal ratio);
+    const QString& ElidedCaption(int index, const QString& name, int width,
+                                 const QFontMetrics& metrics);
+    void Invalidate();
+    void RelayoutFromModel();
+
+    IconStyle mIconStyle = IconStyle::Large;
+
+    // Icons at the device's size and elided captions, kept until the next reload so that a
+    // repaint of a small area costs no icon lookup or text measuring.
+    struct CachedItem
+    {
+        QPixmap icon;
+        bool hasIcon = false;
+        QString caption;
+        int captionWidth = -1;
+    };
+    std::vector<CachedItem> mCache;
+    qreal mCacheRatio = 0.0;
+};
+
+} // namespace Pellavo::Views

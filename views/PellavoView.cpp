@@ -1,0 +1,281 @@
+#include "views/PellavoView.h"
+
+#include "toolkit/logging/ScopeTrace.h"
+#include "views/IDragDropManager.h"
+#include "views/LinkGroupView.h"
+#include "views/PanelWindow.h"
+
+#include <QImage>
+#include <QPaintDevice>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace Pellavo::Views {
+
+namespace {
+
+const QColor kHintColour(220, 220, 220);
+constexpr int kHintRaise = 60;
+
+} // namespace
+
+PellavoView::PellavoView() = default;
+
+PellavoView::~PellavoView() = default;
+
+bool PellavoView::IsChild(const IElementView* element) const
+{
+    return element != nullptr && element != this;
+}
+
+void PellavoView::SetRect(const TRect& rect)
+{
+    ElementViewBase::SetRect(rect);
+    mBackgroundCache.SetSize(rect.Width(), rect.Height());
+}
+
+void PellavoView::PaintOnDc(QPainter& dc, const TRect& clip)
+{
+    SCOPE_TRACE("PellavoView::PaintOnDc");
+    const int w = mBackgroundCache.GetWidth();
+    const int h = mBackgroundCache.GetHeight();
+    const qreal ratio = dc.device() != nullptr ? dc.device()->devicePixelRatioF() : 1.0;
+    // A bitmap of another pixel ratio is recreated by GetDc, so it counts as stale here.
+    const bool stale =
+        mBackgroundCache.mIsStale || mBackgroundCache.mBitmap.devicePixelRatio() != ratio;
+    if (!mBackgroundCache.mIsPainted || stale) {
+        QImage& cache = mBackgroundCache.GetDc(dc.device());
+        if (!cache.isNull()) {
+            cache.fill(Qt::black);
+            if (mBackground != nullptr && !mBackground->isNull()) {
+                QPainter painter(&cache);
+                painter.setRenderHint(QPainter::SmoothPixmapTransform);
+                painter.drawImage(QRect(0, 0, w, h), *mBackground);
+            }
+        }
+        mBackgroundCache.mIsPainted = true;
+    }
+    const QImage& cache = mBackgroundCache.GetDc(dc.device());
+    if (!cache.isNull())
+        dc.drawImage(QPoint(0, 0), cache);
+
+    for (IElementView* child : mChildren)
+        child->Paint(dc, clip);
+    if (mChildren.empty())
+        PaintWhenNoGroupFound(dc);
+    if (mDragDropManager != nullptr && mDragDropManager->IsDragging() &&
+        mDragDropManager->GetDataType() == kDragTypeLinkItem)
+        PaintDragImage(dc);
+}
+
+void PellavoView::PaintDragImage(QPainter& dc)
+{
+    const auto* source = static_cast<const LinkGroupView*>(mDragDropManager->GetData());
+    if (source->mDragIcon.isNull())
+        return;
+    const TRect target = DragImageRect();
+    const qreal ratio = dc.device() != nullptr ? dc.device()->devicePixelRatioF() : 1.0;
+    // Drawn at every pointer move of the drag; the pixmap is made once per icon and ratio.
+    if (mDragPixmap.isNull() || mDragPixmapKey != source->mDragIcon.cacheKey() ||
+        mDragPixmapRatio != ratio) {
+        mDragPixmap = source->mDragIcon.pixmap(QSize(target.Width(), target.Height()), ratio);
+        mDragPixmapKey = source->mDragIcon.cacheKey();
+        mDragPixmapRatio = ratio;
+    }
+    dc.save();
+    dc.setRenderHint(QPainter::SmoothPixmapTransform);
+    dc.drawPixmap(ToQRect(target), mDragPixmap);
+    dc.restore();
+}
+
+TRect PellavoView::DragImageRect() const
+{
+    const TPoint position = mDragDropManager->GetDragImagePos();
+    const TSize size = mDragDropManager->GetDragImageSize();
+    return {position.x - size.cx / 2, position.y - size.cy / 2, position.x + size.cx / 2,
+            position.y + size.cy / 2};
+}
+
+void PellavoView::PaintWhenNoGroupFound(QPainter& dc)
+{
+    SCOPE_TRACE("PellavoView::PaintWhenNoGroupFound");
+    dc.save();
+    QFont font = dc.font();
+    font.setPointSize(16);
+    dc.setFont(font);
+    dc.setPen(kHintColour);
+    dc.setBrush(Qt::NoBrush);
+    const TRect area = OffsetRect(mRect, 0, -kHintRaise);
+    dc.drawText(ToQRect(area), Qt::AlignCenter | Qt::TextSingleLine, mEmptyHint);
+    dc.restore();
+}
+
+void PellavoView::UpdateLayout()
+{
+    SCOPE_TRACE("PellavoView::UpdateLayout");
+    for (IElementView* child : mChildren) {
+        const TRect r = child->GetPreferredRect();
+        child->SetRect(r);
+        child->LayoutItems();
+    }
+}
+
+void PellavoView::LayoutItems()
+{
+    for (IElementView* child : mChildren)
+        child->LayoutItems();
+}
+
+void PellavoView::AddChild(IElementView* child)
+{
+    mChildren.push_back(child);
+}
+
+void PellavoView::RemoveChild(IElementView* child)
+{
+    const auto found = std::find(mChildren.begin(), mChildren.end(), child);
+    if (found != mChildren.end())
+        mChildren.erase(found);
+    if (mHoverChild == child)
+        mHoverChild = nullptr;
+    UpdateLayout();
+}
+
+IElementView* PellavoView::BringToFront(int x, int y)
+{
+    for (auto it = mChildren.rbegin(); it != mChildren.rend(); ++it) {
+        IElementView* child = *it;
+        if (child->HitTest(x, y) != nullptr) {
+            mChildren.erase(std::next(it).base());
+            mChildren.push_back(child);
+            return child;
+        }
+    }
+    return nullptr;
+}
+
+IElementView* PellavoView::HitTest(int x, int y)
+{
+    for (auto it = mChildren.rbegin(); it != mChildren.rend(); ++it) {
+        if (IElementView* hit = (*it)->HitTest(x, y))
+            return hit;
+    }
+    return this;
+}
+
+void PellavoView::Click(const MouseArgs& e)
+{
+    IElementView* hit = HitTest(e.Point.x, e.Point.y);
+    if (IsChild(hit))
+        hit->Click(e);
+}
+
+void PellavoView::MouseMove(const MouseArgs& e)
+{
+    IElementView* hit = HitTest(e.Point.x, e.Point.y);
+    if (hit != mHoverChild) {
+        if (mHoverChild != nullptr)
+            mHoverChild->MouseLeave(e);
+        mHoverChild = hit;
+        hit->MouseEnter(e);
+    }
+    if (IsChild(hit))
+        hit->MouseMove(e);
+}
+
+void PellavoView::BeginDrag(const DragArgs& e)
+{
+    IElementView* hit = HitTest(e.Point.x, e.Point.y);
+    if (IsChild(hit))
+        hit->BeginDrag(e);
+}
+
+void PellavoView::DragMove(const DragArgs& e)
+{
+    if (mDragDropManager == nullptr || !mDragDropManager->IsDragging())
+        return;
+    const std::string type = mDragDropManager->GetDataType();
+    if (type == kDragTypeLinkGroup) {
+        auto* group = static_cast<LinkGroupView*>(mDragDropManager->GetData());
+        InvalidateRect(e.Window, group->GetPaintRect());
+        group->DragMove(e);
+        InvalidateRect(e.Window, group->GetPaintRect());
+        mIsContentDirty = true;
+    } else if (type == kDragTypeLinkItem) {
+        InvalidateRect(e.Window, DragImageRect());
+        mDragDropManager->SetDragImagePos(e.Point.x, e.Point.y);
+        InvalidateRect(e.Window, DragImageRect());
+        mIsContentDirty = true;
+    }
+
+    IElementView* hit = HitTest(e.Point.x, e.Point.y);
+    if (hit == mHoverChild) {
+        if (hit != nullptr)
+            hit->DragOver(e);
+    } else {
+        if (mHoverChild != nullptr)
+            mHoverChild->DragLeave(e);
+        mHoverChild = hit;
+        hit->DragEnter(e);
+    }
+    UpdateWindow(e.Window);
+}
+
+void PellavoView::EndDrag(const DragArgs& e)
+{
+    if (mDragDropManager == nullptr || !mDragDropManager->IsDragging())
+        return;
+    const std::string type = mDragDropManager->GetDataType();
+    if (type == kDragTypeLinkGroup) {
+        auto* group = static_cast<LinkGroupView*>(mDragDropManager->GetData());
+        InvalidateRect(e.Window, group->GetPaintRect());
+        group->EndDrag(e);
+        InvalidateRect(e.Window, group->GetPaintRect());
+        mIsContentDirty = true;
+        UpdateWindow(e.Window);
+    } else if (type == kDragTypeLinkItem) {
+        InvalidateRect(e.Window, DragImageRect());
+        auto* source = static_cast<LinkGroupView*>(mDragDropManager->GetData());
+        const QString path = source->mDragLinkPath;
+        IElementView* hit = HitTest(e.Point.x, e.Point.y);
+        if (IsChild(hit)) {
+            if (hit == source) {
+                source->ReorderLink(source->mDragLinkIndex, e.Point);
+            } else {
+                // The source's file is deleted only once the target holds its copy, so a
+                // failed copy never loses the shortcut.
+                auto* target = dynamic_cast<LinkGroupView*>(hit);
+                bool added = false;
+                if (target != nullptr) {
+                    added = target->AddDroppedLink(path, e.Point);
+                } else {
+                    hit->DropLink(path, e.Point);
+                }
+                if (added)
+                    source->RemoveLink(source->mDragLinkIndex);
+            }
+        }
+        mIsContentDirty = true;
+    }
+}
+
+void PellavoView::DropLink(QString path, TPoint point)
+{
+    SCOPE_TRACE("PellavoView::DropLink");
+    IElementView* hit = HitTest(point.x, point.y);
+    if (IsChild(hit))
+        hit->DropLink(path, point);
+}
+
+void PellavoView::ShowContextMenu(int x, int y)
+{
+    SCOPE_TRACE("PellavoView::ShowContextMenu");
+    IElementView* hit = HitTest(x, y);
+    if (IsChild(hit))
+        hit->ShowContextMenu(x, y);
+    else if (mOnContextMenu)
+        mOnContextMenu(this, {x, y});
+}
+
+} // namespace Pellavo::Views

@@ -1,0 +1,76 @@
+#pragma once
+
+// The root of the panel's views: it paints the panel's background, holds the group views in
+// painting order, routes input to the group under the pointer, keeps the groups at their
+// preferred sizes and shows a hint when there is no group.
+
+#include "views/BitmapCache.h"
+#include "views/ElementViewBase.h"
+
+#include <QFont>
+#include <QPixmap>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+class QImage;
+class QPainter;
+
+namespace Pellavo::Views {
+
+class PellavoView : public ElementViewBase
+{
+public:
+    PellavoView();
+    ~PellavoView() override;
+
+    void LayoutItems() override;
+    void SetRect(const TRect& rect) override;
+    /** The last child under the point, or the root itself wherever the point is. */
+    IElementView* HitTest(int x, int y) override;
+    void Click(const MouseArgs& e) override;
+    void MouseMove(const MouseArgs& e) override;
+    void PaintOnDc(QPainter& dc, const TRect& clip) override;
+    void BeginDrag(const DragArgs& e) override;
+    void DragMove(const DragArgs& e) override;
+    void EndDrag(const DragArgs& e) override;
+    void DropLink(QString path, TPoint point) override;
+    void ShowContextMenu(int x, int y) override;
+
+    /** Every child takes its preferred rectangle and lays out its items. */
+    void UpdateLayout();
+    /** Appends a child (painted last, hit first); not owned. */
+    void AddChild(IElementView* child);
+    /** Removes the child (nothing when absent) and updates the layout; does not delete it. */
+    void RemoveChild(IElementView* child);
+    /** Moves the topmost child under the point to the end of the list and answers it; null
+        and no change when no child is there. */
+    IElementView* BringToFront(int x, int y);
+    void PaintWhenNoGroupFound(QPainter& dc);
+
+    const std::vector<IElementView*>& Children() const { return mChildren; }
+
+    std::function<void(PellavoView* view, TPoint point)> mOnContextMenu;
+    /** The panel's background picture, stretched over the whole view; not owned. */
+    const QImage* mBackground = nullptr;
+    std::vector<IElementView*> mChildren;
+    BitmapCache mBackgroundCache;
+    /** The element under the pointer at the last pointer or drag move; may be the root. */
+    IElementView* mHoverChild = nullptr;
+    /** Shown 60 pixels above the centre when there is no group. */
+    QString mEmptyHint;
+
+private:
+    /** Whether the hit answer is a child rather than the root or nothing. */
+    bool IsChild(const IElementView* element) const;
+    void PaintDragImage(QPainter& dc);
+    TRect DragImageRect() const;
+
+    // The dragged shortcut's icon at the device's size, kept for the whole drag.
+    QPixmap mDragPixmap;
+    qint64 mDragPixmapKey = 0;
+    qreal mDragPixmapRatio = 0.0;
+};
+
+} // namespace Pellavo::Views
