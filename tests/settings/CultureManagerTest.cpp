@@ -1,0 +1,205 @@
+#include "settings/CultureManager.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+
+namespace {
+
+// The 24 keys in the order every built-in resource holds them.
+const char* const kKeys[] = {
+    "Common_Ok",
+    "Common_Cancel",
+    "App_DoYouWantToCheckUpdate",
+    "MainWindow_Menu_OpenFileLocation",
+    "MainWindow_Menu_ShowToolTip",
+    "MainWindow_Menu_Properties",
+    "MainWindow_Menu_DeleteShortcut",
+    "MainWindow_Menu_GroupIconStyle",
+    "MainWindow_Menu_GroupIconStyleLarge",
+    "MainWindow_Menu_GroupIconStyleLargeWithText",
+    "MainWindow_Menu_GroupIconStyleSmall",
+    "MainWindow_Menu_GroupBackground",
+    "MainWindow_Menu_DeleteGroup",
+    "MainWindow_Menu_Options",
+    "MainWindow_Menu_About",
+    "MainWindow_Menu_ExitApplication",
+    "MainWindow_Btn_AddNewGroup",
+    "MainWindow_Btn_EnableOrDisableAutoHide",
+    "MainWindow_AddNewGroupTip",
+    "Options_Form_Title",
+    "Options_Tab_General",
+    "Options_Tab_General_LbFloatingButton",
+    "Options_Tab_General_ChkAutoStart",
+    "Options_Tab_About",
+};
+
+CultureManager Loaded(const QString& language, const QString& country,
+                      const QString& prefix = QStringLiteral("CultureText"))
+{
+    CultureManager manager;
+    manager.SetCulture(language, country);
+    LoadCultureTexts(manager, prefix);
+    return manager;
+}
+
+TEST(CultureManagerTest, ResourceNamesFollowTheCulture)
+{
+    CultureManager manager;
+    manager.SetCulture("zh", "CN");
+    EXPECT_EQ(manager.GetCultureName(), "zh_CN");
+    EXPECT_EQ(manager.GetResourceNames("CultureText"),
+              QStringList({"CultureText", "CultureText_zh", "CultureText_zh_CN"}));
+    manager.SetCulture("", "");
+    EXPECT_EQ(manager.GetResourceNames("CultureText"),
+              QStringList({"CultureText", "CultureText_", "CultureText__"}));
+}
+
+struct CultureCase
+{
+    const char* language;
+    const char* country;
+    const char* ok;
+    const char* tip;
+    const char* autoStart;
+};
+
+class CultureTextsTest : public ::testing::TestWithParam<CultureCase>
+{
+};
+
+TEST_P(CultureTextsTest, ShowsTheTextsOfTheCulture)
+{
+    const CultureCase& c = GetParam();
+    CultureManager manager = Loaded(c.language, c.country);
+    EXPECT_EQ(manager.GetText(QStringLiteral("Common_Ok")), QString::fromUtf8(c.ok));
+    EXPECT_EQ(manager.GetText(L"MainWindow_AddNewGroupTip"), QString::fromUtf8(c.tip));
+    EXPECT_EQ(manager.GetText(QStringLiteral("Options_Tab_General_ChkAutoStart")),
+              QString::fromUtf8(c.autoStart));
+    for (const char* key : kKeys)
+        EXPECT_FALSE(manager.GetText(QString::fromLatin1(key)).isEmpty()) << key;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cultures, CultureTextsTest,
+    ::testing::Values(
+        CultureCase{"zh", "CN", "确定", "请先点击\"+\"创建一个组", "当用户登录到Windows时自动启动"},
+        CultureCase{"en", "US", "&OK", "Please click the \"+\" button to create a new group.",
+                    "Auto start when user logs on Windows"},
+        CultureCase{"", "", "&OK", "Please click the \"+\" button to create a new group.",
+                    "Auto start when user logs on Windows"},
+        CultureCase{"zh", "TW", "&OK", "Please click the \"+\" button to create a new group.",
+                    "Auto start when user logs on Windows"}));
+
+TEST(CultureManagerTest, LookupsAreCaseSensitiveAndMissingKeysGiveEmptyText)
+{
+    CultureManager manager = Loaded("en", "US");
+    EXPECT_EQ(manager.GetText(QStringLiteral("common_ok")), QString());
+    EXPECT_EQ(manager.GetText(QStringLiteral("NoSuchKey")), QString());
+    EXPECT_EQ(manager.GetText(QStringLiteral("NoSuchKey")), QString());
+    EXPECT_EQ(manager.GetText(static_cast<const wchar_t*>(nullptr)), QString());
+    EXPECT_EQ(manager.GetText(QStringLiteral("Common_Ok")), "&OK");
+}
+
+TEST(CultureManagerTest, SetTextReplaces)
+{
+    CultureManager manager;
+    manager.SetText("Key", "first");
+    manager.SetText("Key", "second");
+    EXPECT_EQ(manager.GetText(QStringLiteral("Key")), "second");
+}
+
+TEST(CultureManagerTest, LinesSplitIntoKeyAndTextWithNothingTrimmed)
+{
+    CultureManager manager = Loaded("xx", "", "TestText");
+    EXPECT_EQ(manager.GetText(QStringLiteral("Key")), "a=b");
+    EXPECT_EQ(manager.GetText(QStringLiteral(" Spaced ")), " text ");
+    EXPECT_EQ(manager.GetText(QStringLiteral("Spaced")), "");
+    EXPECT_EQ(manager.GetText(QStringLiteral("NoEquals")), "");
+    EXPECT_EQ(manager.GetText(QStringLiteral("")), "");
+    EXPECT_EQ(manager.GetText(QStringLiteral("Shared")), "neutral");
+    EXPECT_EQ(manager.GetText(QStringLiteral("Last")), "final");
+}
+
+TEST(CultureManagerTest, CountryResourceOverridesOnlyItsOwnKeys)
+{
+    CultureManager manager = Loaded("xx", "YY", "TestText");
+    EXPECT_EQ(manager.GetText(QStringLiteral("Shared")), "country");
+    EXPECT_EQ(manager.GetText(QStringLiteral("Key")), "a=b");
+    EXPECT_EQ(manager.GetText(QStringLiteral("Other")), "lone-cr");
+    EXPECT_EQ(manager.GetText(QStringLiteral("Third")), "lf");
+    EXPECT_EQ(manager.GetText(QStringLiteral("Hidden")), "");
+}
+
+// The built-in resources keep their exact byte layout: a byte-order mark, the 24 lines in
+// their order, CR LF between lines and none after the last.
+TEST(CultureResourcesTest, BuiltInResourcesHoldTheTwentyFourLines)
+{
+    Loaded("", ""); // registers the built-in resources
+    for (const char* name : {":/rcdata/CULTURETEXT", ":/rcdata/CULTURETEXT_ZH_CN"}) {
+        QFile file(QString::fromLatin1(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+        const QByteArray bytes = file.readAll();
+        ASSERT_TRUE(bytes.startsWith("\xff\xfe")) << name;
+        ASSERT_EQ(bytes.size() % 2, 0) << name;
+        const QString text = QString::fromUtf16(
+            reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2);
+        EXPECT_FALSE(text.endsWith(u'\n')) << name;
+        EXPECT_EQ(text.count(u'\r'), 23) << name;
+        EXPECT_EQ(text.count(u'\n'), 23) << name;
+        const QStringList lines = text.split(QStringLiteral("\r\n"));
+        ASSERT_EQ(lines.size(), 24) << name;
+        for (int i = 0; i < 24; ++i)
+            EXPECT_TRUE(lines[i].startsWith(QString::fromLatin1(kKeys[i]) + u'='))
+                << lines[i].toStdString();
+    }
+}
+
+struct EnvironmentCase
+{
+    const char* lcAll;
+    const char* lcMessages;
+    const char* lang;
+    const char* culture;
+};
+
+class CultureEnvironmentTest : public ::testing::TestWithParam<EnvironmentCase>
+{
+protected:
+    void TearDown() override
+    {
+        for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"})
+            unsetenv(name);
+    }
+};
+
+TEST_P(CultureEnvironmentTest, InitializeReadsTheLocaleInTheCLibrarysOrder)
+{
+    const EnvironmentCase& c = GetParam();
+    const std::pair<const char*, const char*> variables[] = {
+        {"LC_ALL", c.lcAll}, {"LC_MESSAGES", c.lcMessages}, {"LANG", c.lang}};
+    for (const auto& [name, value] : variables) {
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    CultureManager manager;
+    manager.Initialize();
+    EXPECT_EQ(manager.GetCultureName(), QString::fromLatin1(c.culture));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Locales, CultureEnvironmentTest,
+    ::testing::Values(EnvironmentCase{nullptr, nullptr, "zh_CN.UTF-8", "zh_CN"},
+                      EnvironmentCase{"en_US.UTF-8", "de_DE", "zh_CN.UTF-8", "en_US"},
+                      EnvironmentCase{"", "de_DE@euro", "zh_CN.UTF-8", "de_DE"},
+                      EnvironmentCase{nullptr, nullptr, "C", "_"},
+                      EnvironmentCase{nullptr, nullptr, "C.UTF-8", "_"},
+                      EnvironmentCase{nullptr, nullptr, nullptr, "_"},
+                      EnvironmentCase{nullptr, nullptr, "pt", "pt_"}));
+
+} // namespace

@@ -1,0 +1,383 @@
+#include "settings/UserSettings.h"
+
+#include "toolkit/ini/IniDocument.h"
+#include "toolkit/lang/Delegate.h"
+#include "toolkit/logging/IAppender.h"
+#include "toolkit/logging/Log.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+// Readable test names for point parameters.
+void PrintTo(const QPoint& point, std::ostream* out)
+{
+    *out << '(' << point.x() << ", " << point.y() << ')';
+}
+
+namespace {
+
+using Corvex::Lang::delegate2;
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+int Today()
+{
+    return static_cast<int>(QDate(1899, 12, 30).daysTo(QDate::currentDate()));
+}
+
+class UserSettingsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(mDir.isValid()); }
+
+    QString Folder() const { return mDir.path(); }
+    QString IniPath() const { return mDir.filePath("Settings.ini"); }
+
+    std::unique_ptr<UserSettings> Loaded()
+    {
+        auto settings = std::make_unique<UserSettings>();
+        settings->SetFolder(Folder());
+        settings->Load();
+        return settings;
+    }
+
+    QTemporaryDir mDir;
+};
+
+TEST_F(UserSettingsTest, FirstLoadGivesDefaultsAndFixesTheFirstRunDay)
+{
+    const auto settings = Loaded();
+
+    EXPECT_EQ(settings->GetMainWindowPos(), QPoint(100, 0));
+    EXPECT_EQ(settings->GetMainWindowSize(), QPoint(1000, 600));
+    EXPECT_EQ(settings->GetStartButtonPos(), QPoint(300, 200));
+    EXPECT_FALSE(settings->GetIsDrawingReflectionEnabled());
+    EXPECT_EQ(settings->GetFloatingButtonVisibleHeight(), 5);
+    EXPECT_TRUE(settings->GetIsAutoStartEnabled());
+    EXPECT_EQ(settings->GetFirstRunDate(), Today());
+    EXPECT_EQ(ReadAll(IniPath()), "[App]\nFirstRunDate=" + QByteArray::number(Today()) + "\n");
+}
+
+TEST_F(UserSettingsTest, ExampleFileReadsAsWrittenAndIsLeftAlone)
+{
+    const QByteArray example = "[App]\r\nFirstRunDate=40599\r\n[MainForm]\r\nWindowPos=10000005\r\n"
+                               "WindowSize=100000600\r\nIsDrawingReflectionEnabled=0\r\n"
+                               "IsAutoStartEnabled=1\r\n[StartButtonForm]\r\n"
+                               "StartButtonPos=30000500\r\n[EdgeForm]\r\nVisbleHeight=5\r\n";
+    WriteAll(IniPath(), example);
+
+    const auto settings = Loaded();
+
+    EXPECT_EQ(settings->GetMainWindowPos(), QPoint(100, 5));
+    EXPECT_EQ(settings->GetMainWindowSize(), QPoint(1000, 600));
+    EXPECT_EQ(settings->GetStartButtonPos(), QPoint(300, 500));
+    EXPECT_FALSE(settings->GetIsDrawingReflectionEnabled());
+    EXPECT_EQ(settings->GetFloatingButtonVisibleHeight(), 5);
+    EXPECT_TRUE(settings->GetIsAutoStartEnabled());
+    EXPECT_EQ(settings->GetFirstRunDate(), 40599);
+    EXPECT_EQ(ReadAll(IniPath()), example);
+}
+
+TEST_F(UserSettingsTest, SaveAfterFirstRunWritesTheExampleLayout)
+{
+    auto settings = Loaded();
+    settings->SetMainWindowPos(QPoint(100, 5));
+    settings->SetStartButtonPos(QPoint(300, 500));
+    settings->Save();
+
+    EXPECT_EQ(ReadAll(IniPath()), "[App]\nFirstRunDate=" + QByteArray::number(Today()) +
+                                      "\n[MainForm]\nWindowPos=10000005\nWindowSize=100000600\n"
+                                      "IsDrawingReflectionEnabled=0\nIsAutoStartEnabled=1\n"
+                                      "[StartButtonForm]\nStartButtonPos=30000500\n"
+                                      "[EdgeForm]\nVisbleHeight=5\n");
+}
+
+constexpr char kJunk[] = "\0\x01\xff\xfe[Main\0Form]\n\x80=\x81";
+
+struct ValueCase
+{
+    const char* name;
+    QByteArray file;
+    bool autoStart;
+    int visibleHeight;
+    bool reflection;
+    QPoint windowPos;
+};
+
+class UserSettingsValueTest : public UserSettingsTest,
+                              public ::testing::WithParamInterface<ValueCase>
+{
+};
+
+TEST_P(UserSettingsValueTest, ReadsHandWrittenValues)
+{
+    WriteAll(IniPath(), GetParam().file);
+    const auto settings = Loaded();
+    EXPECT_EQ(settings->GetIsAutoStartEnabled(), GetParam().autoStart);
+    EXPECT_EQ(settings->GetFloatingButtonVisibleHeight(), GetParam().visibleHeight);
+    EXPECT_EQ(settings->GetIsDrawingReflectionEnabled(), GetParam().reflection);
+    EXPECT_EQ(settings->GetMainWindowPos(), GetParam().windowPos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, UserSettingsValueTest,
+    ::testing::Values(
+        ValueCase{
+            "AnyNonZeroIsTrue", "[MainForm]\nIsAutoStartEnabled=7\n", true, 5, false, {100, 0}},
+        ValueCase{"ZeroIsFalse", "[MainForm]\nIsAutoStartEnabled=0\n", false, 5, false, {100, 0}},
+        ValueCase{
+            "LettersGiveTheDefault", "[EdgeForm]\nVisbleHeight=abc\n", true, 5, false, {100, 0}},
+        ValueCase{"LowerCaseNamesAreFound",
+                  "[edgeform]\nvisbleheight=12\n[mainform]\nisdrawingreflectionenabled=1\n",
+                  true,
+                  12,
+                  true,
+                  {100, 0}},
+        ValueCase{"BlanksAroundValuesAreIgnored",
+                  "[EdgeForm]\nVisbleHeight =  9  \n",
+                  true,
+                  9,
+                  false,
+                  {100, 0}},
+        ValueCase{
+            "HexadecimalParses", "[EdgeForm]\nVisbleHeight=0x10\n", true, 16, false, {100, 0}},
+        ValueCase{"NegativePackedValueDecodesTowardZero",
+                  "[MainForm]\nWindowPos=-99995\n",
+                  true,
+                  5,
+                  false,
+                  {0, -99995}},
+        ValueCase{"BinaryJunkGivesDefaults",
+                  QByteArray(kJunk, sizeof kJunk - 1),
+                  true,
+                  5,
+                  false,
+                  {100, 0}}),
+    [](const ::testing::TestParamInfo<ValueCase>& info) { return info.param.name; });
+
+class UserSettingsPointTest : public UserSettingsTest, public ::testing::WithParamInterface<QPoint>
+{
+};
+
+TEST_P(UserSettingsPointTest, EveryPointComesBackAfterARestart)
+{
+    const QPoint point = GetParam();
+    {
+        auto settings = Loaded();
+        settings->SetMainWindowPos(point);
+        settings->SetMainWindowSize(point);
+        settings->SetStartButtonPos(point);
+        settings->Save();
+    }
+    const auto settings = Loaded();
+    EXPECT_EQ(settings->GetMainWindowPos(), point);
+    EXPECT_EQ(settings->GetMainWindowSize(), point);
+    EXPECT_EQ(settings->GetStartButtonPos(), point);
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, UserSettingsPointTest,
+                         ::testing::Values(QPoint(0, 0), QPoint(21473, 99999), QPoint(100, -595),
+                                           QPoint(-1280, -595), QPoint(-1280, 5),
+                                           QPoint(1920, 100000), QPoint(5, -1), QPoint(30000, 10),
+                                           QPoint(INT_MAX, INT_MIN), QPoint(INT_MIN, INT_MAX)));
+
+TEST_F(UserSettingsTest, PointsThePackedFormHoldsWriteNoCompanionKeys)
+{
+    auto settings = Loaded();
+    settings->SetMainWindowPos(QPoint(-1280, -595));
+    settings->Save();
+    const auto document = Corvex::Common::IniDocument::Load(IniPath());
+    EXPECT_EQ(document.ReadInteger("MainForm", "WindowPos", 0), -128000595);
+    EXPECT_FALSE(document.ValueExists("MainForm", "WindowPosX"));
+    EXPECT_FALSE(document.ValueExists("MainForm", "WindowPosY"));
+}
+
+TEST_F(UserSettingsTest, PanelAboveTheScreenKeepsAReadablePackedValue)
+{
+    auto settings = Loaded();
+    settings->SetMainWindowPos(QPoint(100, -595));
+    settings->Save();
+    const auto document = Corvex::Common::IniDocument::Load(IniPath());
+    EXPECT_EQ(document.ReadInteger("MainForm", "WindowPos", 0), 10000000);
+    EXPECT_EQ(document.ReadInteger("MainForm", "WindowPosX", 0), 100);
+    EXPECT_EQ(document.ReadInteger("MainForm", "WindowPosY", 0), -595);
+}
+
+TEST_F(UserSettingsTest, StaleCompanionKeysNeverOverrideALaterPoint)
+{
+    auto settings = Loaded();
+    settings->SetMainWindowPos(QPoint(100, -200));
+    settings->Save();
+    // (100, 0) packs to the same value that stood in for (100, -200).
+    settings->SetMainWindowPos(QPoint(100, 0));
+    settings->Save();
+    EXPECT_EQ(Loaded()->GetMainWindowPos(), QPoint(100, 0));
+}
+
+TEST_F(UserSettingsTest, HandEditedPackedValueWinsOverCompanionKeys)
+{
+    auto settings = Loaded();
+    settings->SetMainWindowPos(QPoint(100, -200));
+    settings->Save();
+    Corvex::Common::IniDocument document = Corvex::Common::IniDocument::Load(IniPath());
+    ASSERT_TRUE(document.WriteInteger("MainForm", "WindowPos", 20000300));
+    ASSERT_TRUE(document.Save(IniPath()));
+    EXPECT_EQ(Loaded()->GetMainWindowPos(), QPoint(200, 300));
+}
+
+class EventRecorder
+{
+public:
+    void OnHeightChanged(IUserSettings* sender, void* arg)
+    {
+        calls.push_back("height");
+        senders.push_back(sender);
+        args.push_back(arg);
+    }
+    void OnAutoStartChanged(IUserSettings* sender, void* arg)
+    {
+        calls.push_back("autostart");
+        senders.push_back(sender);
+        args.push_back(arg);
+    }
+    void Subscribe(IUserSettings& settings)
+    {
+        settings.FloatingButtonVisibleHeightChanged.Subscribe(
+            delegate2<EventRecorder, EventRecorder, IUserSettings*, void*>(
+                this, &EventRecorder::OnHeightChanged));
+        settings.AutoStartEnabledChanged.Subscribe(
+            delegate2<EventRecorder, EventRecorder, IUserSettings*, void*>(
+                this, &EventRecorder::OnAutoStartChanged));
+    }
+
+    std::vector<std::string> calls;
+    std::vector<IUserSettings*> senders;
+    std::vector<void*> args;
+};
+
+TEST_F(UserSettingsTest, SaveRaisesBothEventsInOrderEvenWithoutChanges)
+{
+    auto settings = Loaded();
+    EventRecorder recorder;
+    recorder.Subscribe(*settings);
+
+    settings->Save();
+
+    EXPECT_EQ(recorder.calls, (std::vector<std::string>{"height", "autostart"}));
+    EXPECT_EQ(recorder.senders, (std::vector<IUserSettings*>{settings.get(), settings.get()}));
+    EXPECT_EQ(recorder.args, (std::vector<void*>{nullptr, nullptr}));
+}
+
+TEST_F(UserSettingsTest, SettersRaiseNothingAndLeaveTheFileAlone)
+{
+    auto settings = Loaded();
+    const QByteArray before = ReadAll(IniPath());
+    EventRecorder recorder;
+    recorder.Subscribe(*settings);
+
+    settings->SetFloatingButtonVisibleHeight(9);
+    settings->SetIsAutoStartEnabled(false);
+    settings->SetMainWindowPos(QPoint(1, 2));
+
+    EXPECT_TRUE(recorder.calls.empty());
+    EXPECT_EQ(ReadAll(IniPath()), before);
+    EXPECT_EQ(settings->GetFloatingButtonVisibleHeight(), 9);
+    EXPECT_FALSE(settings->GetIsAutoStartEnabled());
+}
+
+TEST_F(UserSettingsTest, SaveBeforeLoadDoesNothing)
+{
+    UserSettings settings;
+    settings.SetFolder(Folder());
+    EventRecorder recorder;
+    recorder.Subscribe(settings);
+
+    settings.Save();
+
+    EXPECT_TRUE(recorder.calls.empty());
+    EXPECT_FALSE(QFile::exists(IniPath()));
+    EXPECT_EQ(settings.GetFirstRunDate(), -1);
+}
+
+TEST_F(UserSettingsTest, RefusedWriteInLoadNamesTheFile)
+{
+    UserSettings settings;
+    settings.SetFolder(mDir.filePath("missing"));
+    try {
+        settings.Load();
+        FAIL() << "Load wrote into a folder that does not exist";
+    } catch (const std::runtime_error& error) {
+        EXPECT_EQ(QString::fromUtf8(error.what()),
+                  "Unable to write to " + mDir.filePath("missing/Settings.ini"));
+    }
+}
+
+TEST_F(UserSettingsTest, RefusedWriteInSaveSkipsTheEvents)
+{
+    UserSettings settings;
+    const QString folder = mDir.filePath("data");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    settings.SetFolder(folder);
+    settings.Load();
+    EventRecorder recorder;
+    recorder.Subscribe(settings);
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+
+    EXPECT_THROW(settings.Save(), std::runtime_error);
+    EXPECT_TRUE(recorder.calls.empty());
+}
+
+class CapturingAppender final : public Corvex::Common::Logging::IAppender
+{
+public:
+    explicit CapturingAppender(std::ostringstream& sink) : mSink(sink) {}
+    std::ostream& Stream() override { return mSink; }
+
+private:
+    std::ostringstream& mSink;
+};
+
+TEST_F(UserSettingsTest, OversizedFileGivesDefaultsOneLogLineAndStaysUntouched)
+{
+    QByteArray huge(17 * 1024 * 1024, 'x');
+    huge.prepend("[EdgeForm]\nVisbleHeight=40\n");
+    WriteAll(IniPath(), huge);
+    std::ostringstream log;
+    Corvex::Common::Logging::RegisterAppender(std::make_unique<CapturingAppender>(log));
+
+    const auto settings = Loaded();
+    Corvex::Common::Logging::CloseLoggers("test");
+
+    EXPECT_EQ(settings->GetFloatingButtonVisibleHeight(), 5);
+    EXPECT_EQ(settings->GetFirstRunDate(), Today());
+    EXPECT_EQ(QFileInfo(IniPath()).size(), huge.size());
+    const std::string text = log.str();
+    const std::string path = IniPath().toStdString();
+    size_t mentions = 0;
+    for (size_t at = text.find(path); at != std::string::npos; at = text.find(path, at + 1))
+        ++mentions;
+    EXPECT_EQ(mentions, 1u) << text;
+}
+
+} // namespace
