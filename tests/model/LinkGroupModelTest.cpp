@@ -1,0 +1,342 @@
+#include "model/LinkGroupModel.h"
+
+#include "model/LinkItemModel.h"
+#include "model/ShellUtilities.h"
+#include "toolkit/ini/IniFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace Pellavo::Model {
+namespace {
+
+using Corvex::Common::IniDocument;
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+class LinkGroupModelTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(QDir().mkpath(mDir.filePath("root/group")));
+        mFolder = mDir.filePath("root/group");
+    }
+
+    /** A real shortcut file in the group folder, to a target file next to the data. */
+    QString MakeShortcut(const QString& name) const
+    {
+        const QString target = mDir.filePath("target-" + name + ".txt");
+        WriteAll(target, "target");
+        EXPECT_TRUE(CreateShortcutToPath(mFolder + '/' + name, target));
+        return mFolder + '/' + name;
+    }
+
+    QString ConfigPath() const { return mFolder + "/config.txt"; }
+
+    QStringList Names(const LinkGroupModel& group) const
+    {
+        QStringList names;
+        for (const auto& item : group.mItems)
+            names << QFileInfo(item->mPath).fileName();
+        return names;
+    }
+
+    /** The names config.txt lists, in order. */
+    QStringList ListedNames() const
+    {
+        const IniDocument config = IniDocument::Load(ConfigPath());
+        QStringList names;
+        const int count = config.ReadInteger("Link", "Count", -1);
+        for (int i = 0; i < count; ++i)
+            names << config.ReadString("Link", QString::number(i), QString());
+        return names;
+    }
+
+    QTemporaryDir mDir;
+    QString mFolder;
+};
+
+TEST_F(LinkGroupModelTest, FolderWithoutListAdoptsItsShortcutsAndWritesTheList)
+{
+    for (const char* name : {"a.lnk", "b.LNK", "c.lnk"})
+        MakeShortcut(name);
+    WriteAll(mFolder + "/notes.txt", "not a shortcut");
+    ASSERT_TRUE(QDir().mkdir(mFolder + "/dir.lnk"));
+
+    LinkGroupModel group;
+    group.Load(mFolder);
+    ASSERT_EQ(group.Count(), 3);
+    const QStringList names = Names(group);
+    EXPECT_EQ(QSet<QString>(names.begin(), names.end()),
+              (QSet<QString>{"a.lnk", "b.LNK", "c.lnk"}));
+    EXPECT_EQ(ListedNames(), Names(group));
+    const IniDocument config = IniDocument::Load(ConfigPath());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(config.ReadString("LinkIsShowingToolTip", QString::number(i), ""), "1");
+}
+
+TEST_F(LinkGroupModelTest, ListEntryWhoseFileIsGoneIsDroppedAtTheNextSave)
+{
+    MakeShortcut("kept.lnk");
+    MakeShortcut("unlisted.lnk");
+    WriteAll(ConfigPath(), "[Link]\nCount=2\n0=gone.lnk\n1=kept.lnk\n"
+                           "[LinkIsShowingToolTip]\n0=1\n1=0\n");
+    LinkGroupModel group;
+    group.Load(mFolder);
+    ASSERT_EQ(group.Count(), 1);
+    EXPECT_EQ(Names(group), QStringList{"kept.lnk"});
+    EXPECT_FALSE(group.Item(0)->mIsShowingToolTip);
+
+    ASSERT_TRUE(group.SaveConfig());
+    EXPECT_EQ(ReadAll(ConfigPath()),
+              QByteArray("[Link]\nCount=1\n0=kept.lnk\n[LinkIsShowingToolTip]\n0=0\n"));
+    EXPECT_TRUE(QFileInfo::exists(mFolder + "/unlisted.lnk")) << "unlisted files stay on disk";
+}
+
+TEST_F(LinkGroupModelTest, ListNamesOutsideTheFolderAreSkipped)
+{
+    // A victim two levels up, and names that would reach it or other places.
+    const QString victim = mDir.filePath("victim.lnk");
+    WriteAll(victim, "precious");
+    MakeShortcut("ok.lnk");
+    WriteAll(ConfigPath(), "[Link]\nCount=6\n0=../../victim.lnk\n1=" + victim.toUtf8() +
+                               "\n2=..\n3=.\n4=\n5=ok.lnk\n");
+    LinkGroupModel group;
+    group.Load(mFolder);
+    ASSERT_EQ(Names(group), QStringList{"ok.lnk"});
+    group.RemoveLink(0);
+    EXPECT_EQ(ReadAll(victim), QByteArray("precious"));
+    EXPECT_EQ(ListedNames(), QStringList{});
+}
+
+TEST_F(LinkGroupModelTest, AddLinkFileFindsAFreeName)
+{
+    const QString source = mDir.filePath("src");
+    ASSERT_TRUE(QDir().mkdir(source));
+    const struct
+    {
+        const char* sourceName;
+        const char* storedName;
+    } cases[] = {
+        {"Tool.lnk", "Tool.lnk"},
+        {"Tool.lnk", "Tool copy0.lnk"},
+        {"Tool.lnk", "Tool copy1.lnk"},
+        {"Tool.LNK", "Tool.LNK"}, // a distinct name on this file system
+        {"Tool.exe", "Tool.exe.lnk"},
+        {"Tool.exe", "Tool.exe copy0.lnk"},
+    };
+    LinkGroupModel group;
+    group.Load(mFolder);
+    int position = 0;
+    for (const auto& c : cases) {
+        const QString path = source + '/' + c.sourceName;
+        if (!QFileInfo::exists(path))
+            EXPECT_TRUE(CreateShortcutToPath(path, "/bin/true"));
+        LinkItemModel* item = group.AddLinkFile(path, position++);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->mPath, mFolder + '/' + c.storedName);
+        EXPECT_EQ(ReadAll(item->mPath), ReadAll(path)) << c.storedName;
+    }
+    EXPECT_EQ(ListedNames().size(), 6);
+    EXPECT_EQ(ListedNames().last(), "Tool.exe copy0.lnk");
+}
+
+TEST_F(LinkGroupModelTest, AddLinkFileOfAMissingSourceStillListsIt)
+{
+    LinkGroupModel group;
+    group.Load(mFolder);
+    group.AddLinkFile(mDir.filePath("gone.lnk"), 0);
+    EXPECT_EQ(ListedNames(), QStringList{"gone.lnk"});
+    LinkGroupModel reloaded;
+    reloaded.Load(mFolder);
+    EXPECT_EQ(reloaded.Count(), 0);
+}
+
+TEST_F(LinkGroupModelTest, AddLinkFileMakesNamesTheListCanHold)
+{
+    const QString source = mDir.filePath("evil\n5=x.lnk");
+    ASSERT_TRUE(CreateShortcutToPath(source, "/bin/true"));
+    LinkGroupModel group;
+    group.Load(mFolder);
+    LinkItemModel* item = group.AddLinkFile(source, 0);
+    EXPECT_EQ(QFileInfo(item->mPath).fileName(), "evil_5=x.lnk");
+    LinkGroupModel reloaded;
+    reloaded.Load(mFolder);
+    EXPECT_EQ(Names(reloaded), QStringList{"evil_5=x.lnk"});
+}
+
+TEST_F(LinkGroupModelTest, InsertLinkClampsThePosition)
+{
+    LinkGroupModel group;
+    group.Load(mFolder);
+    const struct
+    {
+        const char* name;
+        int position;
+    } inserts[] = {{"a.lnk", 0}, {"b.lnk", 5}, {"c.lnk", 0}, {"d.lnk", -1}, {"e.lnk", 2}};
+    for (const auto& insert : inserts)
+        group.InsertLink(MakeShortcut(insert.name), insert.position);
+    const QStringList expected{"c.lnk", "a.lnk", "e.lnk", "b.lnk", "d.lnk"};
+    EXPECT_EQ(Names(group), expected);
+    EXPECT_EQ(ListedNames(), expected);
+}
+
+TEST_F(LinkGroupModelTest, MoveLinkTakesAnInsertionPosition)
+{
+    const struct
+    {
+        int from;
+        int to;
+        const char* expected;
+        bool writes;
+    } cases[] = {
+        {0, 3, "BCAD", true}, {3, 0, "DABC", true},  {1, 2, "ABCD", false}, {1, 1, "ABCD", false},
+        {0, 4, "BCDA", true}, {0, 99, "BCDA", true}, {2, -1, "ABDC", true}, {3, 4, "ABCD", false},
+    };
+    for (const auto& c : cases) {
+        QDir(mFolder).removeRecursively();
+        QDir().mkpath(mFolder);
+        LinkGroupModel group;
+        group.Load(mFolder);
+        for (const char* name : {"A", "B", "C", "D"})
+            group.AddLinkAndSave(MakeShortcut(name));
+        QFile::remove(ConfigPath());
+
+        group.MoveLink(c.from, c.to);
+        QString order;
+        for (const auto& item : group.mItems)
+            order += QFileInfo(item->mPath).fileName();
+        EXPECT_EQ(order, c.expected) << c.from << "->" << c.to;
+        EXPECT_EQ(QFileInfo::exists(ConfigPath()), c.writes) << c.from << "->" << c.to;
+        if (c.writes)
+            EXPECT_EQ(ListedNames().join(""), c.expected);
+    }
+}
+
+TEST_F(LinkGroupModelTest, RemoveLinkDeletesTheShortcutButNotItsTarget)
+{
+    LinkGroupModel group;
+    group.Load(mFolder);
+    const QString first = MakeShortcut("first.lnk");
+    group.AddLinkAndSave(first);
+    group.AddLinkAndSave(MakeShortcut("second.lnk"));
+    const QString target = mDir.filePath("target-first.lnk.txt");
+    group.Item(0)->mIsShowingToolTip = true;
+    group.Item(1)->mIsShowingToolTip = false;
+
+    group.RemoveLink(0);
+    EXPECT_FALSE(QFileInfo::exists(first));
+    EXPECT_TRUE(QFileInfo::exists(target));
+    EXPECT_EQ(ReadAll(ConfigPath()),
+              QByteArray("[Link]\nCount=1\n0=second.lnk\n[LinkIsShowingToolTip]\n0=0\n"));
+}
+
+TEST_F(LinkGroupModelTest, ListKeepsOtherSectionsAndIsReplacedWhole)
+{
+    WriteAll(ConfigPath(), "; note\n[Other]\nx=1\n[Link]\nCount=1\n0=a.lnk\n");
+    MakeShortcut("a.lnk");
+    LinkGroupModel group;
+    group.Load(mFolder);
+    group.AddLinkAndSave(MakeShortcut("b.lnk"));
+    EXPECT_EQ(ReadAll(ConfigPath()),
+              QByteArray("; note\n[Other]\nx=1\n[Link]\nCount=2\n0=a.lnk\n1=b.lnk\n"
+                         "[LinkIsShowingToolTip]\n0=1\n1=1\n"));
+    // The save writes a sibling and renames it: no leftovers, no second file.
+    EXPECT_EQ(QDir(mFolder).entryList({"config.txt*"}, QDir::Files | QDir::Hidden),
+              QStringList{"config.txt"});
+}
+
+TEST_F(LinkGroupModelTest, FailedWriteKeepsTheChangeInMemory)
+{
+    LinkGroupModel group;
+    group.Load(mDir.filePath("no/such/folder"));
+    group.AddLink("/x/a.lnk");
+    EXPECT_FALSE(group.SaveConfig());
+    EXPECT_EQ(group.Count(), 1);
+}
+
+class LinkGroupSettingsTest : public LinkGroupModelTest
+{
+protected:
+    LinkGroupSettings LoadFrom(const QByteArray& text)
+    {
+        WriteAll(mFolder + "/settings.txt", text);
+        LinkGroupSettings settings;
+        settings.FilePath = mFolder + "/settings.txt";
+        settings.Load();
+        return settings;
+    }
+};
+
+TEST_F(LinkGroupSettingsTest, LoadsValuesWithDefaultsForMissingOrDamagedOnes)
+{
+    const LinkGroupSettings full = LoadFrom("[Rect]\nX=440\nY=-424\nColumn=1\n[IconStyle]\n"
+                                            "IsLarge=0\nIsTitleVisible=7\n[Background]\nIndex=4\n");
+    EXPECT_EQ(full.X, 440);
+    EXPECT_EQ(full.Y, -424);
+    EXPECT_EQ(full.Column, 1);
+    EXPECT_FALSE(full.IsLarge);
+    EXPECT_TRUE(full.IsTitleVisible);
+    EXPECT_EQ(full.BackgroundIndex, 4);
+
+    const LinkGroupSettings damaged =
+        LoadFrom("[rect]\nx= 12 \nY=abc\n[IconStyle]\nIsLarge=yes\n[Background]\nIndex=4x\n");
+    EXPECT_EQ(damaged.X, 12) << "names match without regard to case, values are trimmed";
+    EXPECT_EQ(damaged.Y, 0);
+    EXPECT_EQ(damaged.Column, 0);
+    EXPECT_TRUE(damaged.IsLarge);
+    EXPECT_FALSE(damaged.IsTitleVisible);
+    EXPECT_GE(damaged.BackgroundIndex, 0);
+    EXPECT_LE(damaged.BackgroundIndex, 6);
+}
+
+TEST_F(LinkGroupSettingsTest, MissingBackgroundIsDrawnAnewAtEachLoad)
+{
+    QSet<int> seen;
+    for (int i = 0; i < 200; ++i) {
+        const LinkGroupSettings settings = LoadFrom("[Rect]\nX=1\n");
+        ASSERT_GE(settings.BackgroundIndex, 0);
+        ASSERT_LE(settings.BackgroundIndex, 6);
+        seen.insert(settings.BackgroundIndex);
+    }
+    EXPECT_GT(seen.size(), 1);
+}
+
+TEST_F(LinkGroupSettingsTest, SaveWritesAllSixValuesInOrder)
+{
+    LinkGroupSettings settings;
+    settings.FilePath = mFolder + "/settings.txt";
+    settings.X = 440;
+    settings.Y = 424;
+    settings.Column = 1;
+    settings.IsLarge = false;
+    settings.IsTitleVisible = false;
+    settings.BackgroundIndex = 4;
+    ASSERT_TRUE(settings.Save());
+    EXPECT_EQ(ReadAll(settings.FilePath),
+              QByteArray("[Rect]\nX=440\nY=424\nColumn=1\n[IconStyle]\nIsLarge=0\n"
+                         "IsTitleVisible=0\n[Background]\nIndex=4\n"));
+    settings.X = -3;
+    ASSERT_TRUE(settings.Save());
+    EXPECT_TRUE(ReadAll(settings.FilePath).startsWith("[Rect]\nX=-3\nY=424\n"));
+}
+
+} // namespace
+} // namespace Pellavo::Model

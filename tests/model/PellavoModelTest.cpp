@@ -1,0 +1,269 @@
+#include "model/PellavoModel.h"
+
+#include "model/LinkGroupModel.h"
+#include "model/ShellUtilities.h"
+#include "toolkit/ini/IniFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace Pellavo::Model {
+namespace {
+
+using Corvex::Common::IniDocument;
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+class PellavoModelTest : public testing::Test
+{
+protected:
+    QString Root() const { return mDir.filePath("Pellavo/Data"); }
+    QString GroupsPath() const { return Root() + "/groups.txt"; }
+
+    /** The folder names groups.txt lists, in order. */
+    QStringList Listed() const
+    {
+        const IniDocument list = IniDocument::Load(GroupsPath());
+        QStringList names;
+        for (int i = 0; i < list.ReadInteger("Group", "Count", 0); ++i)
+            names << list.ReadString("Group", QString::number(i), QString());
+        return names;
+    }
+
+    static QStringList Names(const PellavoModel& model)
+    {
+        QStringList names;
+        for (const auto& group : model.Groups())
+            names << QFileInfo(group->mFolder).fileName();
+        return names;
+    }
+
+    /** A data root holding groups.txt for existing folders g0..g(n-1), without presets. */
+    void MakeRoot(int count)
+    {
+        ASSERT_TRUE(QDir().mkpath(Root()));
+        QByteArray text = "[Group]\nCount=" + QByteArray::number(count) + "\n";
+        for (int i = 0; i < count; ++i) {
+            ASSERT_TRUE(QDir().mkpath(Root() + "/g" + QString::number(i)));
+            text += QByteArray::number(i) + "=g" + QByteArray::number(i) + "\n";
+        }
+        WriteAll(GroupsPath(), text);
+    }
+
+    QTemporaryDir mDir;
+};
+
+TEST_F(PellavoModelTest, FirstStartCreatesTheSixPresets)
+{
+    PellavoModel model;
+    model.Open(Root() + "/");
+    EXPECT_EQ(model.Root(), Root());
+    const QStringList names = Listed();
+    ASSERT_EQ(names.size(), 6);
+    EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), 6) << "names are distinct";
+
+    const struct
+    {
+        int x, y, column;
+        bool isLarge, isTitleVisible;
+        int background;
+    } presets[] = {
+        {40, 48, 0, true, false, 5},  {440, 424, 1, false, false, 4}, {440, 216, 0, true, true, 1},
+        {40, 224, 0, true, false, 6}, {440, 48, 0, true, false, 0},   {40, 408, 0, true, false, 3},
+    };
+    const QRegularExpression stamp(QStringLiteral("^\\d{17}0*$"));
+    for (int i = 0; i < 6; ++i) {
+        const QString folder = Root() + '/' + names[i];
+        EXPECT_TRUE(stamp.match(names[i]).hasMatch()) << names[i].toStdString();
+        EXPECT_TRUE(QFileInfo(folder).isDir());
+        EXPECT_FALSE(QFileInfo::exists(folder + "/config.txt"));
+        const IniDocument settings = IniDocument::Load(folder + "/settings.txt");
+        EXPECT_EQ(settings.ReadInteger("Rect", "X", -1), presets[i].x) << i;
+        EXPECT_EQ(settings.ReadInteger("Rect", "Y", -1), presets[i].y) << i;
+        EXPECT_EQ(settings.ReadInteger("Rect", "Column", -1), presets[i].column) << i;
+        EXPECT_EQ(settings.ReadBool("IconStyle", "IsLarge", !presets[i].isLarge),
+                  presets[i].isLarge)
+            << i;
+        EXPECT_EQ(settings.ReadBool("IconStyle", "IsTitleVisible", !presets[i].isTitleVisible),
+                  presets[i].isTitleVisible)
+            << i;
+        EXPECT_EQ(settings.ReadInteger("Background", "Index", -1), presets[i].background) << i;
+    }
+    EXPECT_EQ(Names(model), names) << "Open leaves the groups in the list";
+}
+
+TEST_F(PellavoModelTest, SecondStartLoadsTheStoredOrderWithoutPresets)
+{
+    QStringList first;
+    {
+        PellavoModel model;
+        model.Open(Root());
+        first = Listed();
+        PellavoModel reordered;
+        reordered.Open(Root());
+        reordered.LoadGroups();
+        reordered.BringToFront(reordered.Groups().front().get());
+        first.append(first.takeFirst());
+    }
+    PellavoModel model;
+    model.Open(Root());
+    EXPECT_FALSE(model.CreateDefaultGroupsIfNew());
+    model.LoadGroups();
+    EXPECT_EQ(Names(model), first);
+    EXPECT_EQ(model.Groups()[0]->mSettings.X, 440) << "settings come with each group";
+}
+
+TEST_F(PellavoModelTest, EmptyListStaysEmpty)
+{
+    ASSERT_TRUE(QDir().mkpath(Root()));
+    WriteAll(GroupsPath(), "[Group]\nCount=0\n");
+    PellavoModel model;
+    model.Open(Root());
+    model.LoadGroups();
+    EXPECT_TRUE(model.Groups().empty());
+    EXPECT_EQ(QDir(Root()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 0);
+}
+
+TEST_F(PellavoModelTest, BadEntriesAreSkippedAndTheSaveRenumbers)
+{
+    MakeRoot(2);
+    ASSERT_TRUE(QDir().mkpath(mDir.filePath("outside")));
+    ASSERT_TRUE(QDir().mkpath(Root() + "/g0/nested"));
+    WriteAll(GroupsPath(), "[Group]\nCount=9\n0=\n1=g0\n2=missing\n3=../outside\n4=..\n5=.\n"
+                           "6=" +
+                               mDir.filePath("outside").toUtf8() + "\n7=g0/nested\n8=g1\n");
+    WriteAll(Root() + "/file", "not a folder");
+    PellavoModel model;
+    model.Open(Root());
+    model.LoadGroups();
+    EXPECT_EQ(Names(model), (QStringList{"g0", "g1"}));
+    ASSERT_TRUE(model.SaveGroups());
+    EXPECT_EQ(ReadAll(GroupsPath()), QByteArray("[Group]\nCount=2\n0=g0\n1=g1\n"));
+}
+
+TEST_F(PellavoModelTest, BringToFront)
+{
+    MakeRoot(3);
+    PellavoModel model;
+    model.Open(Root());
+    model.LoadGroups();
+    QFile::remove(GroupsPath());
+    model.BringToFront(model.Groups().back().get());
+    EXPECT_FALSE(QFileInfo::exists(GroupsPath())) << "the last group is in front already";
+    LinkGroupModel stranger;
+    model.BringToFront(&stranger);
+    EXPECT_FALSE(QFileInfo::exists(GroupsPath()));
+
+    model.BringToFront(model.Groups().front().get());
+    EXPECT_EQ(Names(model), (QStringList{"g1", "g2", "g0"}));
+    EXPECT_EQ(Listed(), (QStringList{"g1", "g2", "g0"}));
+}
+
+TEST_F(PellavoModelTest, CreateGroupAppendsAnEmptyGroupWithDefaults)
+{
+    MakeRoot(1);
+    PellavoModel model;
+    model.Open(Root());
+    model.LoadGroups();
+    LinkGroupModel* created = model.CreateGroup();
+    LinkGroupModel* again = model.CreateGroup();
+    ASSERT_NE(created, nullptr);
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(created->mFolder, again->mFolder);
+    EXPECT_EQ(Listed().size(), 3);
+    EXPECT_EQ(Listed()[1], QFileInfo(created->mFolder).fileName());
+    EXPECT_EQ(created->Count(), 0);
+    EXPECT_TRUE(created->mSettings.IsLarge);
+    EXPECT_TRUE(QFileInfo(created->mFolder).isDir());
+    EXPECT_EQ(model.AddGroup("../escape"), nullptr);
+    EXPECT_FALSE(QFileInfo::exists(mDir.filePath("Pellavo/escape")));
+}
+
+TEST_F(PellavoModelTest, DeleteGroupRemovesItsFolderForGood)
+{
+    MakeRoot(2);
+    PellavoModel model;
+    model.Open(Root());
+    model.LoadGroups();
+    LinkGroupModel* group = model.Groups()[0].get();
+    group->AddLinkAndSave(group->mFolder + "/a.lnk");
+    ASSERT_TRUE(CreateShortcutToPath(group->mFolder + "/a.lnk", "/bin/true"));
+    ASSERT_TRUE(QDir().mkpath(group->mFolder + "/sub/deeper"));
+    WriteAll(group->mFolder + "/sub/deeper/f", "x");
+
+    model.DeleteGroup(group);
+    EXPECT_FALSE(QFileInfo::exists(Root() + "/g0"));
+    EXPECT_EQ(Names(model), QStringList{"g1"});
+    EXPECT_EQ(Listed(), QStringList{"g1"});
+    EXPECT_TRUE(QFileInfo::exists("/bin/true"));
+
+    LinkGroupModel stranger;
+    model.DeleteGroup(&stranger);
+    EXPECT_EQ(Names(model), QStringList{"g1"});
+}
+
+TEST_F(PellavoModelTest, DeleteGroupNeverFollowsSymbolicLinksOutOfTheRoot)
+{
+    // Outside the data root: a folder a group folder links to, and one a link inside a group
+    // points into.
+    const QString outside = mDir.filePath("outside");
+    const QString inner = mDir.filePath("inner");
+    ASSERT_TRUE(QDir().mkpath(outside));
+    ASSERT_TRUE(QDir().mkpath(inner));
+    WriteAll(outside + "/keep.lnk", "outside");
+    WriteAll(inner + "/keep.txt", "inner");
+
+    MakeRoot(1);
+    ASSERT_TRUE(QFile::link(outside, Root() + "/linked"));
+    ASSERT_TRUE(QFile::link(inner, Root() + "/g0/link-to-inner"));
+    ASSERT_TRUE(QFile::link(inner + "/keep.txt", Root() + "/g0/link-to-file"));
+    WriteAll(GroupsPath(), "[Group]\nCount=2\n0=g0\n1=linked\n");
+
+    PellavoModel model;
+    model.Open(Root());
+    model.LoadGroups();
+    ASSERT_EQ(Names(model), (QStringList{"g0", "linked"}));
+    model.DeleteGroup(model.Groups()[1].get());
+    model.DeleteGroup(model.Groups()[0].get());
+
+    EXPECT_FALSE(QFileInfo(Root() + "/linked").isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(Root() + "/g0"));
+    EXPECT_EQ(ReadAll(outside + "/keep.lnk"), QByteArray("outside"));
+    EXPECT_EQ(ReadAll(inner + "/keep.txt"), QByteArray("inner"));
+    EXPECT_EQ(Listed(), QStringList{});
+}
+
+TEST_F(PellavoModelTest, RemovingShortcutsNeverTouchesFilesOutsideTheRoot)
+{
+    MakeRoot(1);
+    const QString victim = mDir.filePath("victim.lnk");
+    WriteAll(victim, "precious");
+    WriteAll(Root() + "/g0/config.txt",
+             "[Link]\nCount=2\n0=../../victim.lnk\n1=../../../victim.lnk\n");
+    PellavoModel model;
+    model.Open(Root());
+    model.LoadGroups();
+    ASSERT_EQ(model.Groups().size(), 1u);
+    EXPECT_EQ(model.Groups()[0]->Count(), 0);
+    model.DeleteGroup(model.Groups()[0].get());
+    EXPECT_EQ(ReadAll(victim), QByteArray("precious"));
+}
+
+} // namespace
+} // namespace Pellavo::Model
