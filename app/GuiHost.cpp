@@ -1,0 +1,65 @@
+#include "app/GuiHost.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QScreen>
+
+namespace Pellavo::App {
+
+namespace {
+
+char kPlatformOption[] = "-platform";
+char kPlatformFallback[] = "xcb;offscreen";
+
+} // namespace
+
+GuiHost::GuiHost(int& argc, char** argv) : mArgc(argc), mArgv(argv) {}
+
+GuiHost::~GuiHost() = default;
+
+QApplication& GuiHost::Ensure()
+{
+    if (mApplication)
+        return *mApplication;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        // Qt aborts when the X server cannot be reached; with a fallback it runs offscreen.
+        // Passed as an option so that programs started from here do not inherit it.
+        mPlatformArgv.assign(mArgv, mArgv + mArgc);
+        mPlatformArgv.push_back(kPlatformOption);
+        mPlatformArgv.push_back(kPlatformFallback);
+        mPlatformArgv.push_back(nullptr);
+        mPlatformArgc = mArgc + 2;
+        mPlatformChosen = true;
+        mApplication = std::make_unique<QApplication>(mPlatformArgc, mPlatformArgv.data());
+    } else {
+        mApplication = std::make_unique<QApplication>(mArgc, mArgv);
+    }
+    return *mApplication;
+}
+
+bool GuiHost::HasDisplay()
+{
+    const QString platform = Ensure().platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
+std::vector<QSize> GuiHost::Monitors()
+{
+    std::vector<QSize> monitors;
+    QApplication& application = Ensure();
+    // The offscreen fallback invents a screen; only a requested offscreen platform counts.
+    if (mPlatformChosen && !HasDisplay())
+        return monitors;
+    for (const QScreen* screen : application.screens())
+        monitors.push_back(screen->size());
+    return monitors;
+}
+
+void GuiHost::ShowErrorBox(const QString& message)
+{
+    if (!HasDisplay())
+        return;
+    QMessageBox::critical(nullptr, QStringLiteral("Pellavo"), message);
+}
+
+} // namespace Pellavo::App
