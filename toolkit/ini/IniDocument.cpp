@@ -222,13 +222,17 @@ QByteArray IniDocument::Serialize() const
         for (const Line& line : section.lines)
             total += line.raw.size() + 1;
     }
-    bytes.reserve(total);
+    bytes.reserve(total + 3);
     for (const Section& section : mSections) {
         for (const Line& line : section.lines) {
             bytes += line.raw;
             bytes += '\n';
         }
     }
+    // A first line that begins like a byte-order mark keeps those bytes as text only behind
+    // a real one; otherwise the next read would take them for the mark.
+    if (bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE"))
+        bytes.prepend("\xEF\xBB\xBF");
     return bytes;
 }
 

@@ -3,6 +3,8 @@
 // The program's diagnostic log: level flags, the registered appenders, and the message
 // pieces that every line is built from.
 
+#include "toolkit/logging/IAppender.h"
+
 #include <QString>
 
 #include <atomic>
@@ -112,8 +114,6 @@ template <typename... Pieces> void LogErr(const char* function, const Pieces&...
 inline constexpr const char* kUserMarker = "================== User ===============> ";
 /** The marker of the slide animation timer. */
 inline constexpr const char* kTimerMarker = "------------------ Timer ---------------> ";
-
-class IAppender;
 
 /** Appends the appender to the registered collection, which owns it from then on. */
 void RegisterAppender(std::unique_ptr<IAppender> appender);

@@ -1,0 +1,89 @@
+#include "toolkit/common/DateTime.h"
+#include "toolkit/common/FileVersionInfoReader.h"
+#include "toolkit/common/PrecisionTimer.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+
+#include <unistd.h>
+
+using namespace Corvex::Common;
+
+namespace {
+
+TEST(PrecisionTimerTest, MeasuresSuccessiveLapsInMilliseconds)
+{
+    WindowsPrecisionTimer timer;
+    timer.Start();
+    ::usleep(20 * 1000);
+    const double first = timer.ElapsedMilliseconds();
+    const double second = timer.ElapsedMilliseconds();
+    EXPECT_GE(first, 19.0);
+    EXPECT_LT(first, 5000.0);
+    EXPECT_GE(second, 0.0);
+    EXPECT_LT(second, first);
+}
+
+TEST(FileVersionTest, TextIsTheFourPartsJoinedByPoints)
+{
+    EXPECT_EQ((FileVersion{1, 0, 12, 345}.ToString()), QStringLiteral("1.0.12.345"));
+    EXPECT_EQ((FileVersion{4294967295u, 0, 0, 0}.ToString()), QStringLiteral("4294967295.0.0.0"));
+}
+
+TEST(FileVersionInfoReaderTest, RunningProgramHasTheBuiltVersion)
+{
+    WindowsFileVersionInfoReader reader;
+    FileVersion version;
+    char self[4096] = {};
+    const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    ASSERT_GT(length, 0);
+    ASSERT_TRUE(reader.ReadFileVersion(QString::fromLocal8Bit(self, length), version));
+    EXPECT_EQ(version, WindowsFileVersionInfoReader::BuiltVersion());
+    EXPECT_NE(version, FileVersion{});
+}
+
+TEST(FileVersionInfoReaderTest, OtherFilesHaveNoVersionAndLeaveTheRecord)
+{
+    WindowsFileVersionInfoReader reader;
+    QTemporaryDir dir;
+    const FileVersion untouched{9, 8, 7, 6};
+    for (const QString& path :
+         {QStringLiteral("/bin/sh"), dir.filePath(QStringLiteral("none")), dir.path(), QString()}) {
+        FileVersion version = untouched;
+        EXPECT_FALSE(reader.ReadFileVersion(path, version)) << path.toStdString();
+        EXPECT_EQ(version, untouched);
+    }
+    FileVersion version = untouched;
+    EXPECT_FALSE(reader.ReadFileVersion(static_cast<const wchar_t*>(nullptr), version));
+}
+
+TEST(DateTimeTest, FormatsLocalTimeCutToSixtyThreeCharacters)
+{
+    DateTime dateTime;
+    const std::int64_t now = dateTime.Now();
+    EXPECT_LE(std::abs(now - static_cast<std::int64_t>(std::time(nullptr))), 1);
+
+    std::tm local{};
+    const std::time_t t = static_cast<std::time_t>(now);
+    ASSERT_NE(localtime_r(&t, &local), nullptr);
+    const QString name = dateTime.Format(now, QStringLiteral("%y%m%d-%H%M%S.log"));
+    EXPECT_EQ(name.size(), 17);
+    EXPECT_EQ(name.left(2).toInt(), local.tm_year % 100);
+    EXPECT_EQ(name.mid(7, 2).toInt(), local.tm_hour);
+
+    EXPECT_EQ(dateTime.Format(now, QString(100, QLatin1Char('x'))).size(), 63);
+    EXPECT_EQ(dateTime.Format(now, QStringLiteral("Grüße %Y")).left(6), QStringLiteral("Grüße "));
+}
+
+TEST(DateTimeTest, DayNumberCountsFromThirtiethDecember1899)
+{
+    EXPECT_EQ(DateTime::DayNumber(QDate(1899, 12, 30)), 0);
+    EXPECT_EQ(DateTime::DayNumber(QDate(1900, 1, 1)), 2);
+    EXPECT_EQ(DateTime::DayNumber(QDate(2011, 2, 25)), 40599);
+    EXPECT_EQ(DateTime::DayNumber(), DateTime::DayNumber(QDate::currentDate()));
+}
+
+} // namespace
