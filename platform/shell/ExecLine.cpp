@@ -52,8 +52,10 @@ std::optional<QStringList> ExecLine::Expand(const QString& exec, const DesktopEn
         return std::nullopt;
     QStringList result;
     for (const QString& argument : *split) {
-        if (argument == QLatin1String("%F") || argument == QLatin1String("%U") ||
-            argument == QLatin1String("%f") || argument == QLatin1String("%u")) {
+        // A whole argument that is a file code (no files are passed), a deprecated code or
+        // an unknown one goes away with its argument; %c, %k and %% make text.
+        if (argument.size() == 2 && argument.at(0) == QLatin1Char('%') &&
+            !QStringLiteral("%cki").contains(argument.at(1))) {
             continue;
         }
         if (argument == QLatin1String("%i")) {

@@ -20,10 +20,10 @@ public:
         unterminated quote. Field codes are left as they are. */
     static std::optional<QStringList> Split(const QString& exec);
 
-    /** Split, then fills the field codes for a start without files: %f %F %u %U and the
-        deprecated codes go away (a whole-argument %F or %U with its argument), %i becomes
-        "--icon" and the icon, %c the name, %k the file's path, %% a "%". The first element
-        is the program. Nothing when the line is invalid or names no program. */
+    /** Split, then fills the field codes for a start without files: %f %F %u %U, the
+        deprecated and unknown codes go away (an argument that is only such a code goes with
+        it), %i becomes "--icon" and the icon, %c the name, %k the file's path, %% a "%". The first
+       element is the program. Nothing when the line is invalid or names no program. */
     static std::optional<QStringList> Expand(const QString& exec, const DesktopEntry& entry,
                                              const QString& desktopFilePath);
 };

@@ -5,8 +5,10 @@
 #include "platform/shell/ExecLine.h"
 #include "toolkit/logging/Log.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QUrl>
 
 namespace Pellavo::Shell {
@@ -33,13 +35,51 @@ bool IsStartableProgram(const QFileInfo& info)
            head.startsWith("#!");
 }
 
+/** Without a desktop's platform theme (offscreen, a bare X server with only a window manager)
+    Qt searches no system icon folder and knows no theme, and every target would go without
+    an icon. The freedesktop folders and a common theme fill that gap; a desktop's own choice
+    is left alone. */
+void EnsureIconTheme()
+{
+    QStringList paths = QIcon::themeSearchPaths();
+    QStringList candidates{QDir::homePath() + QStringLiteral("/.icons")};
+    candidates +=
+        QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
+                                  QStandardPaths::LocateDirectory);
+    bool changed = false;
+    for (const QString& candidate : candidates) {
+        if (!paths.contains(candidate) && QFileInfo(candidate).isDir()) {
+            paths << candidate;
+            changed = true;
+        }
+    }
+    if (changed)
+        QIcon::setThemeSearchPaths(paths);
+    if (QIcon::fallbackThemeName().isEmpty())
+        QIcon::setFallbackThemeName(QStringLiteral("hicolor"));
+    const QString theme = QIcon::themeName();
+    if (!theme.isEmpty() && theme != QLatin1String("hicolor"))
+        return;
+    for (const QString& folder : paths) {
+        if (QFileInfo::exists(folder + QStringLiteral("/Adwaita/index.theme"))) {
+            QIcon::setThemeName(QStringLiteral("Adwaita"));
+            return;
+        }
+    }
+}
+
 } // namespace
 
 LinuxDesktopShell::LinuxDesktopShell()
     : mOwnedActions(std::make_unique<DesktopActions>()), mActions(mOwnedActions.get())
-{}
+{
+    EnsureIconTheme();
+}
 
-LinuxDesktopShell::LinuxDesktopShell(IDesktopActions* actions) : mActions(actions) {}
+LinuxDesktopShell::LinuxDesktopShell(IDesktopActions* actions) : mActions(actions)
+{
+    EnsureIconTheme();
+}
 
 LinuxDesktopShell::~LinuxDesktopShell() = default;
 

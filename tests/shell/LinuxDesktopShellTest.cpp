@@ -1,0 +1,149 @@
+#include "platform/shell/LinuxDesktopShell.h"
+
+#include "platform/shell/RecordingDesktopActions.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace Pellavo::Shell {
+namespace {
+
+class LinuxDesktopShellTest : public testing::Test
+{
+protected:
+    QString Write(const QString& name, const QByteArray& bytes,
+                  QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner) const
+    {
+        QFile file(mDir.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        file.setPermissions(permissions);
+        return file.fileName();
+    }
+
+    static constexpr QFile::Permissions kExecutable =
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+
+    QTemporaryDir mDir;
+    RecordingDesktopActions mActions;
+    LinuxDesktopShell mShell{&mActions};
+};
+
+TEST_F(LinuxDesktopShellTest, DisplayNameComesFromTheDesktop)
+{
+    const QString app =
+        Write("editor.desktop", "[Desktop Entry]\nType=Application\n"
+                                "Name=Text Editor\nName[zh_CN]=Editor ZH\nExec=ed\n");
+    const QString nameless = Write("nameless.desktop", "[Desktop Entry]\nType=Application\n");
+    QDir().mkdir(mDir.filePath("My Folder.d"));
+    const struct
+    {
+        QString target;
+        QString expected;
+    } cases[] = {
+        {app, QLocale::system().name() == "zh_CN" ? "Editor ZH" : "Text Editor"},
+        {nameless, "nameless.desktop"},
+        {Write("report.final.pdf", "%PDF"), "report.final.pdf"},
+        {mDir.filePath("My Folder.d"), "My Folder.d"},
+        {mDir.filePath("gone.txt"), "gone.txt"},
+        {"https://example.org/docs/page.html", "page.html"},
+        {"https://example.org/", "example.org"},
+        {"trash:///", "Trash"},
+        {"/", "/"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(mShell.TargetDisplayName(c.target), c.expected) << c.target.toStdString();
+}
+
+TEST_F(LinuxDesktopShellTest, TargetsWithTheSameIconNameShareOneIcon)
+{
+    const QString a = Write("a.txt", "text");
+    const QString b = Write("b.txt", "more text");
+    QDir().mkdir(mDir.filePath("d1"));
+    QDir().mkdir(mDir.filePath("d2"));
+    const QString app = Write("app.desktop", "[Desktop Entry]\nType=Application\nExec=x\n"
+                                             "Icon=utilities-terminal\n");
+
+    const QIcon iconA = mShell.TargetIcon(a, 32);
+    EXPECT_FALSE(iconA.isNull());
+    EXPECT_EQ(mShell.TargetIcon(b, 16).cacheKey(), iconA.cacheKey());
+    const QIcon folder = mShell.TargetIcon(mDir.filePath("d1"), 32);
+    EXPECT_EQ(mShell.TargetIcon(mDir.filePath("d2"), 32).cacheKey(), folder.cacheKey());
+    EXPECT_NE(folder.cacheKey(), iconA.cacheKey());
+    EXPECT_EQ(mShell.Icons().Size(), 2);
+
+    EXPECT_EQ(const_cast<TargetIconCache&>(mShell.Icons()).IconNameFor(app), "utilities-terminal");
+    EXPECT_EQ(const_cast<TargetIconCache&>(mShell.Icons()).IconNameFor("trash:///"), "user-trash");
+    EXPECT_FALSE(mShell.TargetIcon(app, 32).isNull());
+    EXPECT_FALSE(mShell.TargetIcon(mDir.filePath("gone.pdf"), 32).isNull());
+    EXPECT_TRUE(mShell.TargetIcon(QString(), 32).isNull());
+}
+
+TEST_F(LinuxDesktopShellTest, LaunchStartsProgramsAndOpensEverythingElse)
+{
+    const QString app = Write("app.desktop", "[Desktop Entry]\nType=Application\nName=App\n"
+                                             "Exec=\"/opt/my app/run\" --go %U\nPath=/srv\n");
+    const QString plain =
+        Write("plain.desktop", "[Desktop Entry]\nType=Application\nExec=tool %f\n");
+    const QString link = Write("web.desktop", "[Desktop Entry]\nType=Link\nURL=https://x.org/\n");
+    const QString broken = Write("broken.desktop", "[Desktop Entry]\nType=Application\nExec=\"x\n");
+    const QString script = Write("run.sh", "#!/bin/sh\nexit 0\n", kExecutable);
+    const QString elf = Write("prog",
+                              QByteArray("\x7f"
+                                         "ELF\x02\x01\x01",
+                                         7),
+                              kExecutable);
+    const QString flagged = Write("notes.txt", "just text", kExecutable);
+    const QString doc = Write("doc.pdf", "%PDF");
+
+    using Starts = std::vector<RecordingDesktopActions::Start>;
+    const struct
+    {
+        Model::LaunchTarget target;
+        std::optional<RecordingDesktopActions::Start> start;
+        QUrl opened;
+    } cases[] = {
+        {{app, {}, {}, {}},
+         RecordingDesktopActions::Start{"/opt/my app/run", {"--go"}, "/srv"},
+         {}},
+        {{plain, {}, {}, "/home"}, RecordingDesktopActions::Start{"tool", {}, "/home"}, {}},
+        {{link, {}, {}, {}}, std::nullopt, QUrl("https://x.org/")},
+        {{broken, {}, {}, {}}, std::nullopt, {}},
+        {{script, {}, {"a b", "c"}, {}},
+         RecordingDesktopActions::Start{script, {"a b", "c"}, mDir.path()},
+         {}},
+        {{elf, {}, {}, "/tmp"}, RecordingDesktopActions::Start{elf, {}, "/tmp"}, {}},
+        {{flagged, {}, {"x"}, {}}, std::nullopt, QUrl::fromLocalFile(flagged)},
+        {{doc, {}, {}, {}}, std::nullopt, QUrl::fromLocalFile(doc)},
+        {{mDir.path(), {}, {}, {}}, std::nullopt, QUrl::fromLocalFile(mDir.path())},
+        {{{}, "trash:///", {}, {}}, std::nullopt, QUrl("trash:///")},
+        {{{}, {}, {}, {}}, std::nullopt, {}},
+    };
+    for (const auto& c : cases) {
+        mActions.Clear();
+        mShell.Launch(c.target);
+        const std::string label = (c.target.localPath + c.target.uri).toStdString();
+        if (c.start) {
+            ASSERT_EQ(mActions.Starts().size(), 1u) << label;
+            EXPECT_EQ(mActions.Starts()[0].program, c.start->program) << label;
+            EXPECT_EQ(mActions.Starts()[0].arguments, c.start->arguments) << label;
+            EXPECT_EQ(mActions.Starts()[0].workingDirectory, c.start->workingDirectory) << label;
+        } else {
+            EXPECT_TRUE(mActions.Starts().empty()) << label;
+        }
+        if (c.opened.isEmpty()) {
+            EXPECT_TRUE(mActions.OpenedUrls().empty()) << label;
+        } else {
+            ASSERT_EQ(mActions.OpenedUrls().size(), 1u) << label;
+            EXPECT_EQ(mActions.OpenedUrls()[0], c.opened) << label;
+        }
+    }
+}
+
+} // namespace
+} // namespace Pellavo::Shell
