@@ -15,6 +15,8 @@
 #include <QPainter>
 #include <QRegion>
 
+#include <algorithm>
+
 namespace Pellavo::Views {
 
 namespace {
@@ -189,10 +191,10 @@ int LinkGroupView::GetDropPosition(TPoint point) const
 {
     int flag = 0;
     const int index = GetLinkIndexByPos(point, flag);
-    // On the frame a drop goes to the end of the group.
+    // On the frame, and on the grid area after the last shortcut, a drop goes to the end.
     if (index < 0)
         return GetLinkCount();
-    return index + flag;
+    return std::min(index + flag, GetLinkCount());
 }
 
 void LinkGroupView::Invalidate()

@@ -1,0 +1,137 @@
+#pragma once
+
+// Real groups on real files for the view tests: shortcut files in a temporary folder that
+// point at small target files, and a desktop that answers with solid icons and records what
+// it was asked to start.
+
+#include "model/IDesktopShell.h"
+#include "model/LinkGroupModel.h"
+#include "model/LinkItemModel.h"
+#include "model/ShellUtilities.h"
+#include "views/LinkGroupView.h"
+#include "views/Rect.h"
+
+#include <QColor>
+#include <QDir>
+#include <QFile>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace Pellavo::Views::Testing {
+
+/** Icons are solid red at 16 and 32 pixels and solid blue at 64, so a test can tell which
+    size was painted. */
+class TestShell final : public Model::IDesktopShell
+{
+public:
+    TestShell()
+    {
+        for (const auto& [size, colour] :
+             {std::pair{16, QColor(Qt::red)}, {32, QColor(Qt::red)}, {64, QColor(Qt::blue)}}) {
+            QPixmap pixmap(size, size);
+            pixmap.fill(colour);
+            mIcon.addPixmap(pixmap);
+        }
+    }
+
+    QIcon TargetIcon(const QString& /*target*/, int /*size*/) override { return mIcon; }
+    QString TargetDisplayName(const QString& target) override
+    {
+        return QFileInfo(target).fileName();
+    }
+    void Launch(const Model::LaunchTarget& target) override { mLaunches.push_back(target); }
+    bool ShowProperties(const QString& /*path*/) override { return true; }
+    void OpenFileLocation(const QString& /*path*/) override {}
+
+    QIcon mIcon;
+    std::vector<Model::LaunchTarget> mLaunches;
+};
+
+/** A group folder with n shortcuts named Item0.lnk ... to targets Item0.txt ... . */
+class GroupOnDisk
+{
+public:
+    GroupOnDisk(const QString& root, const QString& name, Model::IDesktopShell* shell, int n,
+                bool isLarge = true, bool isTitleVisible = false, int column = 5)
+        : mGroup(shell)
+    {
+        QDir(root).mkpath(name);
+        mFolder = QDir(root).filePath(name);
+        QDir(root).mkpath(name + QStringLiteral("-targets"));
+        mTargets = QDir(root).filePath(name + QStringLiteral("-targets"));
+        {
+            // Settings first, so that Load finds them.
+            Model::LinkGroupSettings settings;
+            settings.FilePath = QDir(mFolder).filePath(QStringLiteral("settings.txt"));
+            settings.IsLarge = isLarge;
+            settings.IsTitleVisible = isTitleVisible;
+            settings.Column = column;
+            settings.BackgroundIndex = 0;
+            settings.Save();
+        }
+        mGroup.Load(mFolder);
+        for (int i = 0; i < n; ++i)
+            mGroup.AddLinkAndSave(MakeShortcut(QStringLiteral("Item%1").arg(i)));
+    }
+
+    /** A shortcut file in the group's folder (not yet listed) to a new target file. */
+    QString MakeShortcut(const QString& name)
+    {
+        const QString target = QDir(mTargets).filePath(name + QStringLiteral(".txt"));
+        QFile file(target);
+        if (file.open(QIODevice::WriteOnly))
+            file.write("x");
+        const QString link = QDir(mFolder).filePath(name + QStringLiteral(".lnk"));
+        EXPECT_TRUE(Model::CreateShortcutToPath(link, target));
+        return link;
+    }
+
+    /** The shortcut file names in display order. */
+    QStringList Names() const
+    {
+        QStringList names;
+        for (const auto& item : mGroup.mItems)
+            names << QFileInfo(item->mPath).completeBaseName();
+        return names;
+    }
+
+    Model::LinkGroupModel mGroup;
+    QString mFolder;
+    QString mTargets;
+};
+
+/** A group view over a group, laid out at its preferred size at (x, y). */
+inline void PlaceView(LinkGroupView& view, Model::LinkGroupModel& group, int x, int y,
+                      const QImage* background = nullptr)
+{
+    group.mSettings.X = x;
+    group.mSettings.Y = y;
+    view.mGroup = &group;
+    view.mBackground = background;
+    view.mIsLeftButtonDown = [] { return false; };
+    view.ReloadFromModel();
+    view.SetRect(view.GetPreferredRect());
+    view.LayoutItems();
+}
+
+/** An image of one solid colour. */
+inline QImage SolidImage(int width, int height, QColor colour)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
+inline QColor Pixel(const QImage& image, int x, int y)
+{
+    return image.pixelColor(x, y);
+}
+
+} // namespace Pellavo::Views::Testing
