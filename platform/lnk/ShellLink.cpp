@@ -41,6 +41,7 @@ enum LinkInfoFlag : quint32
 constexpr quint32 kLinkInfoHeaderAnsi = 0x1C;
 constexpr quint32 kLinkInfoHeaderUnicode = 0x24;
 constexpr quint32 kDriveFixed = 3;
+constexpr quint32 kDriveRemote = 4;
 constexpr quint32 kEnvironmentBlock = 0xA0000001;
 constexpr quint32 kEnvironmentBlockSize = 0x314;
 constexpr quint32 kKnownFolderBlock = 0xA000000B;
@@ -143,72 +144,38 @@ quint64 FileTime(const QDateTime& time)
 
 QByteArray BuildLinkInfo(const QString& windowsPath)
 {
+    // A UNC target is stored as the local base path of a remote volume, as Wine stores it: Wine
+    // reads no other LinkInfo path, and Windows and lnkinfo take the path as it stands.
     const bool isNetwork = windowsPath.startsWith(QLatin1String("\\\\"));
-    QByteArray body;
-    QByteArray info;
     const quint32 header = kLinkInfoHeaderUnicode;
-    if (!isNetwork) {
-        // VolumeID: size, drive type, serial number, label offset, empty label.
-        const quint32 volumeOffset = header;
-        QByteArray volume;
-        AppendU32(volume, 0x11);
-        AppendU32(volume, kDriveFixed);
-        AppendU32(volume, 0);
-        AppendU32(volume, 0x10);
-        volume.append('\0');
-        const quint32 localOffset = volumeOffset + quint32(volume.size());
-        const QByteArray ansi = EncodeAnsi(windowsPath) + '\0';
-        const quint32 suffixOffset = localOffset + quint32(ansi.size());
-        body = volume + ansi + '\0';
-        const quint32 localUnicodeOffset = header + quint32(body.size());
-        AppendUtf16(body, windowsPath, true);
-        const quint32 suffixUnicodeOffset = header + quint32(body.size());
-        AppendU16(body, 0);
-        AppendU32(info, header + quint32(body.size()));
-        AppendU32(info, header);
-        AppendU32(info, VolumeIdAndLocalBasePath);
-        AppendU32(info, volumeOffset);
-        AppendU32(info, localOffset);
-        AppendU32(info, 0);
-        AppendU32(info, suffixOffset);
-        AppendU32(info, localUnicodeOffset);
-        AppendU32(info, suffixUnicodeOffset);
-    } else {
-        // \\server\share\rest: the share goes into the CommonNetworkRelativeLink, the rest into
-        // the suffix.
-        const qsizetype shareEnd = windowsPath.indexOf(u'\\', windowsPath.indexOf(u'\\', 2) + 1);
-        const QString share = shareEnd < 0 ? windowsPath : windowsPath.left(shareEnd);
-        const QString suffix = shareEnd < 0 ? QString() : windowsPath.mid(shareEnd + 1);
-        QByteArray network;
-        const QByteArray shareAnsi = EncodeAnsi(share) + '\0';
-        constexpr quint32 kNetworkHeader = 0x1C;
-        AppendU32(network, 0); // size, filled in below
-        AppendU32(network, 0); // no device, no provider type
-        AppendU32(network, kNetworkHeader);
-        AppendU32(network, 0);
-        AppendU32(network, 0);
-        AppendU32(network, kNetworkHeader + quint32(shareAnsi.size()));
-        AppendU32(network, 0);
-        network.append(shareAnsi);
-        AppendUtf16(network, share, true);
-        qToLittleEndian<quint32>(quint32(network.size()), network.data());
+    // VolumeID: size, drive type, serial number, label offset, empty label.
+    const quint32 volumeOffset = header;
+    QByteArray body;
+    AppendU32(body, 0x11);
+    AppendU32(body, isNetwork ? kDriveRemote : kDriveFixed);
+    AppendU32(body, 0);
+    AppendU32(body, 0x10);
+    body.append('\0');
+    const quint32 localOffset = header + quint32(body.size());
+    body.append(EncodeAnsi(windowsPath));
+    body.append('\0');
+    const quint32 suffixOffset = header + quint32(body.size());
+    body.append('\0');
+    const quint32 localUnicodeOffset = header + quint32(body.size());
+    AppendUtf16(body, windowsPath, true);
+    const quint32 suffixUnicodeOffset = header + quint32(body.size());
+    AppendU16(body, 0);
 
-        const quint32 networkOffset = header;
-        const quint32 suffixOffset = networkOffset + quint32(network.size());
-        const QByteArray suffixAnsi = EncodeAnsi(suffix) + '\0';
-        body = network + suffixAnsi;
-        const quint32 suffixUnicodeOffset = header + quint32(body.size());
-        AppendUtf16(body, suffix, true);
-        AppendU32(info, header + quint32(body.size()));
-        AppendU32(info, header);
-        AppendU32(info, CommonNetworkRelativeLinkAndPathSuffix);
-        AppendU32(info, 0);
-        AppendU32(info, 0);
-        AppendU32(info, networkOffset);
-        AppendU32(info, suffixOffset);
-        AppendU32(info, 0);
-        AppendU32(info, suffixUnicodeOffset);
-    }
+    QByteArray info;
+    AppendU32(info, header + quint32(body.size()));
+    AppendU32(info, header);
+    AppendU32(info, VolumeIdAndLocalBasePath);
+    AppendU32(info, volumeOffset);
+    AppendU32(info, localOffset);
+    AppendU32(info, 0);
+    AppendU32(info, suffixOffset);
+    AppendU32(info, localUnicodeOffset);
+    AppendU32(info, suffixUnicodeOffset);
     return info + body;
 }
 
