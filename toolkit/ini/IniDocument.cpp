@@ -38,7 +38,9 @@ QString Decode(const QByteArray& raw, bool& invalid)
 {
     if (IsAscii(raw))
         return QString::fromLatin1(raw);
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    // A mark inside the text is text: only the file's first bytes can be its byte-order mark.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
+                                                     QStringDecoder::Flag::ConvertInitialBom);
     QString text = decoder.decode(raw);
     if (!decoder.hasError())
         return text;
