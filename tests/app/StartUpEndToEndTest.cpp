@@ -300,8 +300,8 @@ TEST_F(StartUpEndToEndTest, WithoutRuntimeFolderTheLockLivesInAPrivateTempFolder
     EXPECT_TRUE(QFileInfo::exists(folder + "/Pellavo" + UserName()));
 }
 
-// A real X server: the monitor line carries the screen's size.
-TEST_F(StartUpEndToEndTest, UnderXvfbTheMonitorIsTheScreen)
+// A real X server with two screens: one line per monitor, with its size.
+TEST_F(StartUpEndToEndTest, UnderXvfbEachScreenIsAMonitor)
 {
     const QString xvfb = QStandardPaths::findExecutable("Xvfb");
     if (xvfb.isEmpty())
@@ -311,7 +311,8 @@ TEST_F(StartUpEndToEndTest, UnderXvfbTheMonitorIsTheScreen)
     QProcess server;
     server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     server.setChildProcessModifier([fd = pipeFds[1]] { ::dup2(fd, 9); });
-    server.start(xvfb, {"-displayfd", "9", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+    server.start(xvfb, {"-displayfd", "9", "-screen", "0", "1280x1024x24", "-screen", "1",
+                        "800x600x24", "-nolisten", "tcp"});
     ::close(pipeFds[1]);
     ASSERT_TRUE(server.waitForStarted());
     QByteArray display;
@@ -329,8 +330,9 @@ TEST_F(StartUpEndToEndTest, UnderXvfbTheMonitorIsTheScreen)
 
     const std::vector<LogLine> lines = ReadLog(LogFolder());
     const size_t at = ExpectStartUpLines(lines, 0);
-    EXPECT_EQ(lines.at(at - 2).message, "Monitor Count : 1");
-    EXPECT_EQ(lines.at(at - 1).message, "  Monitor[0] : 1280, 1024");
+    EXPECT_EQ(lines.at(at - 3).message, "Monitor Count : 2");
+    EXPECT_EQ(lines.at(at - 2).message, "  Monitor[0] : 1280, 1024");
+    EXPECT_EQ(lines.at(at - 1).message, "  Monitor[1] : 800, 600");
 }
 
 } // namespace
