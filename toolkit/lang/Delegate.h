@@ -3,44 +3,12 @@
 // A delegate binds one member function to one target object. Events hold clones of the
 // delegates their subscribers build on the stack.
 
+#include "toolkit/lang/Delegate2Base.h"
+
 #include <cstdint>
 #include <cstring>
 
 namespace Corvex::Lang {
-
-class delegate_base
-{
-public:
-    /** Removal mark: a raise skips the delegate and deletes it at its end. */
-    bool mIsRemoved = false;
-    /** The object whose member function is called. */
-    void* mTarget = nullptr;
-    /** The identity of the bound member function; with mTarget it names the subscription. */
-    std::uintptr_t mMethodId = 0;
-
-    /** Whether other is the same subscription: same target, method and removal mark. */
-    bool Matches(const delegate_base& other) const
-    {
-        return mTarget == other.mTarget && mMethodId == other.mMethodId &&
-               mIsRemoved == other.mIsRemoved;
-    }
-};
-
-template <typename A, typename B> class delegate2_base : public delegate_base
-{
-public:
-    virtual ~delegate2_base() = default;
-
-    /** A new heap copy with the removal mark cleared; the caller owns it. */
-    virtual delegate2_base* Clone() const = 0;
-    /** Calls the bound member function on the target. */
-    virtual void Invoke(A sender, B arg) = 0;
-
-protected:
-    delegate2_base() = default;
-    delegate2_base(const delegate2_base&) = default;
-    delegate2_base& operator=(const delegate2_base&) = default;
-};
 
 /** Binds void (Target::*)(A, B) to an object of class Owner (Target or derived from it). */
 template <typename Owner, typename Target, typename A, typename B>

@@ -4,20 +4,12 @@
 
 #include "toolkit/lang/AutoReset.h"
 #include "toolkit/lang/Delegate.h"
+#include "toolkit/lang/Event2Base.h"
 
 #include <cstdint>
 #include <list>
 
 namespace Corvex::Lang {
-
-template <typename A, typename B> class event2_base
-{
-public:
-    /** The subscriptions in subscription order; the event owns every delegate. */
-    std::list<delegate2_base<A, B>*> mDelegates;
-    /** 0 when idle, 100 while raising, above 100 when a delegate was removed during it. */
-    std::int32_t mRaiseState = 0;
-};
 
 template <typename A, typename B> class TkEvent final : public event2_base<A, B>
 {
