@@ -19,8 +19,8 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 
 # Targets: documents of several kinds and a few folders, named as a user would name them.
 files="$work/Files"
-mkdir -p "$files/Projects" "$files/Music" "$files/Pictures" "$files/Downloads"
-for name in "Quarterly report.pdf" "Notes.txt" "Budget 2026.ods" "Holiday.png" "Backup.zip" \
+mkdir -p "$files/Projects" "$files/Music" "$files/Photos" "$files/Videos"
+for name in "Quarterly report.pdf" "Notes.txt" "Budget.ods" "Holiday.png" "Backup.zip" \
             "Deploy.sh" "Letter.odt" "Song.mp3" "Slides.odp" "Index.html" "Clip.mp4"; do
     : >"$files/$name"
 done
@@ -39,8 +39,8 @@ add() { # group target...
 }
 add "${groups[0]}" "${apps[@]:0:5}"
 add "${groups[1]}" "$files/Notes.txt" "$files/Letter.odt" "$files/Quarterly report.pdf"
-add "${groups[2]}" "$files/Projects" "$files/Music" "$files/Pictures" "$files/Downloads" \
-    "$files/Budget 2026.ods" "$files/Slides.odp"
+add "${groups[2]}" "$files/Projects" "$files/Music" "$files/Photos" "$files/Videos" \
+    "$files/Budget.ods" "$files/Slides.odp"
 add "${groups[3]}" "$files/Holiday.png" "$files/Song.mp3" "$files/Clip.mp4" "$files/Backup.zip"
 add "${groups[4]}" "$files/Deploy.sh" "$files/Index.html" "https://example.org/"
 add "${groups[5]}" "$files/Projects" "$files/Notes.txt" "$files/Quarterly report.pdf"
