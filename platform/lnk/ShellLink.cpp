@@ -300,6 +300,8 @@ std::optional<ShellLink> ReadShellLinkFile(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
+    if (file.size() > kMaxFileSize)
+        return std::nullopt;
     const QByteArray bytes = file.read(kMaxFileSize + 1);
     if (bytes.size() > kMaxFileSize)
         return std::nullopt;

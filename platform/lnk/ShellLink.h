@@ -19,7 +19,9 @@ struct ShellLink
     QString localPath;
     /** The target as stored, in Windows form (`Z:\home\u\a.txt`), if the file gave one. */
     QString windowsPath;
-    /** A target that is no local file (`trash:///`, `https://...`), opened by its handler. */
+    /** A target that is no local file (`trash:///`, `https://...`), opened by its handler.
+        Stored as the single URI item (class 0x61) of the IDList, without LinkInfo: the form
+        the shell gives such items, which other readers load as a target without a path. */
     QString uri;
 
     QString name; // description
@@ -51,7 +53,8 @@ std::optional<ShellLink> ReadShellLinkFile(const QString& path);
     relative path and StringData, readable by Windows, Wine and lnkinfo. */
 QByteArray BuildShellLink(const ShellLink& link);
 
-/** Writes BuildShellLink's bytes atomically; false when the file could not be written. */
+/** Writes BuildShellLink's bytes atomically; false when the file could not be written. A local
+    target without a relativePath gets the one from the shortcut's folder. */
 bool WriteShellLinkFile(const QString& path, const ShellLink& link);
 
 /** Windows path to local path as Wine maps them (Z:\ is /); empty when it maps nowhere. */
