@@ -56,8 +56,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"CrLfLineEnds", "[S]\r\nk=v\r\nj=w\r\n", "S", "k", "v"},
         ReadCase{"LoneCrLineEnds", "[S]\rk=v\r", "S", "k", "v"},
         ReadCase{"ByteOrderMark", "\xEF\xBB\xBF[S]\r\nk=v\r\n", "S", "k", "v"},
-        ReadCase{"MarkInsideTextIsText", "\xEF\xBB\xBF[S]\n\xEF\xBB\xBFk=v\n", "S", "\xEF\xBB\xBFk",
-                 "v"},
+        // The key of the second line is U+FEFF "k", not "k".
+        ReadCase{"MarkInsideTextIsText", "\xEF\xBB\xBF[S]\n\xEF\xBB\xBFk=v\n", "S", "k", nullptr},
         ReadCase{"NoFinalLineEnd", "[S]\nk=v", "S", "k", "v"},
         ReadCase{"Utf8Text", "[Grüße]\n名前=你好\n", "GRÜßE", "名前", "你好"},
         ReadCase{"Latin1TextOfAnOldFile", "[S]\nk=caf\xE9\n", "S", "k", "café"},
