@@ -186,7 +186,8 @@ void LinkGroupModel::RemoveLink(int index)
     const auto at = mItems.begin() + index;
     const QString path = (*at)->mPath;
     // Only a file directly in the group folder is ever deleted; the shortcut's target is not.
-    if (QFileInfo(path).absolutePath() == QFileInfo(mFolder).absoluteFilePath())
+    if (QDir::cleanPath(QFileInfo(path).absolutePath()) ==
+        QDir::cleanPath(QFileInfo(mFolder).absoluteFilePath()))
         QFile::remove(path);
     else
         Logging::LogErr("LinkGroupModel::RemoveLink", "kept ", path, ": not in ", mFolder);

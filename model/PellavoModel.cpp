@@ -1,6 +1,7 @@
 #include "model/PellavoModel.h"
 
 #include "model/LinkGroupModel.h"
+#include "platform/system/EnsureFolder.h"
 #include "toolkit/ini/IniFile.h"
 #include "toolkit/logging/Log.h"
 
@@ -40,14 +41,6 @@ constexpr std::array<Preset, 6> kPresets{{
     {440, 48, 0, true, false, 0},
     {40, 408, 0, true, false, 3},
 }};
-
-bool EnsureFolderAt(const QString& path)
-{
-    const QFileInfo info(path);
-    if (info.exists() || info.isSymLink())
-        return info.isDir();
-    return QDir().mkpath(path);
-}
 
 } // namespace
 
@@ -129,7 +122,7 @@ LinkGroupModel* PellavoModel::AddGroup(const QString& name)
     if (!IsPlainName(name))
         return nullptr;
     const QString folder = mRoot + QLatin1Char('/') + name;
-    if (!EnsureFolderAt(folder))
+    if (!Platform::EnsureFolder(folder))
         Logging::LogErr("PellavoModel::AddGroup", "could not create ", folder);
     auto group = std::make_unique<LinkGroupModel>(mShell);
     group->Load(folder);

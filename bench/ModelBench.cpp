@@ -1,0 +1,224 @@
+// The model's costs against plain file work measured in the same run:
+// - LoadGroups of 100 groups x 50 shortcuts: at most 3 times reading groups.txt and every
+//   config.txt and settings.txt and checking that the 5,000 shortcut files exist;
+// - resolving the targets and display names of those 5,000 shortcuts: at most 3 times reading
+//   the bytes of the same files;
+// - SaveConfig of 1,000 shortcuts: at most 15 times that of 100.
+
+#include "model/LinkGroupModel.h"
+#include "model/LinkItemModel.h"
+#include "model/PellavoModel.h"
+#include "model/ShellUtilities.h"
+#include "platform/shell/LinuxDesktopShell.h"
+#include "platform/shell/RecordingDesktopActions.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+using namespace Pellavo;
+
+namespace {
+
+constexpr int kGroups = 100;
+constexpr int kLinksPerGroup = 50;
+
+struct Fixture
+{
+    QTemporaryDir dir;
+    QString root;
+    QStringList groupFolders;
+    QStringList shortcutPaths;
+    Shell::RecordingDesktopActions actions;
+    std::unique_ptr<Shell::LinuxDesktopShell> shell;
+};
+
+Fixture* gFixture = nullptr;
+
+void WriteText(const QString& path, const QByteArray& text)
+{
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(text);
+}
+
+/** The data root: groups.txt, and per group its shortcut files, config.txt and settings.txt. */
+void BuildDataRoot(Fixture& fixture)
+{
+    fixture.root = fixture.dir.filePath(QStringLiteral("Data"));
+    QDir().mkpath(fixture.root);
+    QByteArray groups = "[Group]\nCount=" + QByteArray::number(kGroups) + "\n";
+    for (int g = 0; g < kGroups; ++g) {
+        const QString name = QStringLiteral("2011022514300%1").arg(g, 4, 10, QLatin1Char('0'));
+        const QString folder = fixture.root + QLatin1Char('/') + name;
+        QDir().mkpath(folder);
+        fixture.groupFolders << folder;
+        groups += QByteArray::number(g) + "=" + name.toUtf8() + "\n";
+        QByteArray config = "[Link]\nCount=" + QByteArray::number(kLinksPerGroup) + "\n";
+        QByteArray tips = "[LinkIsShowingToolTip]\n";
+        for (int i = 0; i < kLinksPerGroup; ++i) {
+            const QString file = QStringLiteral("Tool %1.lnk").arg(i);
+            const QString target =
+                QStringLiteral("/usr/share/doc/tool%1/manual %2.pdf").arg(g).arg(i);
+            Model::CreateShortcutToPath(folder + QLatin1Char('/') + file, target);
+            fixture.shortcutPaths << folder + QLatin1Char('/') + file;
+            config += QByteArray::number(i) + "=" + file.toUtf8() + "\n";
+            tips += QByteArray::number(i) + "=1\n";
+        }
+        WriteText(folder + QStringLiteral("/config.txt"), config + tips);
+        WriteText(folder + QStringLiteral("/settings.txt"),
+                  "[Rect]\nX=40\nY=48\nColumn=4\n[IconStyle]\nIsLarge=1\nIsTitleVisible=0\n"
+                  "[Background]\nIndex=3\n");
+    }
+    WriteText(fixture.root + QStringLiteral("/groups.txt"), groups);
+}
+
+QByteArray ReadBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void BM_PlainReadAndCheck(benchmark::State& state)
+{
+    const Fixture& f = *gFixture;
+    for (auto _ : state) {
+        qsizetype bytes = ReadBytes(f.root + QStringLiteral("/groups.txt")).size();
+        int existing = 0;
+        for (int g = 0; g < kGroups; ++g) {
+            const QString& folder = f.groupFolders[g];
+            bytes += ReadBytes(folder + QStringLiteral("/config.txt")).size();
+            bytes += ReadBytes(folder + QStringLiteral("/settings.txt")).size();
+            for (int i = 0; i < kLinksPerGroup; ++i)
+                existing += QFileInfo::exists(f.shortcutPaths[g * kLinksPerGroup + i]) ? 1 : 0;
+        }
+        benchmark::DoNotOptimize(bytes);
+        benchmark::DoNotOptimize(existing);
+    }
+}
+BENCHMARK(BM_PlainReadAndCheck)->Unit(benchmark::kMillisecond);
+
+void BM_LoadGroups(benchmark::State& state)
+{
+    for (auto _ : state) {
+        Model::PellavoModel model(gFixture->shell.get());
+        model.Open(gFixture->root);
+        model.LoadGroups();
+        benchmark::DoNotOptimize(model.Groups().size());
+    }
+}
+BENCHMARK(BM_LoadGroups)->Unit(benchmark::kMillisecond);
+
+void BM_ReadShortcutBytes(benchmark::State& state)
+{
+    for (auto _ : state) {
+        qsizetype bytes = 0;
+        for (const QString& path : gFixture->shortcutPaths)
+            bytes += ReadBytes(path).size();
+        benchmark::DoNotOptimize(bytes);
+    }
+}
+BENCHMARK(BM_ReadShortcutBytes)->Unit(benchmark::kMillisecond);
+
+void BM_ResolveTargetsAndNames(benchmark::State& state)
+{
+    Model::PellavoModel model(gFixture->shell.get());
+    model.Open(gFixture->root);
+    model.LoadGroups();
+    for (auto _ : state) {
+        qsizetype length = 0;
+        for (const auto& group : model.Groups()) {
+            for (const auto& item : group->mItems) {
+                const QString target = item->GetTarget();
+                length += Model::LinkItemModel::DisplayNameFromShellName(
+                              gFixture->shell->TargetDisplayName(target))
+                              .size();
+            }
+        }
+        benchmark::DoNotOptimize(length);
+    }
+}
+BENCHMARK(BM_ResolveTargetsAndNames)->Unit(benchmark::kMillisecond);
+
+void BM_SaveConfig(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    const QString folder = gFixture->dir.filePath(QStringLiteral("save%1").arg(count));
+    QDir().mkpath(folder);
+    Model::LinkGroupModel group;
+    group.Load(folder);
+    for (int i = 0; i < count; ++i)
+        group.AddLink(folder + QStringLiteral("/Shortcut %1.lnk").arg(i));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(group.SaveConfig());
+}
+BENCHMARK(BM_SaveConfig)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+class RatioReporter final : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+            mTimes[run.benchmark_name()] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    double Time(const std::string& name) const
+    {
+        const auto found = mTimes.find(name);
+        return found == mTimes.end() ? 0.0 : found->second;
+    }
+
+private:
+    std::map<std::string, double> mTimes;
+};
+
+/** Prints one ratio; false when it is over its limit. Missing runs (filtered) pass. */
+bool PrintRatio(const RatioReporter& reporter, const char* label, const char* measured,
+                const char* baseline, double limit)
+{
+    const double a = reporter.Time(measured);
+    const double b = reporter.Time(baseline);
+    if (a <= 0.0 || b <= 0.0)
+        return true;
+    const double ratio = a / b;
+    std::printf("%s: %.2f (limit %.0f)%s\n", label, ratio, limit,
+                ratio <= limit ? "" : " OVER LIMIT");
+    return ratio <= limit;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    Fixture fixture;
+    fixture.shell = std::make_unique<Shell::LinuxDesktopShell>(&fixture.actions);
+    BuildDataRoot(fixture);
+    gFixture = &fixture;
+
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    bool ok = PrintRatio(reporter, "load 100x50 groups / plain read and check", "BM_LoadGroups",
+                         "BM_PlainReadAndCheck", 3.0);
+    ok = PrintRatio(reporter, "resolve 5000 targets and names / read their bytes",
+                    "BM_ResolveTargetsAndNames", "BM_ReadShortcutBytes", 3.0) &&
+         ok;
+    ok = PrintRatio(reporter, "SaveConfig 1000 / 100 shortcuts", "BM_SaveConfig/1000",
+                    "BM_SaveConfig/100", 15.0) &&
+         ok;
+    return ok ? 0 : 1;
+}
