@@ -358,6 +358,15 @@ private:
     std::ostringstream& mSink;
 };
 
+size_t Mentions(const std::string& text, const QString& what)
+{
+    const std::string needle = what.toStdString();
+    size_t count = 0;
+    for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1))
+        ++count;
+    return count;
+}
+
 TEST_F(UserSettingsTest, OversizedFileGivesDefaultsOneLogLineAndStaysUntouched)
 {
     QByteArray huge(17 * 1024 * 1024, 'x');
@@ -372,12 +381,25 @@ TEST_F(UserSettingsTest, OversizedFileGivesDefaultsOneLogLineAndStaysUntouched)
     EXPECT_EQ(settings->GetFloatingButtonVisibleHeight(), 5);
     EXPECT_EQ(settings->GetFirstRunDate(), Today());
     EXPECT_EQ(QFileInfo(IniPath()).size(), huge.size());
-    const std::string text = log.str();
-    const std::string path = IniPath().toStdString();
-    size_t mentions = 0;
-    for (size_t at = text.find(path); at != std::string::npos; at = text.find(path, at + 1))
-        ++mentions;
-    EXPECT_EQ(mentions, 1u) << text;
+    EXPECT_EQ(Mentions(log.str(), IniPath()), 1u) << log.str();
+}
+
+TEST_F(UserSettingsTest, BinaryFileGivesDefaultsOneLogLineAndKeepsItsBytes)
+{
+    const QByteArray junk(kJunk, sizeof kJunk - 1);
+    WriteAll(IniPath(), junk);
+    std::ostringstream log;
+    Corvex::Common::Logging::RegisterAppender(std::make_unique<CapturingAppender>(log));
+
+    const auto settings = Loaded();
+    Corvex::Common::Logging::CloseLoggers("test");
+
+    EXPECT_EQ(settings->GetMainWindowSize(), QPoint(1000, 600));
+    EXPECT_EQ(settings->GetFirstRunDate(), Today());
+    EXPECT_EQ(Mentions(log.str(), IniPath()), 1u) << log.str();
+    const QByteArray after = ReadAll(IniPath());
+    EXPECT_TRUE(after.contains(QByteArray("[Main\0Form]", 11)));
+    EXPECT_TRUE(after.contains("FirstRunDate=" + QByteArray::number(Today())));
 }
 
 } // namespace
