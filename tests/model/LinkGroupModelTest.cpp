@@ -2,6 +2,7 @@
 
 #include "model/LinkItemModel.h"
 #include "model/ShellUtilities.h"
+#include "tests/model/RecordingShell.h"
 #include "toolkit/ini/IniFile.h"
 
 #include <QDir>
@@ -180,6 +181,33 @@ TEST_F(LinkGroupModelTest, AddLinkFileMakesNamesTheListCanHold)
     LinkGroupModel reloaded;
     reloaded.Load(mFolder);
     EXPECT_EQ(Names(reloaded), QStringList{"evil_5=x.lnk"});
+}
+
+TEST_F(LinkGroupModelTest, AddLinkFileNeverWritesThroughALinkInTheFolder)
+{
+    const QString outside = mDir.filePath("outside.lnk");
+    ASSERT_TRUE(QFile::link(outside, mFolder + "/Tool.lnk")); // dangling: outside.lnk is absent
+    const QString source = mDir.filePath("Tool.lnk");
+    ASSERT_TRUE(CreateShortcutToPath(source, "/bin/true"));
+    LinkGroupModel group;
+    group.Load(mFolder);
+    EXPECT_EQ(group.AddLinkFile(source, 0)->mPath, mFolder + "/Tool copy0.lnk");
+    EXPECT_FALSE(QFileInfo::exists(outside));
+}
+
+TEST_F(LinkGroupModelTest, LoadingReadsNoShortcutAndFetchesNoIcon)
+{
+    Testing::RecordingShell shell;
+    WriteAll(mFolder + "/damaged.lnk", "not a shortcut");
+    MakeShortcut("good.lnk");
+    WriteAll(ConfigPath(), "[Link]\nCount=2\n0=damaged.lnk\n1=good.lnk\n");
+    LinkGroupModel group(&shell);
+    group.Load(mFolder);
+    EXPECT_EQ(group.Count(), 2) << "a listed file is an item; it is read when first drawn";
+    EXPECT_TRUE(shell.mIconRequests.empty());
+    EXPECT_TRUE(group.Item(0)->GetLargeIcon().isNull());
+    EXPECT_FALSE(group.Item(1)->GetLargeIcon().isNull());
+    EXPECT_EQ(shell.mIconRequests.size(), 1u);
 }
 
 TEST_F(LinkGroupModelTest, InsertLinkClampsThePosition)
