@@ -22,6 +22,12 @@ public:
 
     /** A size larger on either axis makes the bitmap stale; a smaller one keeps it. */
     void SetSize(int width, int height);
+    /** The requested size. */
+    void GetSize(int& width, int& height) const
+    {
+        width = mWidth;
+        height = mHeight;
+    }
     int GetWidth() const { return mWidth; }
     int GetHeight() const { return mHeight; }
     /** The cache's bitmap, recreated (empty) at the requested size when stale. It is made at
