@@ -46,6 +46,13 @@ public:
         mEvent->Unsubscribe(
             delegate2<Listener, Listener, void*, void*>(this, &Listener::OnRemoveSelf));
     }
+    void OnRemoveSelfAndRaiseAgain(void*, void*)
+    {
+        mCalls.push_back(mName + ".removeSelfAndRaise");
+        mEvent->Unsubscribe(delegate2<Listener, Listener, void*, void*>(
+            this, &Listener::OnRemoveSelfAndRaiseAgain));
+        mEvent->Raise(nullptr, nullptr);
+    }
     void OnSubscribeOther(void*, void*)
     {
         mCalls.push_back(mName + ".subscribeOther");
@@ -145,6 +152,16 @@ TEST_F(EventTest, HandlerRemovingItselfIsCalledOnceThenGone)
     mEvent.Raise(nullptr, nullptr);
     EXPECT_EQ(mCalls, (std::vector<std::string>{"a.removeSelf", "b.first", "b.first"}));
     EXPECT_EQ(mEvent.mDelegates.size(), 1u);
+}
+
+TEST_F(EventTest, RaiseFromItsOwnHandlerDeletesNothingUnderTheOuterRaise)
+{
+    mEvent.Subscribe(ListenerDelegate(&mA, &Listener::OnRemoveSelfAndRaiseAgain));
+    mEvent.Subscribe(ListenerDelegate(&mB, &Listener::OnFirst));
+    mEvent.Raise(nullptr, nullptr);
+    EXPECT_EQ(mCalls, (std::vector<std::string>{"a.removeSelfAndRaise", "b.first", "b.first"}));
+    EXPECT_EQ(mEvent.mDelegates.size(), 1u);
+    EXPECT_EQ(mEvent.mRaiseState, 0);
 }
 
 TEST_F(EventTest, SubscribingDuringRaiseAppendsSafely)

@@ -60,6 +60,15 @@ public:
         the remaining delegates are not called and no sweep happens. */
     void Raise(A sender, B arg)
     {
+        if (this->mRaiseState != 0) {
+            // Raised again from one of its own handlers: the outer raise owns the state and
+            // the sweep, so nothing is deleted under its feet.
+            for (delegate2_base<A, B>* d : this->mDelegates) {
+                if (!d->mIsRemoved)
+                    d->Invoke(sender, arg);
+            }
+            return;
+        }
         this->mRaiseState = kRaising;
         AutoReset reset(&this->mRaiseState);
         for (delegate2_base<A, B>* d : this->mDelegates) {
