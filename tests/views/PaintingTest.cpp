@@ -320,6 +320,49 @@ INSTANTIATE_TEST_SUITE_P(
                       MarkCase{kDragTypeLinkGroup, 2, 1, -1, false}, // a group being moved
                       MarkCase{kDragTypeLinkItem, -1, 1, -1, false}));
 
+struct ElisionCase
+{
+    bool isTitleVisible; // with IsLarge; false means the Small style
+    int textLeft;        // the caption's rectangle, relative to the cell
+    int textRight;
+};
+
+class CaptionElision : public GroupPainting, public ::testing::WithParamInterface<ElisionCase>
+{
+};
+
+TEST_P(CaptionElision, CutsALongNameWithinItsRectangle)
+{
+    const ElisionCase& c = GetParam();
+    mDisk->mGroup.AddLinkAndSave(
+        mDisk->MakeShortcut(QStringLiteral("A remarkably long document name for a caption")));
+    mDisk->mGroup.mSettings.IsLarge = c.isTitleVisible;
+    mDisk->mGroup.mSettings.IsTitleVisible = c.isTitleVisible;
+    mView.Refresh();
+    const QImage image = Render({0, 0, 800, 200});
+    const TRect cell = Cell(4);
+    int dark = 0;
+    int rightmost = 0;
+    for (int y = cell.Top; y < cell.Bottom; ++y) {
+        for (int x = cell.Left - 10; x < cell.Right + 10; ++x) {
+            const QColor colour = image.pixelColor(x, y);
+            if (colour.red() < 150 && colour.green() < 150 && colour.blue() < 150) {
+                ++dark;
+                rightmost = std::max(rightmost, x);
+                ASSERT_GE(x, cell.Left + c.textLeft) << x << "," << y;
+                ASSERT_LT(x, cell.Left + c.textRight) << x << "," << y;
+            }
+        }
+    }
+    EXPECT_GT(dark, 30);
+    // The text reaches close to the rectangle's end: cut there, not wrapped or dropped.
+    EXPECT_GT(rightmost, cell.Left + c.textRight - 12);
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, CaptionElision,
+                         ::testing::Values(ElisionCase{false, 28, 120}, // Small
+                                           ElisionCase{true, 8, 62}));  // Large with text
+
 TEST_F(GroupPainting, NothingIsPaintedWhenTheClipOnlyTouchesThePaintRect)
 {
     const TRect paint = mView.GetPaintRect();
