@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <optional>
+#include <ostream>
 
 namespace {
 
@@ -66,6 +67,11 @@ struct CultureCase
     const char* tip;
     const char* autoStart;
 };
+
+void PrintTo(const CultureCase& c, std::ostream* out)
+{
+    *out << c.language << '_' << c.country;
+}
 
 class CultureTextsTest : public ::testing::TestWithParam<CultureCase>
 {
@@ -164,7 +170,15 @@ struct EnvironmentCase
     const char* lcMessages;
     const char* lang;
     const char* culture;
+    const char* ok;
 };
+
+void PrintTo(const EnvironmentCase& c, std::ostream* out)
+{
+    const auto show = [](const char* value) { return value ? value : "unset"; };
+    *out << "LC_ALL=" << show(c.lcAll) << " LC_MESSAGES=" << show(c.lcMessages)
+         << " LANG=" << show(c.lang);
+}
 
 class CultureEnvironmentTest : public ::testing::TestWithParam<EnvironmentCase>
 {
@@ -190,16 +204,18 @@ TEST_P(CultureEnvironmentTest, InitializeReadsTheLocaleInTheCLibrarysOrder)
     CultureManager manager;
     manager.Initialize();
     EXPECT_EQ(manager.GetCultureName(), QString::fromLatin1(c.culture));
+    LoadCultureTexts(manager, QStringLiteral("CultureText"));
+    EXPECT_EQ(manager.GetText(QStringLiteral("Common_Ok")), QString::fromUtf8(c.ok));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Locales, CultureEnvironmentTest,
-    ::testing::Values(EnvironmentCase{nullptr, nullptr, "zh_CN.UTF-8", "zh_CN"},
-                      EnvironmentCase{"en_US.UTF-8", "de_DE", "zh_CN.UTF-8", "en_US"},
-                      EnvironmentCase{"", "de_DE@euro", "zh_CN.UTF-8", "de_DE"},
-                      EnvironmentCase{nullptr, nullptr, "C", "_"},
-                      EnvironmentCase{nullptr, nullptr, "C.UTF-8", "_"},
-                      EnvironmentCase{nullptr, nullptr, nullptr, "_"},
-                      EnvironmentCase{nullptr, nullptr, "pt", "pt_"}));
+    ::testing::Values(EnvironmentCase{nullptr, nullptr, "zh_CN.UTF-8", "zh_CN", "确定"},
+                      EnvironmentCase{"en_US.UTF-8", "de_DE", "zh_CN.UTF-8", "en_US", "&OK"},
+                      EnvironmentCase{"", "de_DE@euro", "zh_CN.UTF-8", "de_DE", "&OK"},
+                      EnvironmentCase{nullptr, nullptr, "C", "_", "&OK"},
+                      EnvironmentCase{nullptr, nullptr, "C.UTF-8", "_", "&OK"},
+                      EnvironmentCase{nullptr, nullptr, nullptr, "_", "&OK"},
+                      EnvironmentCase{nullptr, nullptr, "pt", "pt_", "&OK"}));
 
 } // namespace

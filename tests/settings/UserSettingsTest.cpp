@@ -125,6 +125,11 @@ struct ValueCase
     QPoint windowPos;
 };
 
+void PrintTo(const ValueCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class UserSettingsValueTest : public UserSettingsTest,
                               public ::testing::WithParamInterface<ValueCase>
 {
