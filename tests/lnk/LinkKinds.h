@@ -19,6 +19,8 @@ struct LinkKind
     ShellLink link;
     /** The Windows path every reader must report (empty for URI targets). */
     QString windowsPath;
+    /** Whether the shortcut holds an IDList (a UNC target is kept in LinkInfo alone). */
+    bool hasIdList = true;
 };
 
 inline void Touch(const QString& path)
@@ -47,7 +49,8 @@ inline std::vector<LinkKind> MakeLinkKinds(const QString& root)
     const auto add = [&](const char* label, ShellLink link) {
         const QString windowsPath =
             link.localPath.isEmpty() ? link.windowsPath : LocalPathToWindows(link.localPath);
-        kinds.push_back({label, link, windowsPath});
+        const bool isUnc = windowsPath.startsWith(QLatin1String("\\\\"));
+        kinds.push_back({label, link, windowsPath, !isUnc});
     };
     ShellLink link;
     link.localPath = plain;
@@ -72,6 +75,10 @@ inline std::vector<LinkKind> MakeLinkKinds(const QString& root)
     link = {};
     link.localPath = targets + QStringLiteral("/not there yet.txt");
     add("missing_target", link);
+    link = {};
+    link.windowsPath = QStringLiteral("\\\\server\\share\\dir\\report.txt");
+    link.arguments = QStringLiteral("/print");
+    add("unc", link);
     link = {};
     link.uri = QStringLiteral("trash:///");
     add("uri_trash", link);

@@ -67,14 +67,16 @@ TEST(LnkinfoPeer, ReadsTheIdListOfEveryKind)
             EXPECT_TRUE(output.contains(QStringLiteral("0x61 (URI)"))) << output.toStdString();
             continue;
         }
+        const QString localPath = QStringLiteral("Local path\t\t\t: ") + written.kind.windowsPath;
+        EXPECT_TRUE(output.contains(localPath)) << output.toStdString();
+        if (!written.kind.hasIdList)
+            continue;
         QString path = volume.match(output).captured(1);
         QStringList names;
         for (const auto& match : longName.globalMatch(output))
             names << match.captured(1);
         path += names.join(u'\\');
         EXPECT_EQ(path, written.kind.windowsPath) << output.toStdString();
-        const QString localPath = QStringLiteral("Local path\t\t\t: ") + written.kind.windowsPath;
-        EXPECT_TRUE(output.contains(localPath)) << output.toStdString();
     }
 }
 

@@ -59,8 +59,12 @@ TEST_F(ShellLinkRoundTrip, EveryKindReadsBackFromEveryStructure)
         EXPECT_EQ(read->iconIndex, kind.link.iconIndex);
         EXPECT_EQ(read->name, kind.link.name);
         EXPECT_EQ(read->showCommand, 1);
-        EXPECT_TRUE(read->hasIdList);
+        EXPECT_EQ(read->hasIdList, kind.hasIdList);
         EXPECT_TRUE(read->isUnicode);
+        if (!kind.hasIdList) {
+            EXPECT_TRUE(read->hasLinkInfo);
+            continue;
+        }
 
         const IdListTarget fromList = ParseIdListTarget(read->idList);
         EXPECT_EQ(fromList.windowsPath, kind.windowsPath);

@@ -190,7 +190,9 @@ TEST_F(WinePeer, WineReadsEveryKindWeWrite)
         } else {
             // Wine takes the path from the list's long names; its GetPath reads only the
             // 8-bit LinkInfo path, which holds non-ASCII names only as far as its code page.
-            EXPECT_EQ(answer.at(4), ours.kind.windowsPath);
+            if (ours.kind.hasIdList) {
+                EXPECT_EQ(answer.at(4), ours.kind.windowsPath);
+            }
             if (IsAscii(ours.kind.windowsPath)) {
                 EXPECT_EQ(answer.at(3), ours.kind.windowsPath);
             }
