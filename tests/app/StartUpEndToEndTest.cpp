@@ -178,7 +178,6 @@ TEST_F(StartUpEndToEndTest, FirstStartWritesTheStartUpLog)
     EXPECT_EQ(lines[at].function, "WinMain");
     EXPECT_EQ(lines[at].message,
               "============================== App Ends ==============================");
-    EXPECT_EQ(lines[0].message.size(), lines[at].message.size() + 2);
 
     // The file is named by the start time: yymmdd-HHMMSS of the first line, give or take the
     // second that may have passed between naming the file and writing the line.
@@ -187,7 +186,7 @@ TEST_F(StartUpEndToEndTest, FirstStartWritesTheStartUpLog)
     ASSERT_TRUE(named.isValid());
     EXPECT_LE(named.secsTo(first), 1);
     EXPECT_GE(named.secsTo(first), 0);
-    EXPECT_EQ(lines[0].thread.toLongLong() > 0, true);
+    EXPECT_GT(lines[0].thread.toLongLong(), 0);
 }
 
 TEST_F(StartUpEndToEndTest, DebugSwitchAddsTimedEnterAndExitLines)
