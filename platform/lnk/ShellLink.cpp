@@ -327,6 +327,14 @@ QByteArray BuildShellLink(const ShellLink& link)
         windowsPath =
             link.localPath.isEmpty() ? link.windowsPath : LocalPathToWindows(link.localPath);
 
+    // Only a drive path or a UNC path can be stored as a target; relative forms would point
+    // wherever a reader happens to stand.
+    const bool isDrivePath = windowsPath.size() >= 3 && windowsPath.at(1) == u':' &&
+                             windowsPath.at(0).isLetter() && windowsPath.at(2) == u'\\';
+    if (!windowsPath.isEmpty() && !isDrivePath &&
+        !(windowsPath.startsWith(QLatin1String("\\\\")) && windowsPath.size() > 2))
+        return {};
+
     QByteArray idList = link.idList;
     if (idList.isEmpty())
         idList = isUri ? BuildUriIdList(link.uri) : BuildPathIdList(windowsPath);

@@ -177,6 +177,10 @@ TEST_F(ShellLinkRoundTrip, ShortcutFileOperations)
     ASSERT_TRUE(CreateShortcutToPath(uriLink, QStringLiteral("https://example.org/")));
     EXPECT_EQ(ReadShellLinkFile(uriLink)->uri, QStringLiteral("https://example.org/"));
 
+    for (const QString& relative : {QStringLiteral("relative/x"), QStringLiteral("C:x"),
+                                    QStringLiteral("\\\\"), QStringLiteral("x\\y")})
+        EXPECT_FALSE(CreateShortcutToPath(mDir.filePath(QStringLiteral("rel.lnk")), relative))
+            << relative.toStdString();
     EXPECT_FALSE(CreateShortcutToIdList(byList, {}));
     EXPECT_FALSE(CreateShortcutToIdList(byList, list->left(list->size() - 2)));
     EXPECT_FALSE(GetTargetIdList(mDir.filePath(QStringLiteral("absent.lnk"))).has_value());
