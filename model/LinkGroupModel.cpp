@@ -65,6 +65,7 @@ void LinkGroupModel::Load(const QString& folder)
 
 void LinkGroupModel::LoadLinks()
 {
+    mItems.clear();
     const QString configPath = ConfigPath(mFolder);
     const IniDocument config = IniDocument::Load(configPath);
     const int count = config.ReadInteger(kLink, kCount, 0);

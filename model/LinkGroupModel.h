@@ -29,7 +29,7 @@ public:
 
     /** Sets mFolder and the settings' file, loads the settings, then LoadLinks. */
     void Load(const QString& folder);
-    /** Builds mItems from config.txt; with no listed shortcut, adopts the folder's *.lnk. */
+    /** Rebuilds mItems from config.txt; with no listed shortcut, adopts the folder's *.lnk. */
     void LoadLinks();
     /** Writes config.txt from mItems in one atomic write; false when refused. */
     bool SaveConfig() const;

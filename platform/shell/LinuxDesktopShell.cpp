@@ -35,6 +35,24 @@ bool IsStartableProgram(const QFileInfo& info)
            head.startsWith("#!");
 }
 
+/** A `.desktop` file runs its Exec line only when it is installed as an application or the
+    user marked it executable, as file managers require: a downloaded entry could name any
+    command. */
+bool IsTrustedDesktopFile(const QFileInfo& info)
+{
+    if (info.isExecutable())
+        return true;
+    const QString folder = QDir::cleanPath(info.absolutePath());
+    const QStringList applications =
+        QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation);
+    for (const QString& location : applications) {
+        const QString root = QDir::cleanPath(location);
+        if (folder == root || folder.startsWith(root + QLatin1Char('/')))
+            return true;
+    }
+    return false;
+}
+
 /** Without a desktop's platform theme (offscreen, a bare X server with only a window manager)
     Qt searches no system icon folder and knows no theme, and every target would go without
     an icon. The freedesktop folders and a common theme fill that gap; a desktop's own choice
@@ -143,6 +161,11 @@ void LinuxDesktopShell::LaunchDesktopFile(const QString& path, const QString& wo
     const auto entry = DesktopEntry::Read(path);
     if (!entry) {
         Logging::LogErr("LinuxDesktopShell::Launch", "not a desktop entry: ", path);
+        return;
+    }
+    if (!IsTrustedDesktopFile(QFileInfo(path))) {
+        Logging::LogErr("LinuxDesktopShell::Launch",
+                        "not started: desktop entry is neither installed nor executable: ", path);
         return;
     }
     if (entry->type == QLatin1String("Link")) {

@@ -86,12 +86,18 @@ TEST_F(LinuxDesktopShellTest, TargetsWithTheSameIconNameShareOneIcon)
 
 TEST_F(LinuxDesktopShellTest, LaunchStartsProgramsAndOpensEverythingElse)
 {
-    const QString app = Write("app.desktop", "[Desktop Entry]\nType=Application\nName=App\n"
-                                             "Exec=\"/opt/my app/run\" --go %U\nPath=/srv\n");
+    const QString app = Write("app.desktop",
+                              "[Desktop Entry]\nType=Application\nName=App\n"
+                              "Exec=\"/opt/my app/run\" --go %U\nPath=/srv\n",
+                              kExecutable);
+    const QString untrusted =
+        Write("untrusted.desktop", "[Desktop Entry]\nType=Application\nExec=rm -rf ~\n");
     const QString plain =
-        Write("plain.desktop", "[Desktop Entry]\nType=Application\nExec=tool %f\n");
-    const QString link = Write("web.desktop", "[Desktop Entry]\nType=Link\nURL=https://x.org/\n");
-    const QString broken = Write("broken.desktop", "[Desktop Entry]\nType=Application\nExec=\"x\n");
+        Write("plain.desktop", "[Desktop Entry]\nType=Application\nExec=tool %f\n", kExecutable);
+    const QString link =
+        Write("web.desktop", "[Desktop Entry]\nType=Link\nURL=https://x.org/\n", kExecutable);
+    const QString broken =
+        Write("broken.desktop", "[Desktop Entry]\nType=Application\nExec=\"x\n", kExecutable);
     const QString script = Write("run.sh", "#!/bin/sh\nexit 0\n", kExecutable);
     const QString elf = Write("prog",
                               QByteArray("\x7f"
@@ -113,6 +119,7 @@ TEST_F(LinuxDesktopShellTest, LaunchStartsProgramsAndOpensEverythingElse)
          {}},
         {{plain, {}, {}, "/home"}, RecordingDesktopActions::Start{"tool", {}, "/home"}, {}},
         {{link, {}, {}, {}}, std::nullopt, QUrl("https://x.org/")},
+        {{untrusted, {}, {}, {}}, std::nullopt, {}},
         {{broken, {}, {}, {}}, std::nullopt, {}},
         {{script, {}, {"a b", "c"}, {}},
          RecordingDesktopActions::Start{script, {"a b", "c"}, mDir.path()},
@@ -143,6 +150,23 @@ TEST_F(LinuxDesktopShellTest, LaunchStartsProgramsAndOpensEverythingElse)
             EXPECT_EQ(mActions.OpenedUrls()[0], c.opened) << label;
         }
     }
+}
+
+TEST_F(LinuxDesktopShellTest, InstalledApplicationsRunWithoutTheExecutableMark)
+{
+    const QByteArray oldDataHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", mDir.filePath("data").toUtf8());
+    ASSERT_TRUE(QDir().mkpath(mDir.filePath("data/applications/sub")));
+    const QString installed = Write("data/applications/sub/tool.desktop",
+                                    "[Desktop Entry]\nType=Application\nExec=tool --new\n");
+    mShell.Launch({installed, {}, {}, {}});
+    if (oldDataHome.isEmpty())
+        qunsetenv("XDG_DATA_HOME");
+    else
+        qputenv("XDG_DATA_HOME", oldDataHome);
+    ASSERT_EQ(mActions.Starts().size(), 1u);
+    EXPECT_EQ(mActions.Starts()[0].program, "tool");
+    EXPECT_EQ(mActions.Starts()[0].arguments, QStringList{"--new"});
 }
 
 } // namespace
