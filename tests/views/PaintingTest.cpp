@@ -67,7 +67,8 @@ QImage Decorated(bool reflection, const TRect& r)
 
 TEST(Pictures, AreFoundByNameWithoutRegardToCase)
 {
-    for (const char* name : {"PngTopLeft", "pngtopleft", "GRADIENT_BLACK_DARK", "GlyphAdd"})
+    for (const char* name : {"PngTopLeft", "pngtopleft", "GRADIENT_BLACK_DARK", "GlyphAdd",
+                             "GlyphStickDown", "GlyphAd", "dropShadowBottomBitmap"})
         EXPECT_FALSE(LoadPicture(name).isNull()) << name;
     EXPECT_TRUE(LoadPicture("NoSuchPicture").isNull());
     struct Size

@@ -329,6 +329,10 @@ int main(int argc, char** argv)
     ok &= Save(folder, "gradient_orange_light",
                MakeLightGradient(19, 580, QColor(253, 241, 226), QColor(244, 212, 170)));
 
+    // Loaded by the panel with the others but drawn by no view.
+    ok &= Save(folder, "dropShadowBottomBitmap",
+               MakeGradient(1, 8, {{0.0, QColor(96, 96, 96)}, {1.0, QColor(20, 21, 25)}}));
+
     const QColor light(235, 235, 235);
     const QColor disabled(130, 130, 130);
     const QColor pressed(255, 255, 255);
