@@ -13,6 +13,7 @@
 #include <csignal>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using Corvex::Common::IniDocument;
@@ -257,6 +258,22 @@ TEST_F(IniFileTest, UnreadableFileIsNotReplaced)
     EXPECT_FALSE(ini.WriteInteger(QStringLiteral("Edge"), QStringLiteral("Top"), 2));
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     EXPECT_EQ(ReadBytes(path), QByteArray("[Edge]\nLeft=10\n"));
+}
+
+TEST_F(IniFileTest, FolderOrPipeInPlaceOfTheFileIsNeitherReadNorReplaced)
+{
+    const QString folder = PathOf("groups.txt");
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QString pipe = PathOf("config.txt");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    for (const QString& path : {folder, pipe}) {
+        IniFile ini(path);
+        EXPECT_EQ(ini.ReadInteger(QStringLiteral("Group"), QStringLiteral("Count"), 4), 4);
+        EXPECT_EQ(LogLinesNaming(path), 1);
+        EXPECT_FALSE(ini.WriteInteger(QStringLiteral("Group"), QStringLiteral("Count"), 1));
+    }
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    EXPECT_FALSE(QFileInfo(pipe).isFile());
 }
 
 TEST_F(IniFileTest, SaveReplacesTheFileLeavingNoSiblings)

@@ -192,10 +192,13 @@ void IniDocument::RebuildSectionIndex()
 
 IniDocument IniDocument::Load(const QString& path)
 {
-    QFile file(path);
-    if (!file.exists())
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
         return Parse({});
-    if (!file.open(QIODevice::ReadOnly)) {
+    QFile file(path);
+    // Only a regular file is read: a folder, a device or a pipe (which could block the read
+    // forever) stands where a file should be, and is neither read nor replaced.
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
         LogErr(kLoadName, "cannot read the file, defaults used and writes refused: ", path);
         IniDocument document = Parse({});
         document.mWritable = false;
