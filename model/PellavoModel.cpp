@@ -52,8 +52,8 @@ bool PellavoModel::IsPlainName(const QString& name)
 {
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
         return false;
-    return !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
-           !name.contains(QChar(0));
+    // On this system only "/" separates path components; a backslash is an ordinary character.
+    return !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
 }
 
 void PellavoModel::Open(const QString& root)

@@ -53,7 +53,7 @@ public:
     QString GroupsFilePath() const;
 
     /** True for a name that stands for one entry directly inside a folder: not empty, not
-        "." or "..", and holding no path separator. */
+        "." or "..", and holding no "/" (nor NUL). */
     static bool IsPlainName(const QString& name);
 
 private:

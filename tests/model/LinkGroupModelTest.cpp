@@ -117,14 +117,16 @@ TEST_F(LinkGroupModelTest, ListNamesOutsideTheFolderAreSkipped)
     const QString victim = mDir.filePath("victim.lnk");
     WriteAll(victim, "precious");
     MakeShortcut("ok.lnk");
-    WriteAll(ConfigPath(), "[Link]\nCount=6\n0=../../victim.lnk\n1=" + victim.toUtf8() +
-                               "\n2=..\n3=.\n4=\n5=ok.lnk\n");
+    MakeShortcut("back\\slash.lnk");
+    WriteAll(ConfigPath(), "[Link]\nCount=7\n0=../../victim.lnk\n1=" + victim.toUtf8() +
+                               "\n2=..\n3=.\n4=\n5=ok.lnk\n6=back\\slash.lnk\n");
     LinkGroupModel group;
     group.Load(mFolder);
-    ASSERT_EQ(Names(group), QStringList{"ok.lnk"});
+    ASSERT_EQ(Names(group), (QStringList{"ok.lnk", "back\\slash.lnk"}))
+        << "a backslash is no separator here";
     group.RemoveLink(0);
     EXPECT_EQ(ReadAll(victim), QByteArray("precious"));
-    EXPECT_EQ(ListedNames(), QStringList{});
+    EXPECT_EQ(ListedNames(), QStringList{"back\\slash.lnk"});
 }
 
 TEST_F(LinkGroupModelTest, AddLinkFileFindsAFreeName)
