@@ -83,13 +83,13 @@ void ThrowingTracedFunction()
 TEST_F(LogTest, LineHasThreadTimeLevelFunctionAndPieces)
 {
     auto buffer = AddBuffer();
-    LogInf("TEdgeForm::FormShow", "text ", std::string("std "), QStringLiteral("qt "), L"wide ", 42,
-           ' ', -7, ' ', 3u, ' ', 1.5, ' ', 0.0734619123, ' ', true);
+    LogInf("TEdgeForm::FormShow", "text ", std::string("std "), QStringLiteral("qt "), L"wide ",
+           QByteArray("bytes "), 42, ' ', -7, ' ', 3u, ' ', 1.5, ' ', 0.0734619123, ' ', true);
     const auto lines = Lines(buffer->str());
     ASSERT_EQ(lines.size(), 1u);
     const std::regex format(
         R"(T(\d+), \d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}\.\d{3}, INF, TEdgeForm::FormShow\(\) # )"
-        R"(text std qt wide 42 -7 3 1\.5 0\.0734619 1)");
+        R"(text std qt wide bytes 42 -7 3 1\.5 0\.0734619 1)");
     std::smatch match;
     ASSERT_TRUE(std::regex_match(lines[0], match, format)) << lines[0];
     EXPECT_EQ(std::stol(match[1]), static_cast<long>(::syscall(SYS_gettid)));

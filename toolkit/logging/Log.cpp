@@ -124,6 +124,12 @@ LogMessage& LogMessage::operator<<(QStringView text)
     return *this;
 }
 
+LogMessage& LogMessage::operator<<(const QByteArray& text)
+{
+    mText += QString::fromUtf8(text);
+    return *this;
+}
+
 LogMessage& LogMessage::operator<<(const std::wstring& text)
 {
     mText += QString::fromStdWString(text);

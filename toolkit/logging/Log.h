@@ -5,6 +5,7 @@
 
 #include "toolkit/logging/IAppender.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <atomic>
@@ -49,6 +50,8 @@ public:
     LogMessage& operator<<(const std::wstring& text);
     LogMessage& operator<<(const wchar_t* text);
     LogMessage& operator<<(QStringView text);
+    /** Narrow text in UTF-8. */
+    LogMessage& operator<<(const QByteArray& text);
     LogMessage& operator<<(const void* pointer);
     LogMessage& operator<<(char c);
     LogMessage& operator<<(bool value) { return *this << static_cast<int>(value); }
