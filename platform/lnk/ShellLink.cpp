@@ -297,6 +297,9 @@ std::optional<ShellLink> ParseShellLink(const QByteArray& bytes)
 
 std::optional<ShellLink> ReadShellLinkFile(const QString& path)
 {
+    // Only regular files: opening a FIFO or a device that a folder happens to hold could block.
+    if (!QFileInfo(path).isFile())
+        return std::nullopt;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace Pellavo::Lnk::Test {
 namespace {
 
@@ -363,6 +365,9 @@ TEST(ShellLinkDamaged, UnreadableOrHugeFilesGiveNoResult)
     QTemporaryDir dir;
     EXPECT_FALSE(ReadShellLinkFile(dir.filePath(QStringLiteral("absent.lnk"))).has_value());
     EXPECT_FALSE(ReadShellLinkFile(dir.path()).has_value());
+    const QString fifo = dir.filePath(QStringLiteral("fifo.lnk"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    EXPECT_FALSE(ReadShellLinkFile(fifo).has_value()); // returns instead of waiting for a writer
     QFile huge(dir.filePath(QStringLiteral("huge.lnk")));
     ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
     huge.write(Header(kLinkInfo) + LinkInfoAnsi("Z:\\a") + Terminal());
