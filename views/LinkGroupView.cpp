@@ -458,10 +458,11 @@ const QString& LinkGroupView::ElidedCaption(int index, const QString& name, int 
                                             const QFontMetrics& metrics)
 {
     CachedItem& cached = mCache[static_cast<std::size_t>(index)];
-    if (cached.captionWidth != width) {
+    if (cached.captionWidth != width || cached.captionSource != name) {
         cached.caption =
             metrics.elidedText(name, Qt::ElideRight, qMax(0, width), Qt::TextShowMnemonic);
         cached.captionWidth = width;
+        cached.captionSource = name;
     }
     return cached.caption;
 }

@@ -140,6 +140,7 @@ private:
         QPixmap icon;
         bool hasIcon = false;
         QString caption;
+        QString captionSource;
         int captionWidth = -1;
     };
     std::vector<CachedItem> mCache;
