@@ -204,8 +204,13 @@ IniDocument IniDocument::Load(const QString& path)
         document.mWritable = false;
         return document;
     }
-    // Read one byte past the limit: sizes reported by the file system are not trusted.
-    const QByteArray bytes = file.read(kMaxFileSize + 1);
+    // Read one byte past the size the file system reports, so a file that grew since is
+    // noticed; only then read on up to the limit. Asking for the limit at once would set up
+    // a 16 MB buffer for every small file.
+    const qint64 expected = std::min<qint64>(info.size(), kMaxFileSize);
+    QByteArray bytes = file.read(expected + 1);
+    if (bytes.size() > expected)
+        bytes += file.read(kMaxFileSize + 1 - bytes.size());
     if (bytes.size() > kMaxFileSize || file.error() != QFileDevice::NoError) {
         LogErr(kLoadName, "file too large or unreadable, defaults used and writes refused: ", path);
         IniDocument document = Parse({});
