@@ -1,6 +1,7 @@
 // An INI batch (erase a section, write n keys, one load and one save) must grow linearly:
 // 10,000 keys may cost at most 15 times 1,000 keys.
 
+#include "bench/RatioReporter.h"
 #include "toolkit/ini/IniDocument.h"
 
 #include <QTemporaryDir>
@@ -8,7 +9,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <string>
 
 using Corvex::Common::IniDocument;
@@ -38,41 +38,15 @@ void BM_IniBatch(benchmark::State& state)
 }
 BENCHMARK(BM_IniBatch)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-class RatioReporter final : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            mTimes[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    double Time(const std::string& name) const
-    {
-        const auto found = mTimes.find(name);
-        return found == mTimes.end() ? 0.0 : found->second;
-    }
-
-private:
-    std::map<std::string, double> mTimes;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     QTemporaryDir dir;
     gDir = &dir;
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    const double small = reporter.Time("BM_IniBatch/1000");
-    const double large = reporter.Time("BM_IniBatch/10000");
-    if (small <= 0.0 || large <= 0.0)
-        return 0; // filtered out
-    const double ratio = large / small;
-    std::printf("ini batch 10000/1000 ratio: %.1f (limit 15)%s\n", ratio,
-                ratio <= 15.0 ? "" : " OVER LIMIT");
-    return ratio <= 15.0 ? 0 : 1;
+    Pellavo::Bench::RatioReporter reporter;
+    Pellavo::Bench::RunBenchmarks(argc, argv, reporter);
+    const bool ok = reporter.CheckRatio("ini batch 10000 / 1000 keys", "BM_IniBatch/10000",
+                                        "BM_IniBatch/1000", 15.0);
+    return ok ? 0 : 1;
 }

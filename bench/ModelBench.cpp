@@ -5,6 +5,7 @@
 //   the bytes of the same files;
 // - SaveConfig of 1,000 shortcuts: at most 15 times that of 100.
 
+#include "bench/RatioReporter.h"
 #include "model/LinkGroupModel.h"
 #include "model/LinkItemModel.h"
 #include "model/PellavoModel.h"
@@ -21,7 +22,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <string>
 
 using namespace Pellavo;
@@ -162,39 +162,6 @@ void BM_SaveConfig(benchmark::State& state)
 }
 BENCHMARK(BM_SaveConfig)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
-class RatioReporter final : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            mTimes[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    double Time(const std::string& name) const
-    {
-        const auto found = mTimes.find(name);
-        return found == mTimes.end() ? 0.0 : found->second;
-    }
-
-private:
-    std::map<std::string, double> mTimes;
-};
-
-/** Prints one ratio; false when it is over its limit. Missing runs (filtered) pass. */
-bool PrintRatio(const RatioReporter& reporter, const char* label, const char* measured,
-                const char* baseline, double limit)
-{
-    const double a = reporter.Time(measured);
-    const double b = reporter.Time(baseline);
-    if (a <= 0.0 || b <= 0.0)
-        return true;
-    const double ratio = a / b;
-    std::printf("%s: %.2f (limit %.0f)%s\n", label, ratio, limit,
-                ratio <= limit ? "" : " OVER LIMIT");
-    return ratio <= limit;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -207,17 +174,15 @@ int main(int argc, char** argv)
     BuildDataRoot(fixture);
     gFixture = &fixture;
 
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    Bench::RatioReporter reporter;
+    Bench::RunBenchmarks(argc, argv, reporter);
 
-    bool ok = PrintRatio(reporter, "load 100x50 groups / plain read and check", "BM_LoadGroups",
+    bool ok = reporter.CheckRatio("load 100x50 groups / plain read and check", "BM_LoadGroups",
                          "BM_PlainReadAndCheck", 3.0);
-    ok = PrintRatio(reporter, "resolve 5000 targets and names / read their bytes",
+    ok = reporter.CheckRatio("resolve 5000 targets and names / read their bytes",
                     "BM_ResolveTargetsAndNames", "BM_ReadShortcutBytes", 3.0) &&
          ok;
-    ok = PrintRatio(reporter, "SaveConfig 1000 / 100 shortcuts", "BM_SaveConfig/1000",
+    ok = reporter.CheckRatio("SaveConfig 1000 / 100 shortcuts", "BM_SaveConfig/1000",
                     "BM_SaveConfig/100", 15.0) &&
          ok;
     return ok ? 0 : 1;

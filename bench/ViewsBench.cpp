@@ -3,6 +3,7 @@
 // dragged icon) may cost at most 5% of repainting the whole panel: groups outside the
 // repainted area cost one rectangle test, and icons come from the views' caches.
 
+#include "bench/RatioReporter.h"
 #include "model/IDesktopShell.h"
 #include "model/LinkGroupModel.h"
 #include "model/LinkItemModel.h"
@@ -26,7 +27,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -185,25 +185,6 @@ void BM_DragMoveRepaint(benchmark::State& state)
 }
 BENCHMARK(BM_DragMoveRepaint)->Unit(benchmark::kMicrosecond);
 
-class RatioReporter final : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            mTimes[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    double Time(const std::string& name) const
-    {
-        const auto found = mTimes.find(name);
-        return found == mTimes.end() ? 0.0 : found->second;
-    }
-
-private:
-    std::map<std::string, double> mTimes;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -213,10 +194,8 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     Panel panel;
     gPanel = &panel;
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    Pellavo::Bench::RatioReporter reporter;
+    Pellavo::Bench::RunBenchmarks(argc, argv, reporter);
     const double full = reporter.Time("BM_FullRepaint");
     const double drag = reporter.Time("BM_DragMoveRepaint");
     if (full <= 0.0 || drag <= 0.0)
