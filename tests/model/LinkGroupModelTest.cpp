@@ -4,6 +4,7 @@
 #include "model/ShellUtilities.h"
 #include "tests/model/RecordingShell.h"
 #include "toolkit/ini/IniFile.h"
+#include "tests/support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,20 +17,9 @@
 namespace Pellavo::Model {
 namespace {
 
+using Pellavo::Testing::ReadAll;
+using Pellavo::Testing::WriteAll;
 using Corvex::Common::IniDocument;
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
 
 class LinkGroupModelTest : public testing::Test
 {

@@ -1,14 +1,10 @@
 // Model tests need a QGuiApplication for icons; offscreen, so no display is needed.
 
-#include <QGuiApplication>
+#include "tests/support/QtTestMain.h"
 
-#include <gtest/gtest.h>
+#include <QGuiApplication>
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return Pellavo::Testing::RunQtTests<QGuiApplication>(argc, argv);
 }

@@ -3,6 +3,7 @@
 #include "model/LinkGroupModel.h"
 #include "model/ShellUtilities.h"
 #include "toolkit/ini/IniFile.h"
+#include "tests/support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,20 +16,9 @@
 namespace Pellavo::Model {
 namespace {
 
+using Pellavo::Testing::ReadAll;
+using Pellavo::Testing::WriteAll;
 using Corvex::Common::IniDocument;
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
 
 class PellavoModelTest : public testing::Test
 {

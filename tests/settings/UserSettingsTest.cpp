@@ -4,6 +4,7 @@
 #include "toolkit/lang/Delegate.h"
 #include "toolkit/logging/IAppender.h"
 #include "toolkit/logging/Log.h"
+#include "tests/support/TestFiles.h"
 
 #include <QDate>
 #include <QDir>
@@ -26,20 +27,9 @@ void PrintTo(const QPoint& point, std::ostream* out)
 
 namespace {
 
+using Pellavo::Testing::ReadAll;
+using Pellavo::Testing::WriteAll;
 using Corvex::Lang::delegate2;
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
 
 int Today()
 {

@@ -1,15 +1,11 @@
 // Shell tests draw nothing, but icons need a QGuiApplication; offscreen, where the shell
 // itself has to find the installed icon theme.
 
-#include <QGuiApplication>
+#include "tests/support/QtTestMain.h"
 
-#include <gtest/gtest.h>
+#include <QGuiApplication>
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return Pellavo::Testing::RunQtTests<QGuiApplication>(argc, argv);
 }

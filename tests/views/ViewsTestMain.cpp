@@ -1,14 +1,10 @@
 // View tests paint into images offscreen, so no display is needed.
 
-#include <QApplication>
+#include "tests/support/QtTestMain.h"
 
-#include <gtest/gtest.h>
+#include <QApplication>
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return Pellavo::Testing::RunQtTests<QApplication>(argc, argv);
 }

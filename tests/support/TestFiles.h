@@ -1,0 +1,16 @@
+#pragma once
+
+// Whole-file reads and writes for tests that check the exact bytes a component stored.
+
+#include <QByteArray>
+#include <QString>
+
+namespace Pellavo::Testing {
+
+/** The file's bytes; empty when it cannot be read. */
+QByteArray ReadAll(const QString& path);
+
+/** Replaces the file's content; a failure fails the calling test. */
+void WriteAll(const QString& path, const QByteArray& bytes);
+
+} // namespace Pellavo::Testing
