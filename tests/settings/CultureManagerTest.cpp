@@ -10,32 +10,43 @@
 
 namespace {
 
-// The 24 keys in the order every built-in resource holds them.
-const char* const kKeys[] = {
-    "Common_Ok",
-    "Common_Cancel",
-    "App_DoYouWantToCheckUpdate",
-    "MainWindow_Menu_OpenFileLocation",
-    "MainWindow_Menu_ShowToolTip",
-    "MainWindow_Menu_Properties",
-    "MainWindow_Menu_DeleteShortcut",
-    "MainWindow_Menu_GroupIconStyle",
-    "MainWindow_Menu_GroupIconStyleLarge",
-    "MainWindow_Menu_GroupIconStyleLargeWithText",
-    "MainWindow_Menu_GroupIconStyleSmall",
-    "MainWindow_Menu_GroupBackground",
-    "MainWindow_Menu_DeleteGroup",
-    "MainWindow_Menu_Options",
-    "MainWindow_Menu_About",
-    "MainWindow_Menu_ExitApplication",
-    "MainWindow_Btn_AddNewGroup",
-    "MainWindow_Btn_EnableOrDisableAutoHide",
-    "MainWindow_AddNewGroupTip",
-    "Options_Form_Title",
-    "Options_Tab_General",
-    "Options_Tab_General_LbFloatingButton",
-    "Options_Tab_General_ChkAutoStart",
-    "Options_Tab_About",
+// Every built-in text, in the order the resources hold them: key, neutral, Chinese (China).
+struct BuiltInText
+{
+    const char* key;
+    const char* neutral;
+    const char* chinese;
+};
+
+const BuiltInText kTexts[] = {
+    {"Common_Ok", "&OK", "确定"},
+    {"Common_Cancel", "&Cancel", "取消"},
+    {"App_DoYouWantToCheckUpdate", "Please click OK to check update for Pellavo.",
+     "请点击\"确定\"查看Pellavo更新."},
+    {"MainWindow_Menu_OpenFileLocation", "Open File Location ...", "打开文件位置 ..."},
+    {"MainWindow_Menu_ShowToolTip", "Show Tooltip", "显示提示"},
+    {"MainWindow_Menu_Properties", "Properties ...", "属性 ..."},
+    {"MainWindow_Menu_DeleteShortcut", "Delete Shortcut", "删除此快捷方式"},
+    {"MainWindow_Menu_GroupIconStyle", "Icon Style", "图标"},
+    {"MainWindow_Menu_GroupIconStyleLarge", "Large", "大图标"},
+    {"MainWindow_Menu_GroupIconStyleLargeWithText", "Large With Text", "大图标和文字"},
+    {"MainWindow_Menu_GroupIconStyleSmall", "Small", "小图标"},
+    {"MainWindow_Menu_GroupBackground", "Background", "背景"},
+    {"MainWindow_Menu_DeleteGroup", "Delete Group", "删除组"},
+    {"MainWindow_Menu_Options", "Options ...", "选项 ..."},
+    {"MainWindow_Menu_About", "About ...", "关于 ..."},
+    {"MainWindow_Menu_ExitApplication", "Exit Application", "退出程序"},
+    {"MainWindow_Btn_AddNewGroup", "Add a new group", "添加新组"},
+    {"MainWindow_Btn_EnableOrDisableAutoHide", "Enable/disable auto hide", "启用或禁用自动隐藏"},
+    {"MainWindow_AddNewGroupTip", "Please click the \"+\" button to create a new group.",
+     "请先点击\"+\"创建一个组"},
+    {"Options_Form_Title", "Options", "选项"},
+    {"Options_Tab_General", "General", "常用"},
+    {"Options_Tab_General_LbFloatingButton", "Floating Button's Visible Height",
+     "浮动按钮可见高度"},
+    {"Options_Tab_General_ChkAutoStart", "Auto start when user logs on Windows",
+     "当用户登录到Windows时自动启动"},
+    {"Options_Tab_About", "About", "关于"},
 };
 
 CultureManager Loaded(const QString& language, const QString& country,
@@ -66,6 +77,7 @@ struct CultureCase
     const char* ok;
     const char* tip;
     const char* autoStart;
+    bool chinese; // every key shows the Chinese text rather than the neutral one
 };
 
 void PrintTo(const CultureCase& c, std::ostream* out)
@@ -85,20 +97,24 @@ TEST_P(CultureTextsTest, ShowsTheTextsOfTheCulture)
     EXPECT_EQ(manager.GetText(L"MainWindow_AddNewGroupTip"), QString::fromUtf8(c.tip));
     EXPECT_EQ(manager.GetText(QStringLiteral("Options_Tab_General_ChkAutoStart")),
               QString::fromUtf8(c.autoStart));
-    for (const char* key : kKeys)
-        EXPECT_FALSE(manager.GetText(QString::fromLatin1(key)).isEmpty()) << key;
+    for (const BuiltInText& text : kTexts) {
+        EXPECT_EQ(manager.GetText(QString::fromLatin1(text.key)),
+                  QString::fromUtf8(c.chinese ? text.chinese : text.neutral))
+            << text.key;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cultures, CultureTextsTest,
     ::testing::Values(
-        CultureCase{"zh", "CN", "确定", "请先点击\"+\"创建一个组", "当用户登录到Windows时自动启动"},
+        CultureCase{"zh", "CN", "确定", "请先点击\"+\"创建一个组", "当用户登录到Windows时自动启动",
+                    true},
         CultureCase{"en", "US", "&OK", "Please click the \"+\" button to create a new group.",
-                    "Auto start when user logs on Windows"},
+                    "Auto start when user logs on Windows", false},
         CultureCase{"", "", "&OK", "Please click the \"+\" button to create a new group.",
-                    "Auto start when user logs on Windows"},
+                    "Auto start when user logs on Windows", false},
         CultureCase{"zh", "TW", "&OK", "Please click the \"+\" button to create a new group.",
-                    "Auto start when user logs on Windows"}));
+                    "Auto start when user logs on Windows", false}));
 
 TEST(CultureManagerTest, LookupsAreCaseSensitiveAndMissingKeysGiveEmptyText)
 {
@@ -140,12 +156,13 @@ TEST(CultureManagerTest, CountryResourceOverridesOnlyItsOwnKeys)
     EXPECT_EQ(manager.GetText(QStringLiteral("Hidden")), "");
 }
 
-// The built-in resources keep their exact byte layout: a byte-order mark, the 24 lines in
-// their order, CR LF between lines and none after the last.
+// The built-in resources keep their exact byte layout: a byte-order mark, the 24 key=text
+// lines in their order, CR LF between lines and none after the last.
 TEST(CultureResourcesTest, BuiltInResourcesHoldTheTwentyFourLines)
 {
     Loaded("", ""); // registers the built-in resources
-    for (const char* name : {":/rcdata/CULTURETEXT", ":/rcdata/CULTURETEXT_ZH_CN"}) {
+    for (const bool chinese : {false, true}) {
+        const char* name = chinese ? ":/rcdata/CULTURETEXT_ZH_CN" : ":/rcdata/CULTURETEXT";
         QFile file(QString::fromLatin1(name));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;
         const QByteArray bytes = file.readAll();
@@ -158,9 +175,13 @@ TEST(CultureResourcesTest, BuiltInResourcesHoldTheTwentyFourLines)
         EXPECT_EQ(text.count(u'\n'), 23) << name;
         const QStringList lines = text.split(QStringLiteral("\r\n"));
         ASSERT_EQ(lines.size(), 24) << name;
-        for (int i = 0; i < 24; ++i)
-            EXPECT_TRUE(lines[i].startsWith(QString::fromLatin1(kKeys[i]) + u'='))
-                << lines[i].toStdString();
+        for (int i = 0; i < 24; ++i) {
+            const BuiltInText& expected = kTexts[i];
+            EXPECT_EQ(lines[i],
+                      QString::fromLatin1(expected.key) + u'=' +
+                          QString::fromUtf8(chinese ? expected.chinese : expected.neutral))
+                << name << " line " << i;
+        }
     }
 }
 

@@ -1,10 +1,10 @@
 #include "settings/UserSettings.h"
 
+#include "tests/support/TestFiles.h"
 #include "toolkit/ini/IniDocument.h"
 #include "toolkit/lang/Delegate.h"
 #include "toolkit/logging/IAppender.h"
 #include "toolkit/logging/Log.h"
-#include "tests/support/TestFiles.h"
 
 #include <QDate>
 #include <QDir>
@@ -27,9 +27,9 @@ void PrintTo(const QPoint& point, std::ostream* out)
 
 namespace {
 
+using Corvex::Lang::delegate2;
 using Pellavo::Testing::ReadAll;
 using Pellavo::Testing::WriteAll;
-using Corvex::Lang::delegate2;
 
 int Today()
 {
