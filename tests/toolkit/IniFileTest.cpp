@@ -198,7 +198,7 @@ TEST_F(IniFileTest, FileOverTheSizeCapGivesDefaultsAndIsNeverOverwritten)
               QStringLiteral("def"));
     EXPECT_EQ(LogLinesNaming(path), 1);
     EXPECT_FALSE(ini.WriteString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("v")));
-    ini.EraseSection(QStringLiteral("S"));
+    EXPECT_FALSE(ini.EraseSection(QStringLiteral("S")));
     EXPECT_EQ(QFileInfo(path).size(), size);
 }
 

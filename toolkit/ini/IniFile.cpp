@@ -58,6 +58,9 @@ bool IniFile::WriteBool(const QString& section, const QString& key, bool value)
 bool IniFile::EraseSection(const QString& section)
 {
     IniDocument document = IniDocument::Load(mPath);
+    // A file that could not be read whole may hold the section; it cannot be erased.
+    if (!document.IsWritable())
+        return false;
     // Nothing to erase: the file is left alone (and a missing file is not created).
     if (!document.SectionExists(section))
         return true;
