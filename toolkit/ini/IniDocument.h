@@ -33,8 +33,6 @@ public:
     /** False when the loaded file exists but could not be read whole (unreadable, or larger
         than kMaxFileSize): saving would destroy what it holds, so Save refuses. */
     bool IsWritable() const { return mWritable; }
-    /** True when the text held bytes that are no INI text (NUL bytes, invalid UTF-8). */
-    bool IsDamaged() const { return mDamaged; }
 
     QString ReadString(const QString& section, const QString& key, const QString& def) const;
     int ReadInteger(const QString& section, const QString& key, int def) const;
@@ -90,7 +88,7 @@ private:
     std::vector<Section> mSections;
     QHash<QString, int> mSectionIndex; // case-folded name -> first section of that name
     bool mWritable = true;
-    bool mDamaged = false;
+    bool mDamaged = false; // NUL bytes or invalid UTF-8 seen by Parse; Load logs it
 };
 
 } // namespace Corvex::Common

@@ -16,7 +16,6 @@ public:
     /** Destroys every appender, first registered first, and leaves the collection empty. */
     void Clear() noexcept;
 
-    bool IsEmpty() const { return mAppenders.empty(); }
     auto begin() const { return mAppenders.begin(); }
     auto end() const { return mAppenders.end(); }
 

@@ -23,7 +23,6 @@ public:
     std::ostream& Stream() override { return mStream; }
 
     void SetFileName(const QString& fileName) { mFileName = fileName; }
-    const QString& FileName() const { return mFileName; }
     /** Opens the file for appending, creating it when missing; never truncates. */
     void Open();
     /** Flushes and closes the file; lines written afterwards are dropped. */
