@@ -2,6 +2,7 @@
 
 #include "views/Pictures.h"
 
+#include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -23,6 +24,13 @@ FrameDecorator::FrameDecorator(std::function<bool()> isReflectionEnabled)
 {
     for (int i = 0; i < kPieceCount; ++i)
         mPieces[i] = LoadPicture(QString::fromLatin1(kPieceNames[i]));
+    for (Piece piece : {kTopLeft, kTopRight, kBottomLeft, kBottomRight}) {
+        QImage dense = LoadPicture(QString::fromLatin1(kPieceNames[piece]) + QStringLiteral("@2x"));
+        if (dense.size() == mPieces[piece].size() * 2) {
+            dense.setDevicePixelRatio(2.0);
+            mDensePieces[piece] = dense;
+        }
+    }
 }
 
 bool FrameDecorator::IsComplete() const
@@ -73,10 +81,13 @@ void FrameDecorator::DecorateRect(QPainter& canvas, const TRect& r) const
 {
     canvas.save();
     canvas.setRenderHint(QPainter::SmoothPixmapTransform);
+    const bool dense = canvas.device() != nullptr && canvas.device()->devicePixelRatioF() > 1.0;
     const auto draw = [&](Piece piece) {
         const TRect dest = PieceRect(piece, r);
-        if (!dest.IsEmpty() && !mPieces[piece].isNull())
-            canvas.drawImage(ToQRect(dest), mPieces[piece]);
+        const QImage& image =
+            dense && !mDensePieces[piece].isNull() ? mDensePieces[piece] : mPieces[piece];
+        if (!dest.IsEmpty() && !image.isNull())
+            canvas.drawImage(ToQRect(dest), image);
     };
     if (mIsReflectionEnabled && mIsReflectionEnabled())
         draw(kReflection);
@@ -86,7 +97,9 @@ void FrameDecorator::DecorateRect(QPainter& canvas, const TRect& r) const
 
     QPainterPath fill;
     fill.addRoundedRect(ToQRect(r), kCornerSize / 2.0, kCornerSize / 2.0);
-    canvas.setRenderHint(QPainter::Antialiasing);
+    // Without antialiasing: the group's background is filled over it with soft edges, and a
+    // soft white edge below that would show through as a light fringe at the corners.
+    canvas.setRenderHint(QPainter::Antialiasing, false);
     canvas.fillPath(fill, Qt::white);
     canvas.restore();
 }

@@ -54,6 +54,9 @@ public:
 
 private:
     std::array<QImage, kPieceCount> mPieces;
+    /** The corner pieces drawn at twice the density, where there are any; a dense screen
+        takes them instead of the 15-pixel pieces scaled up. Same places, same sizes. */
+    std::array<QImage, kPieceCount> mDensePieces;
     std::function<bool()> mIsReflectionEnabled;
 };
 

@@ -7,6 +7,7 @@
 #include "views/PanelWindow.h"
 #include "views/RoundedShape.h"
 
+#include <QBrush>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -14,6 +15,7 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <QRegion>
+#include <QTransform>
 
 #include <algorithm>
 
@@ -421,12 +423,34 @@ void LinkGroupView::PaintOnDc(QPainter& dc, const TRect& clip)
         mOnDecorate(dc, inner);
     // Background, marks, icons and captions never show outside the rounded shape; the frame
     // drawn above lies outside it.
+    PaintBackground(dc, inner);
     dc.setClipPath(RoundedRectPath(inner, mCornerSize), Qt::IntersectClip);
-    if (mBackground != nullptr && !mBackground->isNull()) {
-        dc.setRenderHint(QPainter::SmoothPixmapTransform);
-        dc.drawImage(ToQRect(inner), *mBackground);
-    }
     PaintContents(dc, clip);
+    dc.restore();
+}
+
+void LinkGroupView::PaintBackground(QPainter& dc, const TRect& inner)
+{
+    if (mBackground == nullptr || mBackground->isNull() || inner.IsEmpty())
+        return;
+    const qreal ratio = dc.device() != nullptr ? dc.device()->devicePixelRatioF() : 1.0;
+    const QSize size(qRound(inner.Width() * ratio), qRound(inner.Height() * ratio));
+    if (mStretchedBackground.size() != size || mStretchedBackgroundKey != mBackground->cacheKey()) {
+        mStretchedBackground =
+            mBackground->scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        mStretchedBackgroundKey = mBackground->cacheKey();
+    }
+    // Filled through the rounded shape with antialiasing, rather than drawn under a clip
+    // (which has hard steps), so the corners come out round at every pixel density. The
+    // picture is already at the device's size: one device pixel per picture pixel.
+    QBrush brush(mStretchedBackground);
+    QTransform toInner = QTransform::fromTranslate(inner.Left, inner.Top);
+    toInner.scale(1.0 / ratio, 1.0 / ratio);
+    brush.setTransform(toInner);
+    dc.save();
+    dc.setRenderHint(QPainter::Antialiasing);
+    dc.setPen(Qt::NoPen);
+    dc.fillPath(RoundedRectPath(inner, mCornerSize), brush);
     dc.restore();
 }
 

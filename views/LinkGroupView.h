@@ -8,13 +8,13 @@
 
 #include <QFont>
 #include <QIcon>
+#include <QImage>
 #include <QPixmap>
 #include <QString>
 
 #include <functional>
 #include <vector>
 
-class QImage;
 class QPainter;
 
 namespace Pellavo::Model {
@@ -130,6 +130,7 @@ private:
                                  const QFontMetrics& metrics);
     void Invalidate();
     void RelayoutFromModel();
+    void PaintBackground(QPainter& dc, const TRect& inner);
 
     IconStyle mIconStyle = IconStyle::Large;
 
@@ -145,6 +146,11 @@ private:
     };
     std::vector<CachedItem> mCache;
     qreal mCacheRatio = 0.0;
+
+    // The background stretched to the inner rectangle at the device's size, remade when the
+    // picture or that size changes.
+    QImage mStretchedBackground;
+    qint64 mStretchedBackgroundKey = 0;
 };
 
 } // namespace Pellavo::Views

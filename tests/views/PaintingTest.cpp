@@ -132,6 +132,34 @@ TEST(FrameDecorator, PiecesLandAtTheirRectangles)
     EXPECT_NE(image.pixelColor(400, 295), kCanvas);
 }
 
+TEST(FrameDecorator, OutsideTheRectangleTheFrameOnlyDarkensAtEveryPixelRatio)
+{
+    // The pieces' gray edge line lies under the white fill; scaled up for a dense screen it
+    // must not smear over the shadow beside it as a light seam near the corners.
+    const TRect r{100, 100, 400, 300};
+    FrameDecorator decorator;
+    for (const qreal ratio : {1.0, 2.0}) {
+        QImage image(qRound(500 * ratio), qRound(420 * ratio), QImage::Format_RGB32);
+        image.setDevicePixelRatio(ratio);
+        image.fill(kCanvas);
+        {
+            QPainter painter(&image);
+            decorator.DecorateRect(painter, r);
+        }
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const double lx = (x + 0.5) / ratio;
+                const double ly = (y + 0.5) / ratio;
+                if (lx >= r.Left && lx < r.Right && ly >= r.Top && ly < r.Bottom)
+                    continue;
+                const QColor c = image.pixelColor(x, y);
+                ASSERT_LE(c.blue(), kCanvas.blue()) << ratio << "x at " << x << "," << y;
+                ASSERT_LE(c.green(), kCanvas.green()) << ratio << "x at " << x << "," << y;
+            }
+        }
+    }
+}
+
 TEST(FrameDecorator, ReflectionIsReadAtEveryCallAndFillsBelowTheGroup)
 {
     bool enabled = false;

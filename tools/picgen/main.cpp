@@ -56,13 +56,15 @@ double ProfileAlpha(const int* profile, int count, double distance)
 /**
  * A 15 x 15 corner piece. The group's edge lies at column `edgeX` and row `edgeY` of the
  * piece; the outline turns through a quarter circle of radius 5 in the corner, so the white
- * interior's curve starts 5 pixels in. `left` and `top` say which corner it is.
+ * interior's curve starts 5 pixels in. `left` and `top` say which corner it is. At scale 2 the
+ * same shape is sampled on a 30 x 30 grid, for screens of twice the pixel density: scaling the
+ * 15-pixel piece up would smear its edge line over the shadow beside it.
  */
-QImage MakeCorner(bool left, bool top)
+QImage MakeCorner(bool left, bool top, int scale = 1)
 {
     constexpr int kSize = 15;
     constexpr double kRadius = 5.0;
-    QImage image = NewArgb(kSize, kSize);
+    QImage image = NewArgb(kSize * scale, kSize * scale);
     // Edge of the group in piece coordinates: 3 pixels in from the outer side, 2 from the top
     // and 5 from the bottom, matching where the pieces are placed around the inner rectangle.
     const double edgeX = left ? 3.0 : kSize - 3.0;
@@ -74,14 +76,15 @@ QImage MakeCorner(bool left, bool top)
 
     // Each pixel averages 4 x 4 samples (premultiplied), so the curve is smooth.
     constexpr int kSamples = 4;
-    for (int y = 0; y < kSize; ++y) {
-        for (int x = 0; x < kSize; ++x) {
+    for (int y = 0; y < kSize * scale; ++y) {
+        for (int x = 0; x < kSize * scale; ++x) {
             double sumAlpha = 0.0;
             double sumGray = 0.0; // premultiplied
             for (int sy = 0; sy < kSamples; ++sy) {
                 for (int sx = 0; sx < kSamples; ++sx) {
-                    const double px = x + (sx + 0.5) / kSamples;
-                    const double py = y + (sy + 0.5) / kSamples;
+                    // Sample positions in the 15-pixel piece's own units.
+                    const double px = (x + (sx + 0.5) / kSamples) / scale;
+                    const double py = (y + (sy + 0.5) / kSamples) / scale;
                     // Offsets outward from the corner's centre, positive away from the group.
                     const double ox = left ? centreX - px : px - centreX;
                     const double oy = top ? centreY - py : py - centreY;
@@ -307,6 +310,10 @@ int main(int argc, char** argv)
     ok &= Save(folder, "PngTopRight", MakeCorner(false, true));
     ok &= Save(folder, "PngBottomLeft", MakeCorner(true, false));
     ok &= Save(folder, "PngBottomRight", MakeCorner(false, false));
+    ok &= Save(folder, "PngTopLeft@2x", MakeCorner(true, true, 2));
+    ok &= Save(folder, "PngTopRight@2x", MakeCorner(false, true, 2));
+    ok &= Save(folder, "PngBottomLeft@2x", MakeCorner(true, false, 2));
+    ok &= Save(folder, "PngBottomRight@2x", MakeCorner(false, false, 2));
     ok &= Save(folder, "PngReflection", MakeReflection());
 
     ok &= Save(
