@@ -2,6 +2,7 @@
 
 #include "model/LinkItemModel.h"
 #include "model/PellavoModel.h"
+#include "model/StoredList.h"
 #include "toolkit/ini/IniFile.h"
 #include "toolkit/logging/Log.h"
 
@@ -69,7 +70,7 @@ void LinkGroupModel::LoadLinks()
     const QString configPath = ConfigPath(mFolder);
     const IniDocument config = IniDocument::Load(configPath);
     const int count = config.ReadInteger(kLink, kCount, 0);
-    for (int i = 0; i < count; ++i) {
+    for (const int i : StoredList::Positions(config, kLink, count)) {
         const QString key = QString::number(i);
         const QString name = config.ReadString(kLink, key, QString());
         const bool tip = config.ReadBool(kToolTip, key, true);
@@ -82,8 +83,9 @@ void LinkGroupModel::LoadLinks()
             continue;
         }
         const QString path = mFolder + QLatin1Char('/') + name;
-        const QFileInfo info(path);
-        if (!info.exists() || info.isDir())
+        // One status call per entry: a regular file (or a link to one) is a shortcut file;
+        // a folder, a device or a pipe is none.
+        if (!QFileInfo(path).isFile())
             continue;
         AddLink(path)->mIsShowingToolTip = tip;
     }

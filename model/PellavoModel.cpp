@@ -1,6 +1,7 @@
 #include "model/PellavoModel.h"
 
 #include "model/LinkGroupModel.h"
+#include "model/StoredList.h"
 #include "platform/system/EnsureFolder.h"
 #include "toolkit/ini/IniFile.h"
 #include "toolkit/logging/Log.h"
@@ -75,7 +76,7 @@ void PellavoModel::LoadGroups()
     const QString listPath = GroupsFilePath();
     const IniDocument list = IniDocument::Load(listPath);
     const int count = list.ReadInteger(kGroup, kCount, 0);
-    for (int i = 0; i < count; ++i) {
+    for (const int i : StoredList::Positions(list, kGroup, count)) {
         const QString name = list.ReadString(kGroup, QString::number(i), QString());
         // Only folders directly below the root belong to the list: DeleteGroup removes what
         // an entry names.

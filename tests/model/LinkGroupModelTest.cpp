@@ -3,8 +3,8 @@
 #include "model/LinkItemModel.h"
 #include "model/ShellUtilities.h"
 #include "tests/model/RecordingShell.h"
-#include "toolkit/ini/IniFile.h"
 #include "tests/support/TestFiles.h"
+#include "toolkit/ini/IniFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,9 +17,9 @@
 namespace Pellavo::Model {
 namespace {
 
+using Corvex::Common::IniDocument;
 using Pellavo::Testing::ReadAll;
 using Pellavo::Testing::WriteAll;
-using Corvex::Common::IniDocument;
 
 class LinkGroupModelTest : public testing::Test
 {
@@ -99,6 +99,23 @@ TEST_F(LinkGroupModelTest, ListEntryWhoseFileIsGoneIsDroppedAtTheNextSave)
     EXPECT_EQ(ReadAll(ConfigPath()),
               QByteArray("[Link]\nCount=1\n0=kept.lnk\n[LinkIsShowingToolTip]\n0=0\n"));
     EXPECT_TRUE(QFileInfo::exists(mFolder + "/unlisted.lnk")) << "unlisted files stay on disk";
+}
+
+TEST_F(LinkGroupModelTest, HugeCountLoadsTheEntriesPresentInOrder)
+{
+    // A damaged count must not make loading look up two billion missing keys; "007" is not
+    // the key of position 7, and a folder is no shortcut file.
+    for (const char* name : {"a.lnk", "b.lnk", "c.lnk", "d.lnk"})
+        MakeShortcut(name);
+    ASSERT_TRUE(QDir().mkpath(mFolder + "/folder.lnk"));
+    WriteAll(ConfigPath(), "[Link]\nCount=2000000000\n1999999999=c.lnk\n7=b.lnk\n0=a.lnk\n"
+                           "007=d.lnk\n8=folder.lnk\n-1=d.lnk\n"
+                           "[LinkIsShowingToolTip]\n7=0\n");
+    LinkGroupModel group;
+    group.Load(mFolder);
+    ASSERT_EQ(Names(group), (QStringList{"a.lnk", "b.lnk", "c.lnk"}));
+    EXPECT_TRUE(group.Item(0)->mIsShowingToolTip);
+    EXPECT_FALSE(group.Item(1)->mIsShowingToolTip);
 }
 
 TEST_F(LinkGroupModelTest, ListNamesOutsideTheFolderAreSkipped)

@@ -2,8 +2,8 @@
 
 #include "model/LinkGroupModel.h"
 #include "model/ShellUtilities.h"
-#include "toolkit/ini/IniFile.h"
 #include "tests/support/TestFiles.h"
+#include "toolkit/ini/IniFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,9 +16,9 @@
 namespace Pellavo::Model {
 namespace {
 
+using Corvex::Common::IniDocument;
 using Pellavo::Testing::ReadAll;
 using Pellavo::Testing::WriteAll;
-using Corvex::Common::IniDocument;
 
 class PellavoModelTest : public testing::Test
 {
@@ -145,6 +145,16 @@ TEST_F(PellavoModelTest, BadEntriesAreSkippedAndTheSaveRenumbers)
     EXPECT_EQ(Names(model), (QStringList{"g0", "g1"}));
     ASSERT_TRUE(model.SaveGroups());
     EXPECT_EQ(ReadAll(GroupsPath()), QByteArray("[Group]\nCount=2\n0=g0\n1=g1\n"));
+}
+
+TEST_F(PellavoModelTest, HugeCountLoadsTheEntriesPresentInOrder)
+{
+    MakeRoot(3);
+    WriteAll(GroupsPath(), "[Group]\nCount=2147483647\n2147483646=g0\n5=g2\n01=g1\n");
+    PellavoModel model;
+    model.Open(Root());
+    model.LoadGroups();
+    EXPECT_EQ(Names(model), (QStringList{"g2", "g0"}));
 }
 
 TEST_F(PellavoModelTest, BringToFront)

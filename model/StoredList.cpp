@@ -1,0 +1,37 @@
+#include "model/StoredList.h"
+
+#include "toolkit/ini/IniDocument.h"
+
+#include <algorithm>
+
+namespace Pellavo::Model {
+
+QList<int> StoredList::Positions(const Corvex::Common::IniDocument& document,
+                                 const QString& section, int count)
+{
+    QList<int> positions;
+    if (count <= 0)
+        return positions;
+    // Looking up a missing key costs little; listing the section's keys costs more than the
+    // lookups of a list of usual length, so only a count beyond that length pays for it.
+    constexpr int kPlainLookups = 4096;
+    const QStringList keys = count <= kPlainLookups ? QStringList() : document.ReadSection(section);
+    if (count <= kPlainLookups || count <= keys.size()) {
+        positions.reserve(count);
+        for (int i = 0; i < count; ++i)
+            positions.append(i);
+        return positions;
+    }
+    // Only a key spelled as the decimal number itself is found by the lookup of that number.
+    for (const QString& key : keys) {
+        bool ok = false;
+        const int position = key.toInt(&ok);
+        if (ok && position >= 0 && position < count && key == QString::number(position))
+            positions.append(position);
+    }
+    std::sort(positions.begin(), positions.end());
+    positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+    return positions;
+}
+
+} // namespace Pellavo::Model

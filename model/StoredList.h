@@ -1,0 +1,26 @@
+#pragma once
+
+// The numbered lists that groups.txt and config.txt hold: a section with "Count" and the keys
+// "0" to Count-1.
+
+#include <QList>
+#include <QString>
+
+namespace Corvex::Common {
+class IniDocument;
+}
+
+namespace Pellavo::Model {
+
+class StoredList final
+{
+public:
+    /** The positions from 0 to count-1, in order, that may hold an entry of the section. A
+        count far above the entries the section holds (a damaged "Count=2000000000") gives
+        only the positions of the keys present, so that loading does not spin through
+        billions of missing keys. The result is the same either way. */
+    static QList<int> Positions(const Corvex::Common::IniDocument& document, const QString& section,
+                                int count);
+};
+
+} // namespace Pellavo::Model
