@@ -43,7 +43,9 @@ public:
 
     /** Draws the frame around r, then fills r white with rounded corners; r is the group's
         inner rectangle and reaches 3 pixels further left and right, 2 up and 5 (or with the
-        reflection 56) down. */
+        reflection 56) down. Not traced here: the panel window's own DecorateRect, which
+        the group views' callbacks reach, calls this inside its "TMainForm::DecorateRect"
+        trace. */
     void DecorateRect(QPainter& canvas, const TRect& r) const;
 
     /** Destination of a piece for the inner rectangle r (the table of the frame's layout). */

@@ -216,18 +216,19 @@ void PaintPin(QPainter& p, const QColor& colour)
 
 void PaintPinDown(QPainter& p, const QColor& colour)
 {
-    // The pin pushed in: a shorter needle and the head leaning over.
+    // The same pin, tilted into the board: head to the upper right, a narrower collar, so
+    // that the two states read as one object in two positions.
     p.setPen(Qt::NoPen);
     p.setBrush(colour);
     p.translate(7.0, 7.0);
-    p.rotate(-45.0);
+    p.rotate(45.0);
     p.translate(-7.0, -7.0);
-    p.drawRoundedRect(QRectF(4.0, 2.5, 6.0, 4.5), 1.2, 1.2);
-    p.drawRect(QRectF(2.5, 7.0, 9.0, 1.8));
+    p.drawRoundedRect(QRectF(4.0, 1.0, 6.0, 5.0), 1.2, 1.2);
+    p.drawRoundedRect(QRectF(3.2, 6.0, 7.6, 1.8), 0.6, 0.6);
     QPainterPath needle;
-    needle.moveTo(6.2, 8.8);
-    needle.lineTo(7.8, 8.8);
-    needle.lineTo(7.0, 11.5);
+    needle.moveTo(6.1, 7.8);
+    needle.lineTo(7.9, 7.8);
+    needle.lineTo(7.0, 12.8);
     needle.closeSubpath();
     p.drawPath(needle);
 }
