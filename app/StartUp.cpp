@@ -5,7 +5,7 @@
 #include "platform/system/InstanceLock.h"
 #include "platform/system/MachineInfo.h"
 #include "toolkit/common/DateTime.h"
-#include "toolkit/common/FileVersionInfoReader.h"
+#include "toolkit/common/WindowsFileVersionInfoReader.h"
 #include "toolkit/logging/FileAppender.h"
 #include "toolkit/logging/Log.h"
 #include "toolkit/logging/ScopeTrace.h"

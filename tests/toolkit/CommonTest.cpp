@@ -1,6 +1,6 @@
 #include "toolkit/common/DateTime.h"
-#include "toolkit/common/FileVersionInfoReader.h"
-#include "toolkit/common/PrecisionTimer.h"
+#include "toolkit/common/WindowsFileVersionInfoReader.h"
+#include "toolkit/common/WindowsPrecisionTimer.h"
 
 #include <QTemporaryDir>
 

@@ -1,24 +1,13 @@
 #pragma once
 
-// Calendar time in whole seconds and its local-time text, e.g. the log file's name.
+// IDateTime over the C library's clock and local time; names the log file. Also the day
+// numbers that the settings and the update reminder count in.
+
+#include "toolkit/common/IDateTime.h"
 
 #include <QDate>
-#include <QString>
-
-#include <cstdint>
 
 namespace Corvex::Common {
-
-class IDateTime
-{
-public:
-    virtual ~IDateTime() = default;
-
-    /** The current calendar time in whole seconds since the epoch. */
-    virtual std::int64_t Now() = 0;
-    /** The local time of time formatted with a strftime pattern, at most 63 characters. */
-    virtual QString Format(std::int64_t time, const QString& pattern) = 0;
-};
 
 class DateTime final : public IDateTime
 {

@@ -1,4 +1,4 @@
-#include "toolkit/common/FileVersionInfoReader.h"
+#include "toolkit/common/WindowsFileVersionInfoReader.h"
 
 #include <QFileInfo>
 

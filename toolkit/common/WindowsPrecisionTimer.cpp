@@ -1,4 +1,4 @@
-#include "toolkit/common/PrecisionTimer.h"
+#include "toolkit/common/WindowsPrecisionTimer.h"
 
 namespace Corvex::Common {
 

@@ -1,24 +1,14 @@
 #pragma once
 
-// A lap timer on the monotonic clock, used by the scope tracer. Its construction reads no
-// clock, so a traced function with debug logging off pays nothing for it.
+// The lap timer of the scope tracer, on the monotonic clock. Its construction reads no clock,
+// so a traced function with debug logging off pays nothing for it.
+
+#include "toolkit/common/IPrecisionTimer.h"
 
 #include <chrono>
 #include <cstdint>
 
 namespace Corvex::Common {
-
-/** A timer measuring successive laps in milliseconds. */
-class IPrecisionTimer
-{
-public:
-    virtual ~IPrecisionTimer() = default;
-
-    /** Remembers the current counter value. */
-    virtual void Start() = 0;
-    /** Milliseconds since Start or the previous call; remembers now for the next lap. */
-    virtual double ElapsedMilliseconds() = 0;
-};
 
 /** IPrecisionTimer on std::chrono::steady_clock (never goes back, unlike the wall clock). */
 class WindowsPrecisionTimer final : public IPrecisionTimer

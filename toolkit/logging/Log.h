@@ -4,16 +4,12 @@
 // pieces that every line is built from.
 
 #include "toolkit/logging/IAppender.h"
+#include "toolkit/logging/LogMessage.h"
 
-#include <QByteArray>
 #include <QString>
 
 #include <atomic>
-#include <concepts>
 #include <memory>
-#include <string>
-#include <string_view>
-#include <type_traits>
 
 namespace Corvex::Common::Logging {
 
@@ -38,47 +34,6 @@ inline bool IsLevelOn(int level) noexcept
 {
     return level >= 0 && level < 5 && Detail::gLevelFlags[level].load(std::memory_order_relaxed);
 }
-
-/** The text of one message, built from pieces written one after another. */
-class LogMessage final
-{
-public:
-    LogMessage& operator<<(const char* text);
-    LogMessage& operator<<(std::string_view text);
-    LogMessage& operator<<(const std::string& text) { return *this << std::string_view(text); }
-    LogMessage& operator<<(const QString& text);
-    LogMessage& operator<<(const std::wstring& text);
-    LogMessage& operator<<(const wchar_t* text);
-    LogMessage& operator<<(QStringView text);
-    /** Narrow text in UTF-8. */
-    LogMessage& operator<<(const QByteArray& text);
-    LogMessage& operator<<(const void* pointer);
-    LogMessage& operator<<(char c);
-    LogMessage& operator<<(bool value) { return *this << static_cast<int>(value); }
-    template <std::signed_integral T> LogMessage& operator<<(T value)
-    {
-        return AppendSigned(static_cast<long long>(value));
-    }
-    template <std::unsigned_integral T> LogMessage& operator<<(T value)
-    {
-        return AppendUnsigned(static_cast<unsigned long long>(value));
-    }
-    template <typename T>
-    requires std::is_enum_v<T> LogMessage& operator<<(T value)
-    {
-        return *this << static_cast<std::underlying_type_t<T>>(value);
-    }
-    /** Like printf's %g: six significant digits. */
-    LogMessage& operator<<(double value);
-
-    const QString& Text() const { return mText; }
-
-private:
-    LogMessage& AppendSigned(long long value);
-    LogMessage& AppendUnsigned(unsigned long long value);
-
-    QString mText;
-};
 
 /** Writes one finished line to every appender, if the level is on. Never throws. */
 void WriteLogText(int level, const char* function, const QString& message) noexcept;

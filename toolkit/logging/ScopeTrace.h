@@ -8,7 +8,7 @@
 //         ...
 //     }
 
-#include "toolkit/common/PrecisionTimer.h"
+#include "toolkit/common/WindowsPrecisionTimer.h"
 #include "toolkit/logging/Log.h"
 
 #include <exception>
