@@ -2,7 +2,7 @@
 
 #include "tests/support/TestFiles.h"
 #include "toolkit/ini/IniDocument.h"
-#include "toolkit/lang/Delegate.h"
+#include "toolkit/lang/Delegate2.h"
 #include "toolkit/logging/IAppender.h"
 #include "toolkit/logging/Log.h"
 

@@ -3,7 +3,7 @@
 // Multicast events: an ordered list of delegates, each called in turn by Raise.
 
 #include "toolkit/lang/AutoReset.h"
-#include "toolkit/lang/Delegate.h"
+#include "toolkit/lang/Delegate2.h"
 #include "toolkit/lang/Event2Base.h"
 
 #include <cstdint>
