@@ -3,8 +3,8 @@
 // User settings kept in "Settings.ini" in the application folder.
 //
 // Points are stored packed (see PackedPoint) so that existing files read as they always did.
-// A point the packed form cannot hold (a panel slid above the screen while a monitor left of
-// the primary one puts x below 0, say) is written packed as its nearest exact point, with
+// A point the packed form cannot hold (a y of 100000 or more, or coordinates of mixed signs,
+// as a panel slid above the screen has) is written packed as its nearest exact point, with
 // the exact coordinates beside it in <Key>X and <Key>Y. Those two keys count only while the
 // packed value is the one written with them, so a hand edit of the packed key still wins.
 
