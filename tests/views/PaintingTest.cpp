@@ -251,6 +251,38 @@ TEST_F(GroupPainting, BackgroundStaysInsideTheRoundedInnerRectangle)
     EXPECT_EQ(image.pixelColor(inner.Left + 3, inner.Top + 3), kGreen);
 }
 
+TEST_F(GroupPainting, BackgroundStretchesOverTheInnerRectangleAtEveryPixelRatio)
+{
+    // Two bands, so that a picture shifted, cut or tiled shows in the pixels.
+    QImage bands(4, 2, QImage::Format_RGB32);
+    for (int x = 0; x < 4; ++x) {
+        bands.setPixelColor(x, 0, QColor(200, 0, 0));
+        bands.setPixelColor(x, 1, QColor(0, 0, 200));
+    }
+    mView.mBackground = &bands;
+    const TRect inner = mView.GetInnerRect();
+    for (const qreal ratio : {1.0, 2.0}) {
+        const QImage image = Render({0, 0, 800, 200}, ratio);
+        const auto at = [&](int x, int y) {
+            return image.pixelColor(qRound(x * ratio), qRound(y * ratio));
+        };
+        for (int x : {inner.Left + 3, (inner.Left + inner.Right) / 2, inner.Right - 4}) {
+            EXPECT_EQ(at(x, inner.Top + 3), QColor(200, 0, 0)) << ratio << "x, " << x;
+            EXPECT_EQ(at(x, inner.Bottom - 4), QColor(0, 0, 200)) << ratio << "x, " << x;
+        }
+        // Outside the inner rectangle no pixel carries the picture's colours.
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (PtInRect(inner, {int(x / ratio), int(y / ratio)}))
+                    continue;
+                const QColor c = image.pixelColor(x, y);
+                ASSERT_FALSE(c.red() > c.green() + 20 || c.blue() > c.green() + 80)
+                    << ratio << "x at " << x << "," << y;
+            }
+        }
+    }
+}
+
 TEST_F(GroupPainting, IconsAtTheirOffsetsAndCaptionsInTheirColour)
 {
     const QImage image = Render();
