@@ -96,7 +96,8 @@ void LinkGroupModel::LoadLinks()
     const QFileInfoList files = folder.entryInfoList(
         {QStringLiteral("*.lnk")}, QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
     for (const QFileInfo& file : files) {
-        if (!IsStorableName(file.fileName()))
+        // As for listed entries: a pipe, a device or a dangling link is no shortcut file.
+        if (!file.isFile() || !IsStorableName(file.fileName()))
             continue;
         AddLinkAndSave(mFolder + QLatin1Char('/') + file.fileName());
     }

@@ -1,6 +1,7 @@
 #include "platform/shell/DesktopEntry.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QStringList>
 
@@ -91,6 +92,10 @@ QString DesktopEntry::UnescapeValue(const QString& value)
 
 std::optional<DesktopEntry> DesktopEntry::Read(const QString& path, const QString& localeName)
 {
+    // Only a regular file is read: a shortcut may name a pipe, whose reading would wait for
+    // a writer forever, or a device.
+    if (!QFileInfo(path).isFile())
+        return std::nullopt;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;

@@ -12,8 +12,9 @@ namespace Pellavo::Shell {
 
 struct DesktopEntry
 {
-    /** Reads a file (at most a few hundred KB); nothing when unreadable or without a
-        [Desktop Entry] group. localeName is like "zh_CN"; empty takes the system's. */
+    /** Reads a regular file (at most a few hundred KB); nothing when it is no regular file,
+        unreadable or without a [Desktop Entry] group. localeName is like "zh_CN"; empty takes the
+       system's. */
     static std::optional<DesktopEntry> Read(const QString& path, const QString& localeName = {});
     /** Parses file contents. */
     static std::optional<DesktopEntry> Parse(const QByteArray& bytes, const QString& localeName);

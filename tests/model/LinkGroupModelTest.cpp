@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace Pellavo::Model {
 namespace {
 
@@ -70,6 +72,8 @@ TEST_F(LinkGroupModelTest, FolderWithoutListAdoptsItsShortcutsAndWritesTheList)
         MakeShortcut(name);
     WriteAll(mFolder + "/notes.txt", "not a shortcut");
     ASSERT_TRUE(QDir().mkdir(mFolder + "/dir.lnk"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(mFolder + "/pipe.lnk").constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(mFolder + "/absent", mFolder + "/dangling.lnk"));
 
     LinkGroupModel group;
     group.Load(mFolder);

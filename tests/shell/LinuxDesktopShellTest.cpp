@@ -1,5 +1,6 @@
 #include "platform/shell/LinuxDesktopShell.h"
 
+#include "platform/shell/DesktopEntry.h"
 #include "platform/shell/RecordingDesktopActions.h"
 
 #include <QDir>
@@ -7,6 +8,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace Pellavo::Shell {
 namespace {
@@ -82,6 +85,18 @@ TEST_F(LinuxDesktopShellTest, TargetsWithTheSameIconNameShareOneIcon)
     EXPECT_FALSE(mShell.TargetIcon(app, 32).isNull());
     EXPECT_FALSE(mShell.TargetIcon(mDir.filePath("gone.pdf"), 32).isNull());
     EXPECT_TRUE(mShell.TargetIcon(QString(), 32).isNull());
+}
+
+TEST_F(LinuxDesktopShellTest, APipeNamedLikeAnEntryIsNeverOpened)
+{
+    // A shortcut may name any path; opening a pipe for reading would wait for a writer.
+    const QString pipe = mDir.filePath("pipe.desktop");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    EXPECT_FALSE(DesktopEntry::Read(pipe).has_value());
+    EXPECT_EQ(mShell.TargetDisplayName(pipe), "pipe.desktop");
+    EXPECT_FALSE(mShell.TargetIcon(pipe, 32).isNull());
+    mShell.Launch({pipe, {}, {}, {}});
+    EXPECT_TRUE(mActions.Starts().empty());
 }
 
 TEST_F(LinuxDesktopShellTest, LaunchStartsProgramsAndOpensEverythingElse)
