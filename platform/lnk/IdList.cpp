@@ -254,9 +254,10 @@ IdListTarget ParseIdListTarget(const QByteArray& list)
                 resolved = true;
             }
         } else if (type == kUriItem) {
+            // Flags and data size come before the URI; an item too short for them holds none.
             quint16 dataSize = 0;
-            const bool unicode = static_cast<quint8>(list.at(offset + 3)) & kUriUnicode;
-            if (ReadU16(list, offset + 4, dataSize)) {
+            if (size >= 6 && ReadU16(list, offset + 4, dataSize)) {
+                const bool unicode = static_cast<quint8>(list.at(offset + 3)) & kUriUnicode;
                 const qsizetype at = offset + 6 + dataSize;
                 if (unicode ? ReadUtf16Z(list, at, end, text) : ReadAnsiZ(list, at, end, text))
                     target.uri = text;
