@@ -191,17 +191,24 @@ void PellavoView::BeginDrag(const DragArgs& e)
         hit->BeginDrag(e);
 }
 
+void PellavoView::StepDraggedGroup(const DragArgs& e,
+                                   void (LinkGroupView::*step)(const DragArgs&))
+{
+    // The group's old and new places both need repainting.
+    auto* group = static_cast<LinkGroupView*>(mDragDropManager->GetData());
+    InvalidateRect(e.Window, group->GetPaintRect());
+    (group->*step)(e);
+    InvalidateRect(e.Window, group->GetPaintRect());
+    mIsContentDirty = true;
+}
+
 void PellavoView::DragMove(const DragArgs& e)
 {
     if (mDragDropManager == nullptr || !mDragDropManager->IsDragging())
         return;
     const std::string type = mDragDropManager->GetDataType();
     if (type == kDragTypeLinkGroup) {
-        auto* group = static_cast<LinkGroupView*>(mDragDropManager->GetData());
-        InvalidateRect(e.Window, group->GetPaintRect());
-        group->DragMove(e);
-        InvalidateRect(e.Window, group->GetPaintRect());
-        mIsContentDirty = true;
+        StepDraggedGroup(e, &LinkGroupView::DragMove);
     } else if (type == kDragTypeLinkItem) {
         InvalidateRect(e.Window, DragImageRect());
         mDragDropManager->SetDragImagePos(e.Point.x, e.Point.y);
@@ -228,11 +235,7 @@ void PellavoView::EndDrag(const DragArgs& e)
         return;
     const std::string type = mDragDropManager->GetDataType();
     if (type == kDragTypeLinkGroup) {
-        auto* group = static_cast<LinkGroupView*>(mDragDropManager->GetData());
-        InvalidateRect(e.Window, group->GetPaintRect());
-        group->EndDrag(e);
-        InvalidateRect(e.Window, group->GetPaintRect());
-        mIsContentDirty = true;
+        StepDraggedGroup(e, &LinkGroupView::EndDrag);
         UpdateWindow(e.Window);
     } else if (type == kDragTypeLinkItem) {
         InvalidateRect(e.Window, DragImageRect());

@@ -19,6 +19,8 @@ class QPainter;
 
 namespace Pellavo::Views {
 
+class LinkGroupView;
+
 class PellavoView : public ElementViewBase
 {
 public:
@@ -66,6 +68,8 @@ private:
     bool IsChild(const IElementView* element) const;
     void PaintDragImage(QPainter& dc);
     TRect DragImageRect() const;
+    /** Runs one step of a group move and repaints where the group was and where it is. */
+    void StepDraggedGroup(const DragArgs& e, void (LinkGroupView::*step)(const DragArgs&));
 
     // The dragged shortcut's icon at the device's size, kept for the whole drag.
     QPixmap mDragPixmap;
