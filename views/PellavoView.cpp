@@ -191,8 +191,7 @@ void PellavoView::BeginDrag(const DragArgs& e)
         hit->BeginDrag(e);
 }
 
-void PellavoView::StepDraggedGroup(const DragArgs& e,
-                                   void (LinkGroupView::*step)(const DragArgs&))
+void PellavoView::StepDraggedGroup(const DragArgs& e, void (LinkGroupView::*step)(const DragArgs&))
 {
     // The group's old and new places both need repainting.
     auto* group = static_cast<LinkGroupView*>(mDragDropManager->GetData());
