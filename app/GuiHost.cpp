@@ -1,5 +1,7 @@
 #include "app/GuiHost.h"
 
+#include "app/GuardedApplication.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QScreen>
@@ -30,11 +32,17 @@ QApplication& GuiHost::Ensure()
         mPlatformArgv.push_back(nullptr);
         mPlatformArgc = mArgc + 2;
         mPlatformChosen = true;
-        mApplication = std::make_unique<QApplication>(mPlatformArgc, mPlatformArgv.data());
+        mApplication = std::make_unique<GuardedApplication>(mPlatformArgc, mPlatformArgv.data(),
+                                                            ShowErrorCallback());
     } else {
-        mApplication = std::make_unique<QApplication>(mArgc, mArgv);
+        mApplication = std::make_unique<GuardedApplication>(mArgc, mArgv, ShowErrorCallback());
     }
     return *mApplication;
+}
+
+std::function<void(const QString&)> GuiHost::ShowErrorCallback()
+{
+    return [this](const QString& message) { ShowErrorBox(message); };
 }
 
 bool GuiHost::HasDisplay()

@@ -6,6 +6,7 @@
 
 #include <QSize>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -36,6 +37,8 @@ public:
     void ShowErrorBox(const QString& message);
 
 private:
+    std::function<void(const QString&)> ShowErrorCallback();
+
     int& mArgc;
     char** mArgv;
     std::vector<char*> mPlatformArgv;

@@ -1,0 +1,69 @@
+#include "app/GuardedApplication.h"
+
+#include "settings/UserSettings.h"
+#include "toolkit/logging/IAppender.h"
+#include "toolkit/logging/Log.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <sstream>
+
+namespace {
+
+class CapturingAppender final : public Corvex::Common::Logging::IAppender
+{
+public:
+    explicit CapturingAppender(std::ostringstream& sink) : mSink(sink) {}
+    std::ostream& Stream() override { return mSink; }
+
+private:
+    std::ostringstream& mSink;
+};
+
+// A save that the settings file refuses throws from inside a timer handler; the event loop
+// must go on, with the failure logged and shown once.
+TEST(GuardedApplicationTest, AFailingSaveInAHandlerIsLoggedAndReported)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    // A folder where Settings.ini should be: reading gives defaults, every write is refused.
+    ASSERT_TRUE(QDir(home.path()).mkdir(QStringLiteral("Settings.ini")));
+
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    int argc = 1;
+    char name[] = "app_tests";
+    char* argv[] = {name, nullptr};
+    std::optional<QString> shown;
+    Pellavo::App::GuardedApplication app(argc, argv,
+                                         [&](const QString& message) { shown = message; });
+
+    std::ostringstream log;
+    Corvex::Common::Logging::RegisterAppender(std::make_unique<CapturingAppender>(log));
+    UserSettings settings;
+    settings.SetFolder(home.path());
+    settings.Load();
+
+    bool ranAfter = false;
+    QTimer::singleShot(0, &app, [&] { settings.Save(); });
+    QTimer::singleShot(0, &app, [&] {
+        ranAfter = true;
+        app.quit();
+    });
+    EXPECT_EQ(app.exec(), 0);
+    const std::string written = log.str();
+    Corvex::Common::Logging::CloseLoggers("test");
+
+    const QString expected = QStringLiteral("Unable to write to ") + settings.FilePath();
+    EXPECT_TRUE(ranAfter);
+    EXPECT_EQ(shown, expected);
+    EXPECT_NE(written.find(", ERR, WinMain() # " + expected.toStdString() + "\n"),
+              std::string::npos)
+        << written;
+}
+
+} // namespace
