@@ -10,6 +10,7 @@
 #include "model/ShellUtilities.h"
 #include "views/DragDropManager.h"
 #include "views/FrameDecorator.h"
+#include "views/GroupViewFactory.h"
 #include "views/LinkGroupView.h"
 #include "views/PanelPictures.h"
 #include "views/PellavoView.h"
@@ -102,15 +103,9 @@ public:
             settings.IsLarge = g % 3 != 0;
             settings.IsTitleVisible = g % 3 == 2;
             settings.Column = settings.IsLarge ? 6 : 2;
-            auto view = std::make_unique<Views::LinkGroupView>();
-            view->mOnDecorate = [this](QPainter& canvas, const TRect& inner) {
-                mDecorator.DecorateRect(canvas, inner);
-            };
-            view->mIsLeftButtonDown = [] { return true; };
-            view->mBackground = &mPictures.GroupBackground(g);
-            view->mGroup = group.get();
-            view->ReloadFromModel();
-            view->SetDragDropManager(&mDragDrop);
+            auto view = mFactory.Create(group.get(), [](Views::LinkGroupView& created) {
+                created.mIsLeftButtonDown = [] { return true; };
+            });
             mRoot.AddChild(view.get());
             mModels.push_back(std::move(group));
             mViews.push_back(std::move(view));
@@ -158,6 +153,9 @@ private:
     Views::FrameDecorator mDecorator;
     Views::PanelPictures mPictures;
     Views::DragDropManager mDragDrop;
+    Views::GroupViewFactory mFactory{
+        mPictures, &mDragDrop,
+        [this](QPainter& canvas, const TRect& inner) { mDecorator.DecorateRect(canvas, inner); }};
     Views::PellavoView mRoot;
     std::vector<std::unique_ptr<Model::LinkGroupModel>> mModels;
     std::vector<std::unique_ptr<Views::LinkGroupView>> mViews;

@@ -1,5 +1,7 @@
 #include "views/BitmapCache.h"
 
+#include "views/PixelRatio.h"
+
 #include <QPaintDevice>
 
 namespace Pellavo::Views {
@@ -21,7 +23,7 @@ void BitmapCache::SetSize(int width, int height)
 
 QImage& BitmapCache::GetDc(const QPaintDevice* reference)
 {
-    const qreal ratio = reference != nullptr ? reference->devicePixelRatioF() : 1.0;
+    const qreal ratio = PixelRatioOf(reference);
     if (!mIsStale && mBitmap.devicePixelRatio() == ratio)
         return mBitmap;
     FreeBitmap();

@@ -1,5 +1,7 @@
 #include "views/ElementViewBase.h"
 
+#include "views/PixelRatio.h"
+
 #include <QPaintDevice>
 #include <QPainter>
 #include <QRegion>
@@ -70,7 +72,7 @@ void ElementViewBase::Paint(QPainter& dc, const TRect& clip)
     }
 
     if (mIsContentDirty || mIsBufferStale) {
-        const qreal ratio = dc.device() != nullptr ? dc.device()->devicePixelRatioF() : 1.0;
+        const qreal ratio = PixelRatioOf(dc);
         if (mIsBufferStale) {
             // Sized like the bounds, at the target's pixel ratio so the copy stays sharp.
             mBufferBitmap = QImage(qMax(0, qRound(mRect.Width() * ratio)),

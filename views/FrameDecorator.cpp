@@ -1,6 +1,7 @@
 #include "views/FrameDecorator.h"
 
 #include "views/Pictures.h"
+#include "views/PixelRatio.h"
 
 #include <QPaintDevice>
 #include <QPainter>
@@ -81,7 +82,7 @@ void FrameDecorator::DecorateRect(QPainter& canvas, const TRect& r) const
 {
     canvas.save();
     canvas.setRenderHint(QPainter::SmoothPixmapTransform);
-    const bool dense = canvas.device() != nullptr && canvas.device()->devicePixelRatioF() > 1.0;
+    const bool dense = PixelRatioOf(canvas) > 1.0;
     const auto draw = [&](Piece piece) {
         const TRect dest = PieceRect(piece, r);
         const QImage& image =

@@ -3,7 +3,8 @@
 #include "toolkit/logging/ScopeTrace.h"
 #include "views/IDragDropManager.h"
 #include "views/LinkGroupView.h"
-#include "views/PanelWindow.h"
+#include "views/PixelRatio.h"
+#include "views/WindowRepaint.h"
 
 #include <QImage>
 #include <QPaintDevice>
@@ -40,7 +41,7 @@ void PellavoView::PaintOnDc(QPainter& dc, const TRect& clip)
     SCOPE_TRACE("PellavoView::PaintOnDc");
     const int w = mBackgroundCache.GetWidth();
     const int h = mBackgroundCache.GetHeight();
-    const qreal ratio = dc.device() != nullptr ? dc.device()->devicePixelRatioF() : 1.0;
+    const qreal ratio = PixelRatioOf(dc);
     // A bitmap of another pixel ratio is recreated by GetDc, so it counts as stale here.
     const bool stale =
         mBackgroundCache.mIsStale || mBackgroundCache.mBitmap.devicePixelRatio() != ratio;
@@ -75,7 +76,7 @@ void PellavoView::PaintDragImage(QPainter& dc)
     if (source->mDragIcon.isNull())
         return;
     const TRect target = DragImageRect();
-    const qreal ratio = dc.device() != nullptr ? dc.device()->devicePixelRatioF() : 1.0;
+    const qreal ratio = PixelRatioOf(dc);
     // Drawn at every pointer move of the drag; the pixmap is made once per icon and ratio.
     if (mDragPixmap.isNull() || mDragPixmapKey != source->mDragIcon.cacheKey() ||
         mDragPixmapRatio != ratio) {

@@ -13,6 +13,7 @@
 #include "settings/CultureManager.h"
 #include "views/DragDropManager.h"
 #include "views/FrameDecorator.h"
+#include "views/GroupViewFactory.h"
 #include "views/LinkGroupView.h"
 #include "views/PanelPictures.h"
 #include "views/PellavoView.h"
@@ -90,18 +91,16 @@ int main(int argc, char** argv)
     const int h = static_cast<int>(height);
     root.SetRect({0, 0, w, h});
 
+    const Views::GroupViewFactory factory(
+        pictures, &dragDrop, [&decorator](QPainter& canvas, const Views::TRect& inner) {
+            decorator.DecorateRect(canvas, inner);
+        });
     std::vector<std::unique_ptr<Views::LinkGroupView>> views;
     for (const auto& group : model.Groups()) {
-        auto view = std::make_unique<Views::LinkGroupView>();
-        view->mOnDecorate = [&decorator](QPainter& canvas, const Views::TRect& inner) {
-            decorator.DecorateRect(canvas, inner);
-        };
-        view->mIsBuffered = false;
-        view->mIsLeftButtonDown = [] { return false; };
-        view->mBackground = &pictures.GroupBackground(group->mSettings.BackgroundIndex);
-        view->mGroup = group.get();
-        view->ReloadFromModel();
-        view->SetDragDropManager(&dragDrop);
+        // Offscreen, no button is ever held.
+        auto view = factory.Create(group.get(), [](Views::LinkGroupView& created) {
+            created.mIsLeftButtonDown = [] { return false; };
+        });
         root.AddChild(view.get());
         root.UpdateLayout();
         views.push_back(std::move(view));

@@ -1,4 +1,4 @@
-#include "views/PanelWindow.h"
+#include "views/WindowRepaint.h"
 
 #include <QCoreApplication>
 #include <QEvent>

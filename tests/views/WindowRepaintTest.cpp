@@ -4,11 +4,13 @@
 #include "ViewTestSupport.h"
 
 #include "views/DragDropManager.h"
+#include "views/GroupViewFactory.h"
 #include "views/PanelPictures.h"
-#include "views/PanelWindow.h"
 #include "views/PellavoView.h"
+#include "views/WindowRepaint.h"
 
 #include <QPaintEvent>
+#include <QPainter>
 #include <QTest>
 #include <QWidget>
 
@@ -31,7 +33,7 @@ protected:
     void paintEvent(QPaintEvent* event) override { mPainted += event->region(); }
 };
 
-class PanelWindowTest : public ::testing::Test
+class WindowRepaintTest : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -46,7 +48,7 @@ protected:
     RecordingWidget mWidget;
 };
 
-TEST_F(PanelWindowTest, InvalidatedRectanglesArePaintedByUpdateWindow)
+TEST_F(WindowRepaintTest, InvalidatedRectanglesArePaintedByUpdateWindow)
 {
     InvalidateRect(&mWidget, {10, 20, 42, 52});
     InvalidateRect(&mWidget, {5, 5, 5, 50}); // empty: nothing
@@ -58,7 +60,7 @@ TEST_F(PanelWindowTest, InvalidatedRectanglesArePaintedByUpdateWindow)
     UpdateWindow(nullptr);
 }
 
-TEST_F(PanelWindowTest, AShortcutDragRepaintsTheIconsOldAndNewSquareAtOnce)
+TEST_F(WindowRepaintTest, AShortcutDragRepaintsTheIconsOldAndNewSquareAtOnce)
 {
     QTemporaryDir root;
     TestShell shell;
@@ -100,6 +102,37 @@ TEST(PanelPictures, BackgroundIndexesWrapIntoTheSevenEntries)
     EXPECT_TRUE(pictures.IsComplete());
     EXPECT_EQ(pictures.GroupBackground(9).size(), QSize(25, 547));
     EXPECT_EQ(pictures.PanelBackground().size(), QSize(7, 696));
+}
+
+// The factory wires a view the way the panel's show sequence does: callbacks first, then the
+// decoration, the background of the group's index (modulo 7), the group and the holder.
+TEST(GroupViewFactory, BuildsAViewWiredAsThePanelDrawsIt)
+{
+    QTemporaryDir root;
+    TestShell shell;
+    GroupOnDisk disk(root.path(), "g", &shell, 2);
+    disk.mGroup.mSettings.BackgroundIndex = 9;
+    const PanelPictures pictures;
+    DragDropManager manager;
+    int decorated = 0;
+    const GroupViewFactory factory(
+        pictures, &manager, [&](QPainter& /*canvas*/, const TRect& /*inner*/) { ++decorated; });
+    bool boundBeforeReload = false;
+    const auto view = factory.Create(&disk.mGroup, [&](LinkGroupView& created) {
+        boundBeforeReload = created.mGroup == nullptr;
+    });
+
+    EXPECT_TRUE(boundBeforeReload);
+    EXPECT_EQ(view->mGroup, &disk.mGroup);
+    EXPECT_EQ(view->mBackground, &pictures.GroupBackground(2));
+    EXPECT_FALSE(view->mIsBuffered);
+    EXPECT_EQ(view->GetLinkCount(), 2);
+    EXPECT_EQ(view->mDragDropManager, &manager);
+    view->SetRect(view->GetPreferredRect()); // as the root view lays it out
+    QImage image(400, 300, QImage::Format_RGB32);
+    QPainter painter(&image);
+    view->Paint(painter, {0, 0, 400, 300});
+    EXPECT_EQ(decorated, 1);
 }
 
 } // namespace

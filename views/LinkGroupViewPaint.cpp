@@ -1,0 +1,191 @@
+// How a group view paints: its frame through the panel's decorator, the background picture
+// through the rounded shape, the hot cell, the drop mark, and each shortcut's icon and caption.
+
+#include "views/LinkGroupView.h"
+
+#include "model/LinkGroupModel.h"
+#include "model/LinkItemModel.h"
+#include "toolkit/logging/ScopeTrace.h"
+#include "views/IDragDropManager.h"
+#include "views/PixelRatio.h"
+#include "views/RoundedShape.h"
+
+#include <QBrush>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+#include <QTransform>
+
+#include <algorithm>
+
+namespace Pellavo::Views {
+
+namespace {
+
+// The stock gray of the highlight border and the drop mark.
+const QColor kGray(128, 128, 128);
+const QColor kSmallCaption(50, 50, 50);
+const QColor kLargeCaption(100, 100, 100);
+constexpr int kDropMarkWidth = 6;
+
+} // namespace
+
+void LinkGroupView::PaintOnDc(QPainter& dc, const TRect& clip)
+{
+    SCOPE_TRACE("LinkGroupView::PaintOnDc");
+    if (!Intersects(clip, GetPaintRect()))
+        return;
+    const TRect inner = GetInnerRect();
+    dc.save();
+    if (mOnDecorate)
+        mOnDecorate(dc, inner);
+    // Background, marks, icons and captions never show outside the rounded shape; the frame
+    // drawn above lies outside it.
+    PaintBackground(dc, inner);
+    dc.setClipPath(RoundedRectPath(inner, mCornerSize), Qt::IntersectClip);
+    PaintContents(dc, clip);
+    dc.restore();
+}
+
+void LinkGroupView::PaintBackground(QPainter& dc, const TRect& inner)
+{
+    if (mBackground == nullptr || mBackground->isNull() || inner.IsEmpty())
+        return;
+    const qreal ratio = PixelRatioOf(dc);
+    const QSize size(qRound(inner.Width() * ratio), qRound(inner.Height() * ratio));
+    if (mStretchedBackground.size() != size || mStretchedBackgroundKey != mBackground->cacheKey()) {
+        mStretchedBackground =
+            mBackground->scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        mStretchedBackgroundKey = mBackground->cacheKey();
+    }
+    // Filled through the rounded shape with antialiasing, rather than drawn under a clip
+    // (which has hard steps), so the corners come out round at every pixel density. The
+    // picture is already at the device's size: one device pixel per picture pixel.
+    QBrush brush(mStretchedBackground);
+    QTransform toInner = QTransform::fromTranslate(inner.Left, inner.Top);
+    toInner.scale(1.0 / ratio, 1.0 / ratio);
+    brush.setTransform(toInner);
+    dc.save();
+    dc.setRenderHint(QPainter::Antialiasing);
+    dc.setPen(Qt::NoPen);
+    dc.fillPath(RoundedRectPath(inner, mCornerSize), brush);
+    dc.restore();
+}
+
+QIcon LinkGroupView::ItemIcon(int index) const
+{
+    Model::LinkItemModel* item = mGroup->Item(index);
+    return mIconStyle == IconStyle::Small ? item->GetSmallIcon() : item->GetLargeIcon();
+}
+
+const QPixmap& LinkGroupView::IconPixmap(int index, qreal ratio)
+{
+    if (ratio != mCacheRatio) {
+        for (CachedItem& cached : mCache)
+            cached.hasIcon = false;
+        mCacheRatio = ratio;
+    }
+    CachedItem& cached = mCache[static_cast<std::size_t>(index)];
+    if (!cached.hasIcon) {
+        const int size = mIconStyle == IconStyle::Small ? 16 : 32;
+        // Fetched at the device's size, so a 2x screen gets a sharp 64-pixel image.
+        const QIcon icon = ItemIcon(index);
+        cached.icon = icon.isNull() ? QPixmap() : icon.pixmap(QSize(size, size), ratio);
+        cached.hasIcon = true;
+    }
+    return cached.icon;
+}
+
+const QString& LinkGroupView::ElidedCaption(int index, const QString& name, int width,
+                                            const QFontMetrics& metrics)
+{
+    CachedItem& cached = mCache[static_cast<std::size_t>(index)];
+    if (cached.captionWidth != width || cached.captionSource != name) {
+        cached.caption =
+            metrics.elidedText(name, Qt::ElideRight, qMax(0, width), Qt::TextShowMnemonic);
+        cached.captionWidth = width;
+        cached.captionSource = name;
+    }
+    return cached.caption;
+}
+
+void LinkGroupView::PaintContents(QPainter& dc, const TRect& clip)
+{
+    SCOPE_TRACE("LinkGroupView::PaintContents");
+    if (mGroup == nullptr)
+        return;
+    const bool leftDown = mIsLeftButtonDown && mIsLeftButtonDown();
+    const int n = std::min(GetLinkCount(), mGroup->Count());
+    if (mCache.size() != mCells.size())
+        mCache.assign(mCells.size(), CachedItem{});
+    const TRect inner = GetInnerRect();
+    const qreal ratio = PixelRatioOf(dc);
+
+    bool dropMarkWanted = false;
+    if (leftDown && mDragDropManager != nullptr && mDragDropManager->IsDragging()) {
+        const std::string type = mDragDropManager->GetDataType();
+        dropMarkWanted = type == kDragTypeLinkItem || type == kDragTypeExternal;
+    }
+
+    int offsetX = 0;
+    int offsetY = 0;
+    int iconSize = 32;
+    switch (mIconStyle) {
+    case IconStyle::Small:
+        iconSize = 16;
+        offsetX = (mCellHeight - 16) / 2;
+        offsetY = (mCellHeight - 16) / 2;
+        break;
+    case IconStyle::LargeWithText:
+        offsetX = (mCellWidth - 32) / 2;
+        offsetY = 14;
+        break;
+    case IconStyle::Large:
+        offsetX = (mCellWidth - 32) / 2;
+        offsetY = (mCellHeight - 32) / 2;
+        break;
+    }
+
+    dc.setFont(mCaptionFont);
+    const QFontMetrics metrics(mCaptionFont, dc.device());
+    dc.setRenderHint(QPainter::SmoothPixmapTransform);
+
+    for (int i = 0; i < n; ++i) {
+        const TRect& relative = mCells[static_cast<std::size_t>(i)];
+        const int x = inner.Left + mPaddingX + relative.Left;
+        const int y = inner.Top + mHeaderHeight + mPaddingY + relative.Top;
+        TRect cell{x, y, x + mCellWidth, y + mCellHeight};
+        // A cell outside the repainted area (its drop mark included) costs one test.
+        if (!Intersects(clip, TRect{cell.Left - kDropMarkWidth, cell.Top, cell.Right, cell.Bottom}))
+            continue;
+
+        if (!leftDown && mHotIndex == i) {
+            dc.fillRect(ToQRect(cell), kGray);
+            cell = InflateRect(cell, -2, -2);
+            dc.fillRect(ToQRect(cell), Qt::white);
+        } else if (dropMarkWanted && (mHotIndex == i || (i == n - 1 && mHotIndex == n))) {
+            const int edge = mInsertAfter == 0 ? x : x + mCellWidth;
+            dc.fillRect(ToQRect(TRect{edge - kDropMarkWidth, y, edge, y + mCellHeight}), kGray);
+        }
+
+        // The icon comes first: fetching it also gives the item its display name.
+        const QPixmap& icon = IconPixmap(i, ratio);
+        if (!icon.isNull())
+            dc.drawPixmap(QRect(x + offsetX, y + offsetY, iconSize, iconSize), icon);
+
+        const QString& name = mGroup->Item(i)->mName;
+        if (mIconStyle == IconStyle::Small) {
+            const TRect text{x + 3 * offsetX + 16, y + offsetY + 2, cell.Right, cell.Bottom};
+            dc.setPen(kSmallCaption);
+            dc.drawText(ToQRect(text), Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic,
+                        ElidedCaption(i, name, text.Width(), metrics));
+        } else if (mIconStyle == IconStyle::LargeWithText) {
+            const TRect text{cell.Left + 8, cell.Top + 48, cell.Right - 8, cell.Bottom};
+            dc.setPen(kLargeCaption);
+            dc.drawText(ToQRect(text), Qt::AlignHCenter | Qt::AlignTop | Qt::TextShowMnemonic,
+                        ElidedCaption(i, name, text.Width(), metrics));
+        }
+    }
+}
+
+} // namespace Pellavo::Views
