@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     # build
     cmake ninja-build g++ clang libclang-rt-14-dev ccache
-    qt6-base-dev qt6-base-dev-tools libgl-dev
+    qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     # a real X server, window manager, session bus and the tools that drive them
     xvfb xauth openbox xdotool x11-utils x11-apps imagemagick dbus dbus-x11
