@@ -145,7 +145,7 @@ void X11WindowSystem::Activate(QWidget* window)
     if (id == kNoWindow)
         return;
     // Qt focuses a bypassing window with the time of the last event it saw, which the server
-    // ignores when the window manager focused something later; the current time always holds.
+    // ignores when someone focused another window since (seen with no window manager).
     const uint32_t above = XCB_STACK_MODE_ABOVE;
     xcb_configure_window(mConnection, id, XCB_CONFIG_WINDOW_STACK_MODE, &above);
     xcb_set_input_focus(mConnection, XCB_INPUT_FOCUS_PARENT, id, XCB_CURRENT_TIME);
