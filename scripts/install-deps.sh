@@ -10,6 +10,8 @@ packages=(
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     # a real X server, window manager, session bus and the tools that drive them
     xvfb xauth openbox xdotool x11-utils x11-apps imagemagick dbus dbus-x11
+    # a second window manager that stacks differently from openbox
+    xfwm4
     # fonts and icons the panel draws with
     fonts-dejavu-core fonts-wqy-microhei adwaita-icon-theme hicolor-icon-theme
     # independent readers and writers of shortcut files

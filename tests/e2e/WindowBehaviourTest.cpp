@@ -141,6 +141,14 @@ xcb_connection_t* Connection()
     return x11 ? x11->connection() : nullptr;
 }
 
+/** Whether a window manager names itself on the root window. */
+bool WindowManagerRuns()
+{
+    const ToolResult result =
+        RunTool(QStringLiteral("xprop"), {"-root", "_NET_SUPPORTING_WM_CHECK"});
+    return result.ran && result.exitCode == 0 && result.out.contains(QStringLiteral("window id"));
+}
+
 /** The root window's children, bottom to top. */
 std::vector<xcb_window_t> StackingOrder()
 {
@@ -219,7 +227,7 @@ protected:
                 FAIL() << "no X display; run this test through tests/e2e/run-under-x.sh";
             GTEST_SKIP() << "no X display; run this test through tests/e2e/run-under-x.sh";
         }
-        for (const char* tool : {"xdotool", "xwininfo", "xlogo"}) {
+        for (const char* tool : {"xdotool", "xwininfo", "xprop", "xlogo"}) {
             if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
                 if (OnCi())
                     FAIL() << tool << " is not installed (scripts/install-deps.sh)";
@@ -317,6 +325,7 @@ TEST_F(WindowBehaviourTest, PressActivatesAndFocusBetweenOurWindowsIsNotReported
 struct Activation
 {
     const char* name;
+    bool needsWindowManager;
     // How the other application's window becomes active.
     std::function<bool(unsigned long window)> activate;
 };
@@ -329,19 +338,22 @@ TEST_F(WindowBehaviourTest, AnotherApplicationBecomingActiveIsReportedOnce)
     ASSERT_TRUE(otherTopLeft);
 
     const Activation activations[] = {
-        {"a click in it",
+        {"a click in it", true,
          [&](unsigned long) { return ClickAt(otherTopLeft->topLeft + QPoint(100, 75)); }},
-        {"a request to the window manager",
+        {"a request to the window manager", true,
          [](unsigned long w) {
              return Xdo({"windowactivate", "--sync", QString::number(w)});
          }},
-        {"a plain focus change",
+        {"a plain focus change", false,
          [](unsigned long w) {
              return Xdo({"windowfocus", "--sync", QString::number(w)});
          }},
     };
     for (const Activation& activation : activations) {
         SCOPED_TRACE(activation.name);
+        // Without a manager nobody focuses a clicked window or honours a request.
+        if (activation.needsWindowManager && !WindowManagerRuns())
+            continue;
         ActivateButton();
         QTest::qWait(kSettleMs);
         QSignalSpy others(mSystem.get(), &IWindowSystem::OtherApplicationActivated);
@@ -350,6 +362,21 @@ TEST_F(WindowBehaviourTest, AnotherApplicationBecomingActiveIsReportedOnce)
         QTest::qWait(kSettleMs);
         EXPECT_EQ(others.count(), 1);
     }
+}
+
+TEST_F(WindowBehaviourTest, ActivationWithoutAPressTakesTheFocusBack)
+{
+    ShowPanel();
+    ForeignWindow other;
+    ASSERT_TRUE(other.Start(QStringLiteral("ActiveApplication")));
+    ActivateButton();
+    ASSERT_TRUE(Xdo({"windowfocus", "--sync", QString::number(other.Id())}));
+    ASSERT_TRUE(QTest::qWaitFor([&other] { return FocusedWindow() == other.Id(); }));
+    QTest::qWait(kSettleMs);
+
+    mSystem->Activate(mPanel.get());
+    EXPECT_TRUE(QTest::qWaitFor([this] { return FocusedWindow() == mPanel->winId(); }));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == mPanel.get(); }));
 }
 
 TEST_F(WindowBehaviourTest, StaysAboveAWindowRaisedLater)
@@ -362,9 +389,10 @@ TEST_F(WindowBehaviourTest, StaysAboveAWindowRaisedLater)
     const auto otherTopLeft = Xwininfo(other.Id());
     ASSERT_TRUE(otherTopLeft);
     ASSERT_TRUE(ClickAt(otherTopLeft->topLeft + QPoint(150, 100)));
-    ASSERT_TRUE(Xdo({"windowraise", QString::number(other.Id())}));
-
+    // Some managers raise a clicked frame to the very top (openbox keeps its frames below the
+    // windows it does not manage); do what they do.
     const xcb_window_t frame = TopLevelOf(static_cast<xcb_window_t>(other.Id()));
+    ASSERT_TRUE(Xdo({"windowraise", QString::number(frame)}));
     auto above = [&](WId ours) {
         const std::vector<xcb_window_t> order = StackingOrder();
         const auto at = [&order](xcb_window_t w) {

@@ -4,7 +4,7 @@
 #   tests/e2e/run-under-x.sh COMMAND [ARGS...]
 #
 # Starts Xvfb on a free display (-displayfd), then, inside dbus-run-session, the window manager
-# (openbox unless PELLAVO_E2E_WM names another, or "none") and COMMAND with DISPLAY set, HOME a
+# (openbox unless PELLAVO_E2E_WM names another, with its options, or "none") and COMMAND with DISPLAY set, HOME a
 # fresh temporary folder and XDG_RUNTIME_DIR a private 0700 folder. Everything it started is
 # stopped and the temporary folder removed when COMMAND ends, fails or times out.
 #
@@ -36,7 +36,9 @@ if [ "${1:-}" = "--inside-session" ]; then
     shift
     wm_pid=
     if [ "$wm" != none ]; then
-        "$wm" >"$PELLAVO_E2E_SCRATCH/wm.log" 2>&1 &
+        # Split on blanks on purpose: PELLAVO_E2E_WM may carry the manager's options.
+        # shellcheck disable=SC2086
+        $wm >"$PELLAVO_E2E_SCRATCH/wm.log" 2>&1 &
         wm_pid=$!
         # The manager is ready once it names itself on the root window.
         ready=
@@ -70,7 +72,7 @@ for tool in Xvfb xprop dbus-run-session timeout; do
     command -v "$tool" >/dev/null || fail_missing "$tool"
 done
 if [ "$wm" != none ]; then
-    command -v "$wm" >/dev/null || fail_missing "$wm"
+    command -v "${wm%% *}" >/dev/null || fail_missing "${wm%% *}"
 fi
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/pellavo-e2e.XXXXXX")
