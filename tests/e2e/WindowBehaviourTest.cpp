@@ -492,10 +492,10 @@ TEST_F(WindowBehaviourTest, UriListDragFromAnotherProgramDrops)
         ASSERT_TRUE(Xdo({"mouseup", "1"}));
 
         EXPECT_TRUE(QTest::qWaitFor([&] { return !target.mDropped.isEmpty(); }, 5000));
-        EXPECT_EQ(target.mDropped, urls);
+        EXPECT_EQ(QUrl::toStringList(target.mDropped).join(' ').toStdString(),
+                  QUrl::toStringList(urls).join(' ').toStdString());
         EXPECT_TRUE(QTest::qWaitFor([&source] { return source.canReadLine(); }, 5000));
-        EXPECT_EQ(QString::fromLocal8Bit(source.readLine()).trimmed(),
-                  QStringLiteral("finished link"));
+        EXPECT_EQ(source.readLine().trimmed().toStdString(), "finished link");
         source.kill();
         source.waitForFinished(2000);
     }
