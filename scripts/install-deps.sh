@@ -6,10 +6,12 @@ set -euo pipefail
 packages=(
     # build
     cmake ninja-build g++ clang libclang-rt-14-dev ccache
-    qt6-base-dev qt6-base-dev-tools libgl-dev
+    qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     # a real X server, window manager, session bus and the tools that drive them
     xvfb xauth openbox xdotool x11-utils x11-apps imagemagick dbus dbus-x11
+    # a second window manager that stacks differently from openbox
+    xfwm4
     # fonts and icons the panel draws with
     fonts-dejavu-core fonts-wqy-microhei adwaita-icon-theme hicolor-icon-theme
     # independent readers and writers of shortcut files

@@ -1,0 +1,308 @@
+// X11 window behaviour of the edge windows through the application's xcb connection.
+
+#include "platform/x11/X11WindowSystem.h"
+
+#include "toolkit/logging/Log.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QWidget>
+#include <QWindow>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace Pellavo::Platform {
+
+namespace {
+
+namespace Logging = Corvex::Common::Logging;
+
+constexpr int kRestackDelayMs = 50;
+constexpr xcb_window_t kNoWindow = 0;
+
+struct FreeDeleter
+{
+    void operator()(void* p) const noexcept { std::free(p); }
+};
+template <typename T> using Reply = std::unique_ptr<T, FreeDeleter>;
+
+xcb_window_t DefaultRoot(xcb_connection_t* connection)
+{
+    // The screen DISPLAY names, as Qt chose it when it connected.
+    char* host = nullptr;
+    int display = 0;
+    int screen = 0;
+    if (xcb_parse_display(nullptr, &host, &display, &screen))
+        std::free(host);
+    else
+        screen = 0;
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(connection));
+    for (int i = 0; it.rem > 0 && i < screen; ++i)
+        xcb_screen_next(&it);
+    return it.rem > 0 ? it.data->root : kNoWindow;
+}
+
+xcb_atom_t InternAtom(xcb_connection_t* connection, const char* name)
+{
+    const Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name),
+        nullptr));
+    return reply ? reply->atom : xcb_atom_t{0};
+}
+
+xcb_window_t WindowOf(const QWidget* widget)
+{
+    return widget ? static_cast<xcb_window_t>(widget->internalWinId()) : kNoWindow;
+}
+
+} // namespace
+
+X11WindowSystem::X11WindowSystem(xcb_connection_t* connection, QObject* parent)
+    : QtWindowSystem(parent), mConnection(connection)
+{
+    mRoot = DefaultRoot(mConnection);
+    mNetActiveWindow = InternAtom(mConnection, "_NET_ACTIVE_WINDOW");
+    if (mRoot == kNoWindow) {
+        Logging::LogErr("X11WindowSystem::X11WindowSystem", "no root window");
+        return;
+    }
+    // Add to the mask Qt set on the root window: masks are per client, so replacing it would
+    // take Qt's own root events away.
+    const Reply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
+        mConnection, xcb_get_window_attributes(mConnection, mRoot), nullptr));
+    const uint32_t mask = (attributes ? attributes->your_event_mask : 0) |
+                          XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(mConnection, mRoot, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(mConnection);
+
+    mRestackTimer.setSingleShot(true);
+    mRestackTimer.setInterval(kRestackDelayMs);
+    connect(&mRestackTimer, &QTimer::timeout, this, &X11WindowSystem::RestackAboveForeign);
+    QCoreApplication::instance()->installNativeEventFilter(this);
+}
+
+X11WindowSystem::~X11WindowSystem()
+{
+    if (QCoreApplication::instance())
+        QCoreApplication::instance()->removeNativeEventFilter(this);
+}
+
+QString X11WindowSystem::Name() const
+{
+    return QStringLiteral("x11");
+}
+
+void X11WindowSystem::MakeEdgeWindow(QWidget* window)
+{
+    QtWindowSystem::MakeEdgeWindow(window);
+    if (window && window->isWindow())
+        window->setWindowFlag(Qt::X11BypassWindowManagerHint, true);
+}
+
+QPoint X11WindowSystem::MoveTo(QWidget* window, QPoint topLeft)
+{
+    if (!window)
+        return topLeft;
+    window->move(topLeft);
+    const xcb_window_t id = WindowOf(window);
+    if (id == kNoWindow)
+        return topLeft;
+    std::optional<QPoint> actual = ActualPosition(window);
+    if (actual && *actual != topLeft) {
+        // Qt skips a move to where it believes the window already is; tell the server.
+        const int32_t values[] = {topLeft.x(), topLeft.y()};
+        xcb_configure_window(mConnection, id, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
+        actual = ActualPosition(window);
+    }
+    return actual.value_or(topLeft);
+}
+
+std::optional<QPoint> X11WindowSystem::ActualPosition(const QWidget* window) const
+{
+    const xcb_window_t id = WindowOf(window);
+    if (id == kNoWindow || mRoot == kNoWindow)
+        return std::nullopt;
+    // A round trip: the reply comes after every request sent before it, moves included.
+    const Reply<xcb_translate_coordinates_reply_t> reply(xcb_translate_coordinates_reply(
+        mConnection, xcb_translate_coordinates(mConnection, id, mRoot, 0, 0), nullptr));
+    if (!reply) {
+        Logging::LogErr("X11WindowSystem::ActualPosition", "no position for window ", id);
+        return std::nullopt;
+    }
+    return QPoint(reply->dst_x, reply->dst_y);
+}
+
+void X11WindowSystem::Activate(QWidget* window)
+{
+    if (!window)
+        return;
+    QtWindowSystem::Activate(window);
+    const xcb_window_t id = WindowOf(window);
+    if (id == kNoWindow)
+        return;
+    // Qt focuses a bypassing window with the time of the last event it saw, which the server
+    // ignores when someone focused another window since (seen with no window manager).
+    const uint32_t above = XCB_STACK_MODE_ABOVE;
+    xcb_configure_window(mConnection, id, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+    xcb_set_input_focus(mConnection, XCB_INPUT_FOCUS_PARENT, id, XCB_CURRENT_TIME);
+    xcb_flush(mConnection);
+    mReported.reset();
+}
+
+bool X11WindowSystem::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
+{
+    if (eventType != "xcb_generic_event_t" || mRoot == kNoWindow)
+        return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    switch (event->response_type & ~0x80) {
+    case XCB_PROPERTY_NOTIFY: {
+        const auto* property = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+        if (property->window == mRoot && property->atom == mNetActiveWindow) {
+            const std::optional<uint32_t> active = ReadActiveWindow();
+            if (active && *active != kNoWindow && !IsOurWindow(*active))
+                ReportForeign(*active);
+        }
+        return false;
+    }
+    // The root window's substructure events are ours alone: Qt asked for none of them.
+    case XCB_CONFIGURE_NOTIFY: {
+        const auto* configure = reinterpret_cast<const xcb_configure_notify_event_t*>(event);
+        if (configure->event != mRoot || configure->window == mRoot)
+            return false;
+        if (!IsOurWindow(configure->window) && !EdgeWindows().isEmpty())
+            mRestackTimer.start();
+        return true;
+    }
+    case XCB_MAP_NOTIFY: {
+        const auto* map = reinterpret_cast<const xcb_map_notify_event_t*>(event);
+        if (map->event != mRoot || map->window == mRoot)
+            return false;
+        if (!IsOurWindow(map->window) && !EdgeWindows().isEmpty())
+            mRestackTimer.start();
+        return true;
+    }
+    case XCB_CIRCULATE_NOTIFY: {
+        const auto* circulate = reinterpret_cast<const xcb_circulate_notify_event_t*>(event);
+        if (circulate->event != mRoot || circulate->window == mRoot)
+            return false;
+        if (!EdgeWindows().isEmpty())
+            mRestackTimer.start();
+        return true;
+    }
+    case XCB_CREATE_NOTIFY:
+        return reinterpret_cast<const xcb_create_notify_event_t*>(event)->parent == mRoot;
+    case XCB_DESTROY_NOTIFY: {
+        const auto* destroy = reinterpret_cast<const xcb_destroy_notify_event_t*>(event);
+        return destroy->event == mRoot && destroy->window != mRoot;
+    }
+    case XCB_UNMAP_NOTIFY: {
+        const auto* unmap = reinterpret_cast<const xcb_unmap_notify_event_t*>(event);
+        return unmap->event == mRoot && unmap->window != mRoot;
+    }
+    case XCB_REPARENT_NOTIFY: {
+        const auto* reparent = reinterpret_cast<const xcb_reparent_notify_event_t*>(event);
+        return reparent->event == mRoot && reparent->window != mRoot;
+    }
+    case XCB_GRAVITY_NOTIFY: {
+        const auto* gravity = reinterpret_cast<const xcb_gravity_notify_event_t*>(event);
+        return gravity->event == mRoot && gravity->window != mRoot;
+    }
+    default:
+        return false;
+    }
+}
+
+void X11WindowSystem::OnApplicationDeactivated()
+{
+    // Qt saw the focus leave our windows; ask where it went (it may be a window that no
+    // window manager announced, or there is no window manager).
+    const Reply<xcb_get_input_focus_reply_t> focus(
+        xcb_get_input_focus_reply(mConnection, xcb_get_input_focus(mConnection), nullptr));
+    if (!focus) {
+        Logging::LogErr("X11WindowSystem::OnApplicationDeactivated", "no focus reply");
+        return;
+    }
+    if (!IsOurWindow(focus->focus))
+        ReportForeign(focus->focus);
+}
+
+void X11WindowSystem::OnApplicationActivated()
+{
+    mReported.reset();
+}
+
+bool X11WindowSystem::IsOurWindow(uint32_t window) const
+{
+    if (window == kNoWindow)
+        return false;
+    const QWindowList windows = QGuiApplication::allWindows();
+    for (const QWindow* ours : windows) {
+        if (ours->handle() && static_cast<uint32_t>(ours->winId()) == window)
+            return true;
+    }
+    return false;
+}
+
+void X11WindowSystem::ReportForeign(uint32_t window)
+{
+    if (mReported && *mReported == window)
+        return;
+    mReported = window;
+    emit OtherApplicationActivated();
+}
+
+std::optional<uint32_t> X11WindowSystem::ReadActiveWindow() const
+{
+    const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        mConnection,
+        xcb_get_property(mConnection, 0, mRoot, mNetActiveWindow, XCB_ATOM_WINDOW, 0, 1), nullptr));
+    if (!reply || reply->type != XCB_ATOM_WINDOW || reply->format != 32 ||
+        xcb_get_property_value_length(reply.get()) < 4)
+        return std::nullopt;
+    return *static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
+}
+
+void X11WindowSystem::RestackAboveForeign()
+{
+    const QList<QWidget*> edges = EdgeWindows();
+    if (edges.isEmpty())
+        return;
+    const Reply<xcb_query_tree_reply_t> tree(
+        xcb_query_tree_reply(mConnection, xcb_query_tree(mConnection, mRoot), nullptr));
+    if (!tree)
+        return;
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    const int count = xcb_query_tree_children_length(tree.get());
+    auto isEdge = [&edges](xcb_window_t w) {
+        for (const QWidget* edge : edges) {
+            if (WindowOf(edge) == w)
+                return true;
+        }
+        return false;
+    };
+    // Children come bottom to top; look above the lowest edge window.
+    int lowest = 0;
+    while (lowest < count && !isEdge(children[lowest]))
+        ++lowest;
+    bool foreignAbove = false;
+    for (int i = lowest; i < count; ++i) {
+        if (!IsOurWindow(children[i])) {
+            foreignAbove = true;
+            break;
+        }
+    }
+    if (!foreignAbove)
+        return;
+    const uint32_t above = XCB_STACK_MODE_ABOVE;
+    for (int i = lowest; i < count; ++i) {
+        if (IsOurWindow(children[i]))
+            xcb_configure_window(mConnection, children[i], XCB_CONFIG_WINDOW_STACK_MODE, &above);
+    }
+    xcb_flush(mConnection);
+}
+
+} // namespace Pellavo::Platform

@@ -1,0 +1,516 @@
+// The edge windows on a real X server with a window manager (run by run-under-x.sh): exact
+// placement above the screen, activation on a press, word of other applications becoming
+// active, staying above later windows, and XDND drops from a separate drag source.
+
+#include "platform/x11/IWindowSystem.h"
+#include "platform/x11/WindowSystemChoice.h"
+
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace {
+
+using Pellavo::Platform::IWindowSystem;
+using Pellavo::Platform::WindowSystemChoice;
+
+constexpr QSize kButtonSize(100, 77);
+constexpr QSize kPanelSize(600, 600);
+constexpr int kButtonLeft = 300;
+constexpr int kPanelLeft = 200;
+constexpr int kButtonTop = 5 - 77;
+constexpr int kPanelHiddenTop = -10 - 600;
+// Longer than Qt's wait before it believes a focus-out (it waits for a focus-in elsewhere).
+constexpr int kSettleMs = 800;
+
+bool OnCi()
+{
+    return !qEnvironmentVariableIsEmpty("CI");
+}
+
+/** Runs a tool while the event loop keeps turning, so our windows answer the X server. */
+struct ToolResult
+{
+    bool ran = false;
+    int exitCode = -1;
+    QString out;
+};
+
+ToolResult RunTool(const QString& program, const QStringList& arguments, int timeoutMs = 10000)
+{
+    QProcess process;
+    process.start(program, arguments);
+    ToolResult result;
+    if (!process.waitForStarted(5000))
+        return result;
+    const bool done =
+        QTest::qWaitFor([&process] { return process.state() == QProcess::NotRunning; }, timeoutMs);
+    if (!done) {
+        process.kill();
+        process.waitForFinished(1000);
+        return result;
+    }
+    result.ran = process.exitStatus() == QProcess::NormalExit;
+    result.exitCode = process.exitCode();
+    result.out = QString::fromLocal8Bit(process.readAllStandardOutput());
+    return result;
+}
+
+bool Xdo(const QStringList& arguments)
+{
+    const ToolResult result = RunTool(QStringLiteral("xdotool"), arguments);
+    return result.ran && result.exitCode == 0;
+}
+
+/** The window's absolute top-left corner and map state as xwininfo reports them. */
+struct XwininfoReport
+{
+    QPoint topLeft;
+    bool viewable = false;
+};
+
+std::optional<XwininfoReport> Xwininfo(WId window)
+{
+    const ToolResult result = RunTool(QStringLiteral("xwininfo"), {"-id", QString::number(window)});
+    if (!result.ran || result.exitCode != 0)
+        return std::nullopt;
+    static const QRegularExpression xLine(QStringLiteral("Absolute upper-left X:\\s+(-?\\d+)"));
+    static const QRegularExpression yLine(QStringLiteral("Absolute upper-left Y:\\s+(-?\\d+)"));
+    const QRegularExpressionMatch x = xLine.match(result.out);
+    const QRegularExpressionMatch y = yLine.match(result.out);
+    if (!x.hasMatch() || !y.hasMatch())
+        return std::nullopt;
+    return XwininfoReport{QPoint(x.captured(1).toInt(), y.captured(1).toInt()),
+                          result.out.contains(QStringLiteral("IsViewable"))};
+}
+
+std::optional<QPoint> PointerPosition()
+{
+    const ToolResult result = RunTool(QStringLiteral("xdotool"), {"getmouselocation", "--shell"});
+    static const QRegularExpression x(QStringLiteral("^X=(-?\\d+)$"),
+                                      QRegularExpression::MultilineOption);
+    static const QRegularExpression y(QStringLiteral("^Y=(-?\\d+)$"),
+                                      QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch xMatch = x.match(result.out);
+    const QRegularExpressionMatch yMatch = y.match(result.out);
+    if (!result.ran || result.exitCode != 0 || !xMatch.hasMatch() || !yMatch.hasMatch())
+        return std::nullopt;
+    return QPoint(xMatch.captured(1).toInt(), yMatch.captured(1).toInt());
+}
+
+/** Moves the pointer and waits until the server has it there. "mousemove --sync" waits for
+    motion, so it hangs when the pointer is already at the point. */
+bool MovePointer(QPoint p)
+{
+    return Xdo({"mousemove", QString::number(p.x()), QString::number(p.y())}) &&
+           QTest::qWaitFor([p] { return PointerPosition() == p; }, 3000);
+}
+
+std::optional<unsigned long> FocusedWindow()
+{
+    const ToolResult result = RunTool(QStringLiteral("xdotool"), {"getwindowfocus"});
+    bool ok = false;
+    const unsigned long id = result.out.trimmed().toULong(&ok);
+    if (!result.ran || result.exitCode != 0 || !ok)
+        return std::nullopt;
+    return id;
+}
+
+xcb_connection_t* Connection()
+{
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+/** Whether a window manager names itself on the root window. */
+bool WindowManagerRuns()
+{
+    const ToolResult result =
+        RunTool(QStringLiteral("xprop"), {"-root", "_NET_SUPPORTING_WM_CHECK"});
+    return result.ran && result.exitCode == 0 && result.out.contains(QStringLiteral("window id"));
+}
+
+/** The root window's children, bottom to top. */
+std::vector<xcb_window_t> StackingOrder()
+{
+    xcb_connection_t* c = Connection();
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
+        xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr), &std::free);
+    if (!tree)
+        return {};
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    return {children, children + xcb_query_tree_children_length(tree.get())};
+}
+
+/** The top-level child of the root that holds the window (its frame when it is managed). */
+xcb_window_t TopLevelOf(xcb_window_t window)
+{
+    xcb_connection_t* c = Connection();
+    for (;;) {
+        std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
+            xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr), &std::free);
+        if (!tree || tree->parent == tree->root || tree->parent == XCB_WINDOW_NONE)
+            return window;
+        window = tree->parent;
+    }
+}
+
+/** A separate X client: another application's window. */
+class ForeignWindow
+{
+public:
+    bool Start(const QString& title)
+    {
+        mProcess.start(QStringLiteral("xlogo"), {"-geometry", "200x150+700+300", "-title", title});
+        if (!mProcess.waitForStarted(5000))
+            return false;
+        const ToolResult found = RunTool(QStringLiteral("xdotool"),
+                                         {"search", "--sync", "--onlyvisible", "--name", title});
+        bool ok = false;
+        mId = found.out.section('\n', 0, 0).trimmed().toULong(&ok);
+        return found.ran && found.exitCode == 0 && ok;
+    }
+
+    unsigned long Id() const { return mId; }
+
+    ~ForeignWindow()
+    {
+        mProcess.kill();
+        mProcess.waitForFinished(2000);
+    }
+
+private:
+    QProcess mProcess;
+    unsigned long mId = 0;
+};
+
+QWidget* NewEdgeWindow(IWindowSystem& system, QSize size, QColor colour, QPoint at)
+{
+    auto* window = new QWidget;
+    window->setFixedSize(size);
+    QPalette palette;
+    palette.setColor(QPalette::Window, colour);
+    window->setPalette(palette);
+    window->setAutoFillBackground(true);
+    system.MakeEdgeWindow(window);
+    window->move(at);
+    return window;
+}
+
+class WindowBehaviourTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() != QStringLiteral("xcb")) {
+            if (OnCi())
+                FAIL() << "no X display; run this test through tests/e2e/run-under-x.sh";
+            GTEST_SKIP() << "no X display; run this test through tests/e2e/run-under-x.sh";
+        }
+        for (const char* tool : {"xdotool", "xwininfo", "xprop", "xlogo"}) {
+            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
+                if (OnCi())
+                    FAIL() << tool << " is not installed (scripts/install-deps.sh)";
+                GTEST_SKIP() << tool << " is not installed (scripts/install-deps.sh)";
+            }
+        }
+        mSystem = WindowSystemChoice::Create();
+        ASSERT_EQ(mSystem->Name(), QStringLiteral("x11"));
+        mButton.reset(NewEdgeWindow(*mSystem, kButtonSize, Qt::yellow, {kButtonLeft, kButtonTop}));
+        mPanel.reset(NewEdgeWindow(*mSystem, kPanelSize, QColor(166, 202, 240),
+                                   {kPanelLeft, kPanelHiddenTop}));
+        mButton->show();
+        mPanel->show();
+        ASSERT_TRUE(QTest::qWaitFor([this] {
+            const auto button = Xwininfo(mButton->winId());
+            const auto panel = Xwininfo(mPanel->winId());
+            return button && button->viewable && panel && panel->viewable;
+        })) << "the edge windows were not mapped";
+    }
+
+    void TearDown() override
+    {
+        mPanel.reset();
+        mButton.reset();
+        mSystem.reset();
+        QTest::qWait(100);
+    }
+
+    /** Shows the panel below the button, as a finished slide leaves it. */
+    void ShowPanel() { mSystem->MoveTo(mPanel.get(), {kPanelLeft, kButtonTop + 77}); }
+
+    /** Presses and releases the left button at a screen point. */
+    static bool ClickAt(QPoint p) { return MovePointer(p) && Xdo({"click", "1"}); }
+
+    /** Clicks the button's visible strip and waits until it holds the X focus. */
+    void ActivateButton()
+    {
+        ASSERT_TRUE(ClickAt({kButtonLeft + 50, 2}));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return FocusedWindow() == mButton->winId(); }))
+            << "a press on the button did not give it the focus";
+        ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeWindow() != nullptr; }));
+    }
+
+    std::unique_ptr<IWindowSystem> mSystem;
+    std::unique_ptr<QWidget> mButton;
+    std::unique_ptr<QWidget> mPanel;
+};
+
+TEST_F(WindowBehaviourTest, WindowsSitWhereMovedAsTheServerReportsIt)
+{
+    const auto button = Xwininfo(mButton->winId());
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->topLeft, QPoint(kButtonLeft, kButtonTop));
+
+    // A hide and a show of a 600-pixel panel below a button showing 5 pixels, step by step.
+    const int tops[] = {5, -195, -395, -595, kPanelHiddenTop, 5, 300, 5, kPanelHiddenTop};
+    for (const int top : tops) {
+        const QPoint wanted(kPanelLeft, top);
+        EXPECT_EQ(mSystem->MoveTo(mPanel.get(), wanted), wanted);
+        const auto panel = Xwininfo(mPanel->winId());
+        ASSERT_TRUE(panel);
+        EXPECT_EQ(panel->topLeft, wanted) << "xwininfo after a move to " << top;
+        EXPECT_EQ(mSystem->ActualPosition(mPanel.get()), wanted);
+    }
+
+    // Sideways moves of the button keep its top above the screen.
+    for (const int left : {-50, 0, 1180, 1230, kButtonLeft}) {
+        const QPoint wanted(left, kButtonTop);
+        EXPECT_EQ(mSystem->MoveTo(mButton.get(), wanted), wanted);
+        const auto moved = Xwininfo(mButton->winId());
+        ASSERT_TRUE(moved);
+        EXPECT_EQ(moved->topLeft, wanted);
+    }
+}
+
+TEST_F(WindowBehaviourTest, PressActivatesAndFocusBetweenOurWindowsIsNotReported)
+{
+    ShowPanel();
+    QSignalSpy others(mSystem.get(), &IWindowSystem::OtherApplicationActivated);
+    ActivateButton();
+    EXPECT_EQ(QApplication::activeWindow(), mButton.get());
+
+    ASSERT_TRUE(ClickAt({kPanelLeft + 300, 300}));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return FocusedWindow() == mPanel->winId(); }))
+        << "a press on the panel did not give it the focus";
+    EXPECT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == mPanel.get(); }));
+
+    ASSERT_TRUE(ClickAt({kButtonLeft + 50, 2}));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return FocusedWindow() == mButton->winId(); }));
+    QTest::qWait(kSettleMs);
+    EXPECT_EQ(others.count(), 0);
+    EXPECT_EQ(QGuiApplication::applicationState(), Qt::ApplicationActive);
+}
+
+struct Activation
+{
+    const char* name;
+    bool needsWindowManager;
+    // How the other application's window becomes active.
+    std::function<bool(unsigned long window)> activate;
+};
+
+TEST_F(WindowBehaviourTest, AnotherApplicationBecomingActiveIsReportedOnce)
+{
+    ForeignWindow other;
+    ASSERT_TRUE(other.Start(QStringLiteral("OtherApplication")));
+    const auto otherTopLeft = Xwininfo(other.Id());
+    ASSERT_TRUE(otherTopLeft);
+
+    const Activation activations[] = {
+        {"a click in it", true,
+         [&](unsigned long) { return ClickAt(otherTopLeft->topLeft + QPoint(100, 75)); }},
+        {"a request to the window manager", true,
+         [](unsigned long w) {
+             return Xdo({"windowactivate", "--sync", QString::number(w)});
+         }},
+        {"a plain focus change", false,
+         [](unsigned long w) {
+             return Xdo({"windowfocus", "--sync", QString::number(w)});
+         }},
+    };
+    for (const Activation& activation : activations) {
+        SCOPED_TRACE(activation.name);
+        // Without a manager nobody focuses a clicked window or honours a request.
+        if (activation.needsWindowManager && !WindowManagerRuns())
+            continue;
+        ActivateButton();
+        QTest::qWait(kSettleMs);
+        QSignalSpy others(mSystem.get(), &IWindowSystem::OtherApplicationActivated);
+        ASSERT_TRUE(activation.activate(other.Id()));
+        EXPECT_TRUE(QTest::qWaitFor([&others] { return others.count() > 0; }, 3000));
+        QTest::qWait(kSettleMs);
+        EXPECT_EQ(others.count(), 1);
+    }
+}
+
+TEST_F(WindowBehaviourTest, ActivationWithoutAPressTakesTheFocusBack)
+{
+    ShowPanel();
+    ForeignWindow other;
+    ASSERT_TRUE(other.Start(QStringLiteral("ActiveApplication")));
+    ActivateButton();
+    ASSERT_TRUE(Xdo({"windowfocus", "--sync", QString::number(other.Id())}));
+    ASSERT_TRUE(QTest::qWaitFor([&other] { return FocusedWindow() == other.Id(); }));
+    QTest::qWait(kSettleMs);
+
+    mSystem->Activate(mPanel.get());
+    EXPECT_TRUE(QTest::qWaitFor([this] { return FocusedWindow() == mPanel->winId(); }));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == mPanel.get(); }));
+}
+
+TEST_F(WindowBehaviourTest, StaysAboveAWindowRaisedLater)
+{
+    ShowPanel();
+    ForeignWindow other;
+    ASSERT_TRUE(other.Start(QStringLiteral("CoveringApplication")));
+    // Over the button's strip and the panel, then raised by a click.
+    ASSERT_TRUE(Xdo({"windowmove", "--sync", QString::number(other.Id()), "250", "0"}));
+    const auto otherTopLeft = Xwininfo(other.Id());
+    ASSERT_TRUE(otherTopLeft);
+    ASSERT_TRUE(ClickAt(otherTopLeft->topLeft + QPoint(150, 100)));
+    // Some managers raise a clicked frame to the very top (openbox keeps its frames below the
+    // windows it does not manage); do what they do.
+    const xcb_window_t frame = TopLevelOf(static_cast<xcb_window_t>(other.Id()));
+    ASSERT_TRUE(Xdo({"windowraise", QString::number(frame)}));
+    auto above = [&](WId ours) {
+        const std::vector<xcb_window_t> order = StackingOrder();
+        const auto at = [&order](xcb_window_t w) {
+            return std::find(order.begin(), order.end(), w) - order.begin();
+        };
+        return at(static_cast<xcb_window_t>(ours)) > at(frame);
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return above(mButton->winId()); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return above(mPanel->winId()); }, 2000));
+}
+
+/** A window that takes a dropped URI list and answers a link, as the panel does. */
+class DropTarget final : public QWidget
+{
+public:
+    QList<QUrl> mDropped;
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override
+    {
+        if (event->mimeData()->hasUrls()) {
+            event->setDropAction(Qt::LinkAction);
+            event->accept();
+        }
+    }
+    void dragMoveEvent(QDragMoveEvent* event) override
+    {
+        event->setDropAction(Qt::LinkAction);
+        event->accept();
+    }
+    void dropEvent(QDropEvent* event) override
+    {
+        mDropped = event->mimeData()->urls();
+        event->setDropAction(Qt::LinkAction);
+        event->accept();
+    }
+};
+
+TEST_F(WindowBehaviourTest, UriListDragFromAnotherProgramDrops)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QList<QUrl> urls = {QUrl::fromLocalFile(folder.filePath("a file.txt")),
+                              QUrl::fromLocalFile(folder.filePath("ünï.desktop")),
+                              QUrl(QStringLiteral("trash:///"))};
+    QStringList arguments;
+    for (const QUrl& url : urls)
+        arguments.append(url.toString(QUrl::FullyEncoded));
+
+    struct Target
+    {
+        const char* name;
+        bool edge;
+    };
+    for (const Target& kind : {Target{"a managed window", false}, Target{"an edge window", true}}) {
+        SCOPED_TRACE(kind.name);
+        QProcess source;
+        source.start(QStringLiteral(PELLAVO_DRAG_SOURCE), arguments);
+        ASSERT_TRUE(source.waitForStarted(5000));
+        ASSERT_TRUE(QTest::qWaitFor([&source] { return source.canReadLine(); }, 10000));
+        const QString ready = QString::fromLocal8Bit(source.readLine()).trimmed();
+        ASSERT_TRUE(ready.startsWith(QStringLiteral("ready ")));
+        const WId sourceId = ready.section(' ', 1).toULong();
+        // The manager may still be placing it; wait until it stays put.
+        std::optional<XwininfoReport> sourceAt;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            const auto before = Xwininfo(sourceId);
+            QTest::qWait(100);
+            sourceAt = Xwininfo(sourceId);
+            return before && sourceAt && sourceAt->viewable && before->topLeft == sourceAt->topLeft;
+        }));
+
+        DropTarget target;
+        target.setAcceptDrops(true);
+        target.setFixedSize(300, 300);
+        if (kind.edge)
+            mSystem->MakeEdgeWindow(&target);
+        target.move(700, 500);
+        target.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&target));
+        QTest::qWait(300);
+        const auto targetAt = Xwininfo(target.winId());
+        ASSERT_TRUE(targetAt);
+
+        const QPoint s = sourceAt->topLeft + QPoint(60, 60);
+        const QPoint t = targetAt->topLeft + QPoint(150, 150);
+        const auto move = MovePointer;
+        ASSERT_TRUE(move(s));
+        ASSERT_TRUE(Xdo({"mousedown", "1"}));
+        QTest::qWait(200);
+        ASSERT_TRUE(move(s + QPoint(20, 20)));
+        QTest::qWait(200);
+        ASSERT_TRUE(move(t));
+        QTest::qWait(200);
+        ASSERT_TRUE(move(t + QPoint(4, 4)));
+        QTest::qWait(200);
+        ASSERT_TRUE(Xdo({"mouseup", "1"}));
+
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !target.mDropped.isEmpty(); }, 5000));
+        EXPECT_EQ(QUrl::toStringList(target.mDropped).join(' ').toStdString(),
+                  QUrl::toStringList(urls).join(' ').toStdString());
+        EXPECT_TRUE(QTest::qWaitFor([&source] { return source.canReadLine(); }, 5000));
+        EXPECT_EQ(source.readLine().trimmed().toStdString(), "finished link");
+        source.kill();
+        source.waitForFinished(2000);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Under run-under-x.sh the real X server; elsewhere the tests fail on CI or skip.
+    if (!qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    else
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
