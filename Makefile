@@ -1,35 +1,71 @@
 # The two commands a user needs: `make run` and `make test`.
-BUILD_DIR      ?= build
-FUZZ_BUILD_DIR ?= build-fuzz
-BUILD_TYPE     ?= RelWithDebInfo
-JOBS           ?= $(shell nproc)
+BUILD_DIR          ?= build
+FUZZ_BUILD_DIR     ?= build-fuzz
+SANITIZE_BUILD_DIR ?= build-sanitize
+BUILD_TYPE         ?= RelWithDebInfo
+JOBS               ?= $(shell nproc)
 
 CCACHE := $(shell command -v ccache 2>/dev/null)
 LAUNCHER := $(if $(CCACHE),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache,)
+CONFIGURE = cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(LAUNCHER)
 
-.PHONY: all deps build fuzz-build run test bench clean format
+.PHONY: all deps deps-demo deps-test program build fuzz-build sanitize-build run demo test \
+        test-sanitized bench clean format
 
 all: build
 
 deps:
 	@scripts/install-deps.sh
 
-build: deps
-	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) \
-	    -DPELLAVO_FUZZ_DIR=$(abspath $(FUZZ_BUILD_DIR))/bin $(LAUNCHER)
+deps-demo:
+	@scripts/install-deps.sh --demo
+
+deps-test:
+	@scripts/install-deps.sh --test
+
+# The program and its companion tools only: what `make run` needs.
+program: deps
+	$(CONFIGURE) -DBUILD_TESTING=OFF
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target pellavo pellavo-shortcut pellavo-render
+
+# Everything, the tests and benchmarks included.
+build: deps-test
+	$(CONFIGURE) -DBUILD_TESTING=ON -DPELLAVO_FUZZ_DIR=$(abspath $(FUZZ_BUILD_DIR))/bin
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 # The fuzz targets need clang's libFuzzer, so they live in a build of their own.
-fuzz-build: deps
+fuzz-build: deps-test
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 	    -DPELLAVO_FUZZ=ON $(LAUNCHER)
 	cmake --build $(FUZZ_BUILD_DIR) -j $(JOBS) --target pellavo_fuzzers
 
-run: build
+# The whole program and its tests once more, with the address and undefined-behaviour checkers.
+sanitize-build: deps-test
+	cmake -S . -B $(SANITIZE_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+	    -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DPELLAVO_SANITIZE=ON $(LAUNCHER)
+	cmake --build $(SANITIZE_BUILD_DIR) -j $(JOBS)
+
+run: program
+	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
+	    echo "make run: no display here (DISPLAY is not set); 'make demo' runs Pellavo on a private virtual screen and saves screenshots."; \
+	    exit 1; \
+	fi
 	$(BUILD_DIR)/bin/pellavo
 
-test: build fuzz-build
+# Pellavo on a private virtual screen with a window manager: the panel is opened and the
+# closed and opened states are saved as build/demo-closed.png and build/demo-open.png.
+demo: program deps-demo
+	tests/e2e/run-under-x.sh scripts/demo.sh $(abspath $(BUILD_DIR))
+
+test: build fuzz-build sanitize-build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS) --timeout 900
+	$(MAKE) --no-print-directory test-sanitized
+
+# Leak reports are left out: Qt's font and platform libraries keep caches until exit.
+test-sanitized: sanitize-build
+	ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
+	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	    ctest --test-dir $(SANITIZE_BUILD_DIR) --output-on-failure -j $(JOBS) --timeout 900
 
 # Each benchmark prints its ratios against a baseline measured in the same run.
 bench: build
@@ -39,4 +75,4 @@ format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD_DIR) $(FUZZ_BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(FUZZ_BUILD_DIR) $(SANITIZE_BUILD_DIR)

@@ -2,11 +2,17 @@
 
 #include "app/GuiHost.h"
 #include "app/StartUp.h"
+#include "forms/TEdgeForm.h"
 #include "platform/system/InstanceLock.h"
 #include "platform/system/MachineInfo.h"
+#include "platform/system/TerminationSignals.h"
+#include "platform/x11/WindowSystemChoice.h"
 #include "toolkit/logging/Log.h"
 
+#include <QApplication>
+
 #include <exception>
+#include <memory>
 
 namespace Pellavo::App {
 
@@ -41,7 +47,9 @@ int WinMain(int& argc, char** argv)
 {
     using Corvex::Common::Logging::LogInf;
 
+    const bool preferredXcb = Platform::WindowSystemChoice::PreferXcbOnWayland();
     GuiHost gui(argc, argv);
+    bool endLogged = false;
     Platform::InstanceLock lock(Platform::MachineInfo::UserName());
     RunGuarded(
         [&] {
@@ -53,11 +61,30 @@ int WinMain(int& argc, char** argv)
                 LogInf(kWinMain, kAlreadyRunningBanner);
                 return;
             }
-            // The edge button window and the main panel window are created here and the
-            // event loop runs until the edge button window closes.
+            if (preferredXcb)
+                LogInf(kWinMain, "Wayland session: running through XWayland (xcb)");
+            if (!gui.HasDisplay()) {
+                LogInf(kWinMain, "No display: nothing to show");
+                return;
+            }
+            // The edge window creates the panel; the loop runs until the edge window closes.
+            // Its destructor closes the loggers, so nothing is logged after it.
+            auto edge = std::make_unique<Forms::TEdgeForm>();
+            Platform::TerminationSignals stopSignals;
+            QObject::connect(&stopSignals, &Platform::TerminationSignals::Received, edge.get(),
+                             [&edge](int signalNumber) {
+                                 LogInf(kWinMain, "Signal ", signalNumber, ": closing");
+                                 edge->OnRequestExitApplication();
+                             });
+            edge->show();
+            gui.Ensure().exec();
+            LogInf(kWinMain, kAppEndsBanner);
+            endLogged = true;
+            edge.reset();
         },
         [&](const QString& message) { gui.ShowErrorBox(message); });
-    LogInf(kWinMain, kAppEndsBanner);
+    if (!endLogged)
+        LogInf(kWinMain, kAppEndsBanner);
     return 0;
 }
 

@@ -1,22 +1,42 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing need.
-# Runs apt-get only when something is missing, so a prepared machine starts at once.
+# Installs the Debian packages the project needs, and only when something is missing, so a
+# prepared machine starts at once.
+#
+#   scripts/install-deps.sh          what building and running need (make run)
+#   scripts/install-deps.sh --demo   that, and a private virtual screen (make demo)
+#   scripts/install-deps.sh --test   everything the tests use as well (make test)
 set -euo pipefail
 
-packages=(
+run_packages=(
     # build
-    cmake ninja-build g++ clang libclang-rt-14-dev ccache
+    cmake ninja-build g++ ccache
     qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev
-    googletest libgtest-dev libgmock-dev libbenchmark-dev
-    # a real X server, window manager, session bus and the tools that drive them
-    xvfb xauth openbox xdotool x11-utils x11-apps imagemagick dbus dbus-x11
-    # a second window manager that stacks differently from openbox
-    xfwm4
-    # fonts and icons the panel draws with
+    # fonts and icons the panel draws with (a CJK font, so Chinese texts never show as boxes)
     fonts-dejavu-core fonts-wqy-microhei adwaita-icon-theme hicolor-icon-theme
+)
+demo_packages=(
+    # a private X server, a window manager and a session bus, and the tools that drive them
+    xvfb xauth openbox xdotool x11-utils x11-apps imagemagick dbus dbus-x11
+)
+test_packages=(
+    # test frameworks, and clang for the fuzz targets
+    clang libclang-rt-14-dev googletest libgtest-dev libgmock-dev libbenchmark-dev
+    # a second window manager, which stacks windows differently from openbox
+    xfwm4
     # independent readers and writers of shortcut files
     liblnk-utils python3-liblnk wine wine64 g++-mingw-w64-x86-64
 )
+
+packages=("${run_packages[@]}")
+case "${1:-}" in
+    "") ;;
+    --demo) packages+=("${demo_packages[@]}") ;;
+    --test) packages+=("${demo_packages[@]}" "${test_packages[@]}") ;;
+    *)
+        echo "usage: $0 [--demo|--test]" >&2
+        exit 2
+        ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,12 +1,14 @@
 // The real program, started with a temporary home, checked on the log file it writes.
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -174,9 +176,11 @@ TEST_F(StartUpEndToEndTest, FirstStartWritesTheStartUpLog)
     EXPECT_TRUE(Level(lines, "ERR").empty());
 
     size_t at = ExpectStartUpLines(lines, 0);
-    ASSERT_EQ(lines.size(), at + 1);
-    EXPECT_EQ(lines[at].function, "WinMain");
-    EXPECT_EQ(lines[at].message,
+    ASSERT_EQ(lines.size(), at + 2);
+    // Offscreen there is no screen to hang the button from.
+    EXPECT_EQ(lines[at].message, "No display: nothing to show");
+    EXPECT_EQ(lines[at + 1].function, "WinMain");
+    EXPECT_EQ(lines[at + 1].message,
               "============================== App Ends ==============================");
 
     // The file is named by the start time: yymmdd-HHMMSS of the first line, give or take the
@@ -303,8 +307,11 @@ TEST_F(StartUpEndToEndTest, WithoutRuntimeFolderTheLockLivesInAPrivateTempFolder
 TEST_F(StartUpEndToEndTest, UnderXvfbEachScreenIsAMonitor)
 {
     const QString xvfb = QStandardPaths::findExecutable("Xvfb");
-    if (xvfb.isEmpty())
-        GTEST_SKIP() << "Xvfb is not installed";
+    if (xvfb.isEmpty()) {
+        if (qEnvironmentVariableIsSet("CI"))
+            FAIL() << "Xvfb is not installed";
+        GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps.sh installs it)";
+    }
     int pipeFds[2];
     ASSERT_EQ(::pipe(pipeFds), 0);
     QProcess server;
@@ -323,7 +330,23 @@ TEST_F(StartUpEndToEndTest, UnderXvfbEachScreenIsAMonitor)
 
     mEnvironment.remove("QT_QPA_PLATFORM");
     mEnvironment.insert("DISPLAY", ":" + QString::fromLatin1(display));
-    EXPECT_EQ(Run(), 0);
+    // With a screen the program runs until it is told to stop; SIGTERM closes it as Exit does.
+    QProcess process;
+    process.setProcessEnvironment(mEnvironment);
+    process.setWorkingDirectory(mHome.path());
+    process.start(QStringLiteral(PELLAVO_BINARY), {});
+    ASSERT_TRUE(process.waitForStarted());
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFileInfo::exists(mHome.filePath("Documents/Pellavo/Settings.ini")) ||
+           !QFileInfo::exists(mHome.filePath("Documents/Pellavo/Data/groups.txt"))) {
+        ASSERT_LT(waited.elapsed(), 60000) << "the panel was never shown";
+        QThread::msleep(50);
+    }
+    process.terminate();
+    EXPECT_TRUE(process.waitForFinished(30000)) << "SIGTERM did not end the program";
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0);
     server.terminate();
     server.waitForFinished(10000);
 
@@ -332,6 +355,9 @@ TEST_F(StartUpEndToEndTest, UnderXvfbEachScreenIsAMonitor)
     EXPECT_EQ(lines.at(at - 3).message, "Monitor Count : 2");
     EXPECT_EQ(lines.at(at - 2).message, "  Monitor[0] : 1280, 1024");
     EXPECT_EQ(lines.at(at - 1).message, "  Monitor[1] : 800, 600");
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back().message,
+              "============================== Close Loggers ==============================");
 }
 
 } // namespace

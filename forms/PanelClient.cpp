@@ -1,0 +1,96 @@
+#include "forms/PanelClient.h"
+
+#include "forms/PanelDropTarget.h"
+#include "forms/TMainForm.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMouseEvent>
+
+namespace Pellavo::Forms {
+
+namespace {
+
+Views::TPoint ClientPoint(QPointF position)
+{
+    const QPoint p = position.toPoint();
+    return {p.x(), p.y()};
+}
+
+} // namespace
+
+PanelClient::PanelClient(TMainForm& panel) : QWidget(&panel), mPanel(panel)
+{
+    // The views paint every pixel: no background is erased first, so nothing flickers.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setMouseTracking(true);
+    setAcceptDrops(true);
+}
+
+void PanelClient::paintEvent(QPaintEvent* event)
+{
+    mPanel.FormPaint(event);
+}
+
+void PanelClient::resizeEvent(QResizeEvent* /*event*/)
+{
+    mPanel.FormResize();
+}
+
+void PanelClient::mousePressEvent(QMouseEvent* event)
+{
+    mPanel.FormMouseDown(event);
+}
+
+void PanelClient::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // The second press of a double-click: a press whose release is no click.
+    mPanel.FormMouseDown(event);
+}
+
+void PanelClient::mouseMoveEvent(QMouseEvent* event)
+{
+    mPanel.FormMouseMove(event);
+}
+
+void PanelClient::mouseReleaseEvent(QMouseEvent* event)
+{
+    mPanel.FormMouseUp(event);
+}
+
+void PanelClient::contextMenuEvent(QContextMenuEvent* event)
+{
+    mPanel.FormContextPopup(event);
+}
+
+void PanelClient::dragEnterEvent(QDragEnterEvent* event)
+{
+    const Qt::DropAction effect =
+        mPanel.DropTarget().DragEnter(event->mimeData(), event->proposedAction());
+    event->setDropAction(effect);
+    event->accept();
+}
+
+void PanelClient::dragMoveEvent(QDragMoveEvent* event)
+{
+    const Qt::DropAction effect =
+        mPanel.DropTarget().DragOver(ClientPoint(event->position()), event->proposedAction());
+    event->setDropAction(effect);
+    event->accept();
+}
+
+void PanelClient::dragLeaveEvent(QDragLeaveEvent* /*event*/)
+{
+    mPanel.DropTarget().DragLeave();
+}
+
+void PanelClient::dropEvent(QDropEvent* event)
+{
+    const Qt::DropAction effect = mPanel.DropTarget().Drop(
+        event->mimeData(), ClientPoint(event->position()), event->proposedAction());
+    event->setDropAction(effect);
+    event->accept();
+}
+
+} // namespace Pellavo::Forms

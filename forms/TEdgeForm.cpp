@@ -1,0 +1,317 @@
+#include "forms/TEdgeForm.h"
+
+#include "forms/AdIndexPicker.h"
+#include "forms/TMainForm.h"
+#include "forms/WidgetSlideWindow.h"
+#include "platform/shell/LinuxDesktopShell.h"
+#include "platform/system/AppFolders.h"
+#include "platform/system/EnsureFolder.h"
+#include "platform/x11/IWindowSystem.h"
+#include "platform/x11/WindowSystemChoice.h"
+#include "toolkit/lang/Delegate2.h"
+#include "toolkit/logging/Log.h"
+#include "toolkit/logging/ScopeTrace.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QDragEnterEvent>
+#include <QGuiApplication>
+#include <QMouseEvent>
+
+namespace Pellavo::Forms {
+
+namespace Logging = Corvex::Common::Logging;
+using Corvex::Lang::delegate2;
+
+namespace {
+
+constexpr int kWidth = 100;
+constexpr int kHeight = 77;
+constexpr qreal kOpacity = 180.0 / 255.0;
+// The y part of the stored button position; only its left edge counts.
+constexpr int kStoredButtonY = 500;
+
+Views::TPoint CursorPos()
+{
+    const QPoint p = QCursor::pos();
+    return {p.x(), p.y()};
+}
+
+} // namespace
+
+/** The Qt timer as the slide's ticker sees it. */
+class TEdgeForm::SlideTimer final : public ISlideTimer
+{
+public:
+    explicit SlideTimer(QTimer& timer) : mTimer(timer) {}
+    void Enable() override
+    {
+        if (!mTimer.isActive())
+            mTimer.start();
+    }
+    void Disable() override { mTimer.stop(); }
+
+private:
+    QTimer& mTimer;
+};
+
+TEdgeForm::TEdgeForm()
+{
+    // The form as designed: a borderless 100 x 77 yellow rectangle, partly see-through.
+    setWindowTitle(QStringLiteral("EdgeForm"));
+    setFixedSize(kWidth, kHeight);
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, Qt::yellow);
+    setPalette(palette);
+    setWindowOpacity(kOpacity);
+    mSlideAnimationTimer.setInterval(10);
+
+    SCOPE_TRACE("TEdgeForm::TEdgeForm");
+    // Here a drop makes a shortcut and never moves or copies the dropped file: the variant
+    // that answers "link".
+    mOsSpecific = &mVistaOrLaterSpecific;
+
+    mCultureManager.Initialize();
+    Logging::LogInf("TEdgeForm::TEdgeForm", "User Culture: ", mCultureManager.GetCultureName());
+    LoadCultureTexts(mCultureManager, QStringLiteral("CultureText"));
+
+    mAppDataFolder = Platform::ApplicationFolder();
+    Platform::EnsureFolder(mAppDataFolder);
+    mUserSettings.SetFolder(mAppDataFolder);
+    mUserSettings.Load();
+
+    LoadAdItems();
+
+    mTimerPort = std::make_unique<SlideTimer>(mSlideAnimationTimer);
+    mTicker = std::make_unique<SlideAnimationTicker>(mSlideAnimationManager, *mTimerPort);
+    mTicker->mOnHideCompleted = [this] { OnHideCompleted(); };
+    mAdPicker = std::make_unique<AdIndexPicker>();
+    connect(&mSlideAnimationTimer, &QTimer::timeout, this, [this] { mSlideAnimationTimerTimer(); });
+
+    mShell = std::make_unique<Shell::LinuxDesktopShell>();
+    mWindowSystem = Platform::WindowSystemChoice::Create();
+    connect(mWindowSystem.get(), &Platform::IWindowSystem::OtherApplicationActivated, this,
+            [this] { ApplicationEvents1Deactivate(); });
+    FormCreate();
+    mMainForm = std::make_unique<TMainForm>(mShell.get());
+}
+
+TEdgeForm::~TEdgeForm()
+{
+    // The panel goes first, as the application destroys it before its main window.
+    mMainForm.reset();
+    {
+        SCOPE_TRACE("~TEdgeForm::TEdgeForm");
+    }
+    Logging::CloseLoggers("~TEdgeForm::TEdgeForm");
+}
+
+void TEdgeForm::FormCreate()
+{
+    SCOPE_TRACE("TEdgeForm::FormCreate");
+    setAcceptDrops(true);
+    mWindowSystem->MakeEdgeWindow(this);
+    mSlideAnimationTimer.stop();
+}
+
+void TEdgeForm::showEvent(QShowEvent* /*event*/)
+{
+    if (mIsShown)
+        return;
+    mIsShown = true;
+    FormShow();
+}
+
+void TEdgeForm::PlaceOnEdge()
+{
+    const int top = mUserSettings.GetFloatingButtonVisibleHeight() - height();
+    mWindowSystem->MoveTo(this, {mUserSettings.GetStartButtonPos().x(), top});
+}
+
+void TEdgeForm::FormShow()
+{
+    SCOPE_TRACE("TEdgeForm::FormShow");
+    PlaceOnEdge();
+    TryCheckUpdate();
+
+    TMainForm& panel = *mMainForm;
+    panel.SetAppDataFolder(mAppDataFolder);
+    const QPoint pos = mUserSettings.GetMainWindowPos();
+    const QPoint size = mUserSettings.GetMainWindowSize();
+    panel.resize(size.x(), size.y());
+    panel.mUserSettings = &mUserSettings;
+    panel.mRequestToHide.Subscribe(
+        delegate2<TEdgeForm, TEdgeForm, void*, void*>(this, &TEdgeForm::OnSlaveRequestToHide));
+    panel.mOnChangeStick = [this](bool stick) { ChangeStick(stick); };
+    panel.mOnRequestExitApplication = [this] { OnRequestExitApplication(); };
+    panel.mOsSpecific = mOsSpecific;
+    panel.mCultureManager = &mCultureManager;
+    panel.mAdItems = &mAdItems;
+    mWindowSystem->MakeEdgeWindow(&panel);
+    mWindowSystem->MoveTo(&panel, pos);
+    panel.show();
+
+    mUserSettings.FloatingButtonVisibleHeightChanged.Subscribe(
+        delegate2<TEdgeForm, TEdgeForm, IUserSettings*, void*>(
+            this, &TEdgeForm::OnUserSettingsFloatingButtonVisibleHeight));
+    mUserSettings.AutoStartEnabledChanged.Subscribe(
+        delegate2<TEdgeForm, TEdgeForm, IUserSettings*, void*>(
+            this, &TEdgeForm::OnAutoStartEnabledChanged));
+    UpdateRegistryForAutoStart(mUserSettings.GetIsAutoStartEnabled());
+
+    mMasterWindow = std::make_unique<WidgetSlideWindow>(*this, *mWindowSystem);
+    mSlaveWindow = std::make_unique<WidgetSlideWindow>(panel, *mWindowSystem);
+    mSlideAnimationManager.SetWindows(mMasterWindow.get(), mSlaveWindow.get());
+    mWindowSystem->Activate(this);
+    EnableSlideTimer();
+}
+
+void TEdgeForm::EnableSlideTimer()
+{
+    if (!mSlideAnimationTimer.isActive())
+        mSlideAnimationTimer.start();
+}
+
+void TEdgeForm::mSlideAnimationTimerTimer()
+{
+    mTicker->Tick();
+}
+
+void TEdgeForm::OnHideCompleted()
+{
+    const std::optional<std::size_t> index = mAdPicker->Pick(mAdItems.size());
+    if (index && mMainForm)
+        mMainForm->ShowAdLink(static_cast<int>(*index));
+}
+
+void TEdgeForm::mousePressEvent(QMouseEvent* event)
+{
+    mDragger.Press(CursorPos(), event->button());
+}
+
+void TEdgeForm::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    mDragger.Press(CursorPos(), event->button(), true);
+}
+
+void TEdgeForm::mouseMoveEvent(QMouseEvent* /*event*/)
+{
+    const bool leftHeld = (QGuiApplication::mouseButtons() & Qt::LeftButton) != 0;
+    const int dx = mDragger.Move(CursorPos(), leftHeld);
+    if (dx != 0)
+        mWindowSystem->MoveTo(this, {geometry().left() + dx, geometry().top()});
+}
+
+void TEdgeForm::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (mDragger.Release(CursorPos(), event->button())) {
+        EnableSlideTimer();
+        if (mMainForm)
+            mWindowSystem->Activate(mMainForm.get());
+    }
+}
+
+void TEdgeForm::ApplicationEvents1Deactivate()
+{
+    SCOPE_TRACE("TEdgeForm::ApplicationEvents1Deactivate");
+    if (mSlideAnimationManager.mState == SlideAnimationManager::Shown &&
+        mSlideAnimationManager.mIsAutoHideEnabled && mMainForm && mMainForm->isVisible())
+        EnableSlideTimer();
+}
+
+void TEdgeForm::OnSlaveRequestToHide(void* /*sender*/, void* /*arg*/)
+{
+    SCOPE_TRACE("TEdgeForm::OnSlaveRequestToHide");
+    if (mSlideAnimationManager.mState == SlideAnimationManager::Shown &&
+        mSlideAnimationManager.mIsAutoHideEnabled)
+        EnableSlideTimer();
+}
+
+void TEdgeForm::ChangeStick(bool stick)
+{
+    SCOPE_TRACE("TEdgeForm::ChangeStick");
+    mSlideAnimationManager.mIsAutoHideEnabled = !stick;
+}
+
+void TEdgeForm::OnRequestExitApplication()
+{
+    SCOPE_TRACE("TEdgeForm::OnRequestExitApplication");
+    close();
+}
+
+void TEdgeForm::OnUserSettingsFloatingButtonVisibleHeight(IUserSettings* sender, void* /*arg*/)
+{
+    SCOPE_TRACE("TEdgeForm::OnUserSettingsFloatingButtonVisibleHeight");
+    mWindowSystem->MoveTo(this,
+                          {geometry().left(), sender->GetFloatingButtonVisibleHeight() - height()});
+}
+
+void TEdgeForm::OnAutoStartEnabledChanged(IUserSettings* sender, void* /*arg*/)
+{
+    SCOPE_TRACE("TEdgeForm::OnAutoStartEnabledChanged");
+    UpdateRegistryForAutoStart(sender->GetIsAutoStartEnabled());
+}
+
+void TEdgeForm::closeEvent(QCloseEvent* event)
+{
+    FormCloseQuery();
+    event->accept();
+    {
+        SCOPE_TRACE("TEdgeForm::FormClose");
+    }
+    // A tool window's close does not end the loop by itself; this one is the main window.
+    QCoreApplication::quit();
+}
+
+void TEdgeForm::FormCloseQuery()
+{
+    SCOPE_TRACE("TEdgeForm::FormCloseQuery");
+    mUserSettings.SetStartButtonPos({geometry().left(), kStoredButtonY});
+    if (mMainForm) {
+        const QRect panel = mMainForm->geometry();
+        mUserSettings.SetMainWindowPos(panel.topLeft());
+        mUserSettings.SetMainWindowSize({panel.width(), panel.height()});
+    }
+    mUserSettings.Save();
+}
+
+void TEdgeForm::dragEnterEvent(QDragEnterEvent* event)
+{
+    Qt::DropAction effect = event->proposedAction();
+    if (mOsSpecific != nullptr)
+        mOsSpecific->AdjustDropEffect(&effect);
+    if (mMainForm)
+        mMainForm->raise();
+    if (mSlideAnimationManager.mState == SlideAnimationManager::Hidden &&
+        mSlideAnimationManager.mIsAutoHideEnabled)
+        EnableSlideTimer();
+    event->setDropAction(Qt::LinkAction);
+    event->accept();
+}
+
+void TEdgeForm::dragMoveEvent(QDragMoveEvent* event)
+{
+    Qt::DropAction effect = event->proposedAction();
+    if (mOsSpecific != nullptr)
+        mOsSpecific->AdjustDropEffect(&effect);
+    event->setDropAction(effect);
+    event->accept();
+}
+
+void TEdgeForm::dragLeaveEvent(QDragLeaveEvent* /*event*/) {}
+
+void TEdgeForm::dropEvent(QDropEvent* event)
+{
+    // Whatever is dropped on the button itself is ignored.
+    event->setDropAction(Qt::LinkAction);
+    event->accept();
+}
+
+// The commands that reach outside the program come with the panel's commands.
+void TEdgeForm::LoadAdItems() {}
+void TEdgeForm::TryCheckUpdate() {}
+void TEdgeForm::UpdateRegistryForAutoStart(bool /*enabled*/) {}
+
+} // namespace Pellavo::Forms

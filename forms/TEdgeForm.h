@@ -1,0 +1,114 @@
+#pragma once
+
+// The edge button: the small yellow window hanging from the top edge of the screen, and the
+// composition root of the program. It owns the settings, the culture texts, the promotional
+// entries, the drop-effect variants, the desktop and window-system services and the slide,
+// creates the panel, and slides it in and out of view.
+
+#include "forms/AdItem.h"
+#include "forms/EdgeButtonDragger.h"
+#include "forms/ISlideTimer.h"
+#include "forms/SlideAnimationManager.h"
+#include "forms/SlideAnimationTicker.h"
+#include "os/VistaOrLaterSpecific.h"
+#include "os/WinXPSpecific.h"
+#include "settings/CultureManager.h"
+#include "settings/UserSettings.h"
+
+#include <QTimer>
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+namespace Pellavo::Model {
+class IDesktopShell;
+}
+
+namespace Pellavo::Platform {
+class IWindowSystem;
+}
+
+namespace Pellavo::Forms {
+
+class AdIndexPicker;
+class TMainForm;
+class WidgetSlideWindow;
+
+class TEdgeForm final : public QWidget
+{
+public:
+    /** Runs the constructor steps: culture texts, the application folder, the settings, the
+        promotional entries; then creates the panel. Throws when the settings cannot be
+        written on a first run. */
+    TEdgeForm();
+    /** Destroys the panel first, then closes the loggers: "Close Loggers" is the log's last
+        line. */
+    ~TEdgeForm() override;
+
+    TEdgeForm(const TEdgeForm&) = delete;
+    TEdgeForm& operator=(const TEdgeForm&) = delete;
+
+    /** auto-hide = not stick; the panel's stick button. */
+    void ChangeStick(bool stick);
+    /** Closes this window, which ends the program; the panel's exit command. */
+    void OnRequestExitApplication();
+    /** The panel's request to hide: slides it away when shown and auto-hide is on. */
+    void OnSlaveRequestToHide(void* sender, void* arg);
+    void OnUserSettingsFloatingButtonVisibleHeight(IUserSettings* sender, void* arg);
+    void OnAutoStartEnabledChanged(IUserSettings* sender, void* arg);
+    /** Another application became active: slides a shown panel away when auto-hide is on. */
+    void ApplicationEvents1Deactivate();
+
+    TMainForm* MainForm() const { return mMainForm.get(); }
+    SlideAnimationManager& Slide() { return mSlideAnimationManager; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    class SlideTimer;
+
+    void FormCreate();
+    void FormShow();
+    void FormCloseQuery();
+    void PlaceOnEdge();
+    void mSlideAnimationTimerTimer();
+    void EnableSlideTimer();
+    void LoadAdItems();
+    void TryCheckUpdate();
+    void UpdateRegistryForAutoStart(bool enabled);
+    void OnHideCompleted();
+
+    SlideAnimationManager mSlideAnimationManager;
+    EdgeButtonDragger mDragger;
+    QString mAppDataFolder;
+    UserSettings mUserSettings;
+    Os::WinXPSpecific mWinXPSpecific;
+    Os::VistaOrLaterSpecific mVistaOrLaterSpecific;
+    Os::IOsSpecific* mOsSpecific = nullptr;
+    CultureManager mCultureManager;
+    std::vector<AdItem> mAdItems;
+
+    QTimer mSlideAnimationTimer;
+    std::unique_ptr<SlideTimer> mTimerPort;
+    std::unique_ptr<SlideAnimationTicker> mTicker;
+    std::unique_ptr<AdIndexPicker> mAdPicker;
+    std::unique_ptr<Model::IDesktopShell> mShell;
+    std::unique_ptr<Platform::IWindowSystem> mWindowSystem;
+    std::unique_ptr<WidgetSlideWindow> mMasterWindow;
+    std::unique_ptr<WidgetSlideWindow> mSlaveWindow;
+    std::unique_ptr<TMainForm> mMainForm;
+    bool mIsShown = false;
+};
+
+} // namespace Pellavo::Forms

@@ -1,0 +1,335 @@
+#include "forms/TMainForm.h"
+
+#include "forms/AdItem.h"
+#include "forms/FrameResizer.h"
+#include "forms/PanelClient.h"
+#include "forms/PanelDropTarget.h"
+#include "model/LinkGroupModel.h"
+#include "settings/ICultureManager.h"
+#include "settings/IUserSettings.h"
+#include "toolkit/logging/Log.h"
+#include "toolkit/logging/ScopeTrace.h"
+#include "views/LinkGroupView.h"
+#include "views/Pictures.h"
+#include "views/WindowRepaint.h"
+
+#include <QGuiApplication>
+#include <QIcon>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QToolButton>
+#include <QToolTip>
+
+namespace Pellavo::Forms {
+
+namespace {
+
+// The sizing border around the client area.
+constexpr int kBorderWidth = 4;
+const QColor kBorderColour(64, 64, 64);
+// The form's own colour, sky blue, seen only where no view paints.
+const QColor kPanelColour(166, 202, 240);
+
+Views::TPoint ToPoint(QPointF position)
+{
+    const QPoint p = position.toPoint();
+    return {p.x(), p.y()};
+}
+
+QToolButton* FlatButton(QWidget* parent, int width, int height)
+{
+    auto* button = new QToolButton(parent);
+    button->setAutoRaise(true);
+    button->setFixedSize(width, height);
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+/** The stick button's four glyphs: up, disabled, pressed (while held), down. */
+QIcon StickIcon()
+{
+    QIcon icon;
+    icon.addFile(Views::FindPicturePath(QStringLiteral("GlyphStickUp")), {}, QIcon::Normal,
+                 QIcon::Off);
+    icon.addFile(Views::FindPicturePath(QStringLiteral("GlyphStickDisabled")), {}, QIcon::Disabled,
+                 QIcon::Off);
+    icon.addFile(Views::FindPicturePath(QStringLiteral("GlyphStickPressed")), {}, QIcon::Active,
+                 QIcon::Off);
+    icon.addFile(Views::FindPicturePath(QStringLiteral("GlyphStickDown")), {}, QIcon::Normal,
+                 QIcon::On);
+    icon.addFile(Views::FindPicturePath(QStringLiteral("GlyphStickDisabled")), {}, QIcon::Disabled,
+                 QIcon::On);
+    return icon;
+}
+
+} // namespace
+
+TMainForm::TMainForm(Model::IDesktopShell* shell, QWidget* parent)
+    : QWidget(parent), mModel(shell), mDecorator([this] {
+          return mUserSettings != nullptr && mUserSettings->GetIsDrawingReflectionEnabled();
+      }),
+      mFactory(
+          mPictures, &mDragDropManager,
+          [this](QPainter& canvas, const Views::TRect& inner) { DecorateRect(canvas, inner); }),
+      mClient(new PanelClient(*this)), mBtnStick(FlatButton(mClient, 23, 24)),
+      mBtnAdd(FlatButton(mClient, 23, 24)), mLbLink(new QLabel(mClient)),
+      mBtnShowAdMenu(FlatButton(mClient, 21, 22))
+{
+    SCOPE_TRACE("TMainForm::TMainForm");
+    setWindowTitle(QStringLiteral("Pellavo"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+    setContentsMargins(kBorderWidth, kBorderWidth, kBorderWidth, kBorderWidth);
+    mClient->move(kBorderWidth, kBorderWidth);
+
+    mBtnStick->setCheckable(true);
+    mBtnStick->setIcon(StickIcon());
+    mBtnStick->setIconSize({14, 14});
+    mBtnStick->setToolTip(QStringLiteral("Enable/disable auto hide"));
+    connect(mBtnStick, &QToolButton::clicked, this, [this] { mBtnStickClick(); });
+    mBtnAdd->setIcon(QIcon(Views::FindPicturePath(QStringLiteral("GlyphAdd"))));
+    mBtnAdd->setIconSize({14, 14});
+    mBtnAdd->setToolTip(QStringLiteral("Add a new group"));
+    mBtnShowAdMenu->setIcon(QIcon(Views::FindPicturePath(QStringLiteral("GlyphAd"))));
+    mBtnShowAdMenu->setIconSize({16, 16});
+
+    QFont linkFont(QStringLiteral("Verdana"));
+    linkFont.setPixelSize(13);
+    linkFont.setUnderline(true);
+    mLbLink->setFont(linkFont);
+    mLbLink->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    mLbLink->setCursor(Qt::PointingHandCursor);
+    mLbLink->setText(QStringLiteral("Get More Apps ..."));
+    mLbLink->adjustSize();
+
+    mMouseRouter = std::make_unique<PanelMouseRouter>(mView, mDragDropManager, mClient);
+    mMouseRouter->mOnBringToFront = [this](Views::TPoint point) { OnBringToFront(point); };
+    mMouseRouter->mOnRequestToHide = [this] { mRequestToHide.Raise(this, nullptr); };
+    mMouseRouter->mOnBusyCursor = [](bool busy) {
+        if (busy)
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QGuiApplication::restoreOverrideCursor();
+    };
+    mDropTarget = std::make_unique<PanelDropTarget>(mView, mDragDropManager, mClient);
+    mResizer = std::make_unique<FrameResizer>(*this, kBorderWidth);
+}
+
+TMainForm::~TMainForm()
+{
+    SCOPE_TRACE("~TMainForm::TMainForm");
+    // The group views point into the model's groups: they go first.
+    mView.mChildren.clear();
+    mGroupViews.clear();
+}
+
+void TMainForm::SetAppDataFolder(const QString& folder)
+{
+    mAppDataFolder = folder;
+}
+
+QWidget* TMainForm::Client() const
+{
+    return mClient;
+}
+
+void TMainForm::showEvent(QShowEvent* /*event*/)
+{
+    // The show sequence runs once: later the slide only moves the panel.
+    if (mIsShown)
+        return;
+    mIsShown = true;
+    FormShow();
+}
+
+void TMainForm::FormShow()
+{
+    SCOPE_TRACE("TMainForm::FormShow");
+    QString dataRoot = mAppDataFolder;
+    if (!dataRoot.endsWith(QLatin1Char('/')))
+        dataRoot += QLatin1Char('/');
+    dataRoot += QStringLiteral("Data");
+    mModel.Open(dataRoot);
+    mModel.LoadGroups();
+
+    mView.mIsBuffered = false;
+    mView.mBackground = &mPictures.PanelBackground();
+    mView.SetDragDropManager(&mDragDropManager);
+    mView.mOnInvalidate = [this](Views::IElementView* view, bool flag) {
+        OnElementViewInvalidate(view, flag);
+    };
+    mView.mOnContextMenu = [](Views::PellavoView* /*view*/, Views::TPoint /*point*/) {};
+
+    for (const auto& group : mModel.Groups()) {
+        mView.AddChild(CreateLinkGroupView(group.get()));
+        mView.UpdateLayout();
+    }
+
+    if (mCultureManager != nullptr) {
+        mBtnAdd->setToolTip(mCultureManager->GetText(L"MainWindow_Btn_AddNewGroup"));
+        mBtnStick->setToolTip(mCultureManager->GetText(L"MainWindow_Btn_EnableOrDisableAutoHide"));
+        mView.mEmptyHint = mCultureManager->GetText(L"MainWindow_AddNewGroupTip");
+    }
+    mDropTarget->SetOsSpecific(mOsSpecific);
+}
+
+Views::LinkGroupView* TMainForm::CreateLinkGroupView(Model::LinkGroupModel* group)
+{
+    auto view = mFactory.Create(group, [this](Views::LinkGroupView& created) {
+        created.mOnInvalidate = [this](Views::IElementView* element, bool flag) {
+            OnElementViewInvalidate(element, flag);
+        };
+        created.mOnLinkGroupContextMenu = [](Views::LinkGroupView*, Views::TPoint) {};
+        created.mOnLinkItemContextMenu = [](Views::LinkGroupView*, int, Views::TPoint) {};
+        created.mOnShowToolTip = [this](Views::LinkGroupView* source, const QString& text,
+                                        Views::TPoint point) {
+            OnShowLinkItemTip(source, text, point);
+        };
+        created.mOnHideToolTip = [this] { OnHideLinkItemTip(); };
+        // A drag from another program holds the button in that program, not here.
+        created.mIsLeftButtonDown = [this] {
+            return (QGuiApplication::mouseButtons() & Qt::LeftButton) != 0 ||
+                   mDropTarget->IsActive();
+        };
+    });
+    mGroupViews.push_back(std::move(view));
+    return mGroupViews.back().get();
+}
+
+void TMainForm::DecorateRect(QPainter& canvas, const Views::TRect& inner)
+{
+    SCOPE_TRACE("TMainForm::DecorateRect");
+    mDecorator.DecorateRect(canvas, inner);
+}
+
+void TMainForm::FormPaint(QPaintEvent* event)
+{
+    SCOPE_TRACE("TMainForm::FormPaint");
+    QPainter painter(mClient);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const QRect clip = event->rect();
+    painter.fillRect(clip, kPanelColour);
+    mView.Paint(painter,
+                {clip.left(), clip.top(), clip.left() + clip.width(), clip.top() + clip.height()});
+}
+
+void TMainForm::paintEvent(QPaintEvent* /*event*/)
+{
+    // Only the sizing border shows of the window itself.
+    QPainter painter(this);
+    painter.fillRect(rect(), kBorderColour);
+}
+
+void TMainForm::FormResize()
+{
+    SCOPE_TRACE("TMainForm::FormResize");
+    mView.SetRect({0, 0, mClient->width(), mClient->height()});
+    mView.mIsContentDirty = true;
+    PlaceButtons();
+    mClient->update();
+}
+
+void TMainForm::PlaceButtons()
+{
+    const int w = mClient->width();
+    const int h = mClient->height();
+    mBtnStick->move(w - 37 - mBtnStick->width(), h - 2 - mBtnStick->height());
+    mBtnAdd->move(w - 8 - mBtnAdd->width(), h - 2 - mBtnAdd->height());
+    mLbLink->move(28, h - 4 - mLbLink->height());
+    mBtnShowAdMenu->move(2, h - mBtnShowAdMenu->height());
+}
+
+void TMainForm::resizeEvent(QResizeEvent* /*event*/)
+{
+    mClient->setGeometry(contentsRect());
+}
+
+void TMainForm::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        mResizer->Press(event->position().toPoint(), event->globalPosition().toPoint());
+}
+
+void TMainForm::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!mResizer->Move(event->globalPosition().toPoint()))
+        setCursor(mResizer->CursorAt(event->position().toPoint()));
+}
+
+void TMainForm::mouseReleaseEvent(QMouseEvent* /*event*/)
+{
+    mResizer->Release();
+}
+
+void TMainForm::FormMouseDown(QMouseEvent* event)
+{
+    mMouseRouter->Press(ToPoint(event->position()), event->button(),
+                        event->type() == QEvent::MouseButtonDblClick);
+}
+
+void TMainForm::FormMouseMove(QMouseEvent* event)
+{
+    const bool leftHeld = (QGuiApplication::mouseButtons() & Qt::LeftButton) != 0;
+    mMouseRouter->Move(ToPoint(event->position()), leftHeld);
+}
+
+void TMainForm::FormMouseUp(QMouseEvent* event)
+{
+    mMouseRouter->Release(ToPoint(event->position()), event->button());
+}
+
+void TMainForm::FormContextPopup(QContextMenuEvent* event)
+{
+    mMouseRouter->ContextMenu({event->pos().x(), event->pos().y()});
+}
+
+void TMainForm::OnBringToFront(Views::TPoint point)
+{
+    Views::IElementView* front = mView.BringToFront(point.x, point.y);
+    for (const auto& view : mGroupViews) {
+        if (view.get() == front) {
+            mModel.BringToFront(view->mGroup);
+            break;
+        }
+    }
+}
+
+void TMainForm::OnElementViewInvalidate(Views::IElementView* view, bool /*flag*/)
+{
+    Views::InvalidateRect(mClient, view->GetPaintRect());
+}
+
+void TMainForm::OnShowLinkItemTip(Views::LinkGroupView* /*view*/, const QString& text,
+                                  Views::TPoint point)
+{
+    QToolTip::showText(mClient->mapToGlobal(QPoint(point.x, point.y)), text, mClient);
+}
+
+void TMainForm::OnHideLinkItemTip()
+{
+    QToolTip::hideText();
+}
+
+void TMainForm::mBtnStickClick()
+{
+    SCOPE_TRACE("TMainForm::mBtnStickClick");
+    Corvex::Common::Logging::LogInf("TMainForm::mBtnStickClick",
+                                    Corvex::Common::Logging::kUserMarker);
+    if (mOnChangeStick)
+        mOnChangeStick(mBtnStick->isChecked());
+}
+
+void TMainForm::ShowAdLink(int index)
+{
+    if (mAdItems == nullptr || index < 0 || index >= static_cast<int>(mAdItems->size()))
+        return;
+    const AdItem& item = (*mAdItems)[static_cast<std::size_t>(index)];
+    mLbLink->setText(item.Text);
+    mLbLink->setToolTip(item.Tooltip);
+    mLbLink->adjustSize();
+    PlaceButtons();
+}
+
+} // namespace Pellavo::Forms

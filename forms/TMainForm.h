@@ -1,0 +1,134 @@
+#pragma once
+
+// The panel: the large window that slides out of the edge button and shows the groups. It
+// owns the launcher model, the root view, one view per group and the drag-and-drop holder,
+// and turns its window's paint, mouse and drop events into view operations. Its sizing
+// border lies around the client area, which a child widget covers.
+
+#include "forms/PanelMouseRouter.h"
+#include "model/PellavoModel.h"
+#include "toolkit/lang/CallableSlot.h"
+#include "toolkit/lang/TkEvent.h"
+#include "views/DragDropManager.h"
+#include "views/FrameDecorator.h"
+#include "views/GroupViewFactory.h"
+#include "views/PanelPictures.h"
+#include "views/PellavoView.h"
+
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+class ICultureManager;
+class IUserSettings;
+class QLabel;
+class QToolButton;
+
+namespace Pellavo::Model {
+class IDesktopShell;
+class LinkGroupModel;
+} // namespace Pellavo::Model
+
+namespace Pellavo::Os {
+class IOsSpecific;
+}
+
+namespace Pellavo::Views {
+class LinkGroupView;
+}
+
+namespace Pellavo::Forms {
+
+struct AdItem;
+class FrameResizer;
+class PanelClient;
+class PanelDropTarget;
+
+class TMainForm final : public QWidget
+{
+public:
+    /** The shell reaches the desktop for every group and shortcut; not owned. */
+    explicit TMainForm(Model::IDesktopShell* shell, QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    TMainForm(const TMainForm&) = delete;
+    TMainForm& operator=(const TMainForm&) = delete;
+
+    /** The application folder; the model's data root is its "Data" subfolder. */
+    void SetAppDataFolder(const QString& folder);
+
+    /** Shows the promotional entry at index under the link label. */
+    void ShowAdLink(int index);
+
+    /** Makes a group view for the group with every callback of the panel bound. */
+    Views::LinkGroupView* CreateLinkGroupView(Model::LinkGroupModel* group);
+
+    /** The client area's widget, where the views paint and take input. */
+    QWidget* Client() const;
+
+    // Handed over by the edge window before the first show; none is owned.
+    IUserSettings* mUserSettings = nullptr;
+    ICultureManager* mCultureManager = nullptr;
+    Os::IOsSpecific* mOsSpecific = nullptr;
+    const std::vector<AdItem>* mAdItems = nullptr;
+    Corvex::Lang::CallableSlot<void(bool stick)> mOnChangeStick;
+    Corvex::Lang::CallableSlot<void()> mOnRequestExitApplication;
+
+    /** Raised with (the panel, null) to ask the edge window to slide the panel away. */
+    Corvex::Lang::TkEvent<void*, void*> mRequestToHide;
+
+    // The client widget's events, in client coordinates.
+    void FormPaint(QPaintEvent* event);
+    void FormResize();
+    void FormMouseDown(QMouseEvent* event);
+    void FormMouseMove(QMouseEvent* event);
+    void FormMouseUp(QMouseEvent* event);
+    void FormContextPopup(QContextMenuEvent* event);
+
+    /** Draws a group's frame: the group views' mOnDecorate. */
+    void DecorateRect(QPainter& canvas, const Views::TRect& inner);
+
+    /** The root view and the model, for the window's own tests. */
+    Views::PellavoView& RootView() { return mView; }
+    Model::PellavoModel& Model() { return mModel; }
+    PanelDropTarget& DropTarget() { return *mDropTarget; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void FormShow();
+    void OnElementViewInvalidate(Views::IElementView* view, bool flag);
+    void OnShowLinkItemTip(Views::LinkGroupView* view, const QString& text, Views::TPoint point);
+    void OnHideLinkItemTip();
+    void mBtnStickClick();
+    void OnBringToFront(Views::TPoint point);
+    void PlaceButtons();
+
+    Model::PellavoModel mModel;
+    Views::PellavoView mView;
+    Views::DragDropManager mDragDropManager;
+    Views::PanelPictures mPictures;
+    Views::FrameDecorator mDecorator;
+    Views::GroupViewFactory mFactory;
+    std::vector<std::unique_ptr<Views::LinkGroupView>> mGroupViews;
+    QString mAppDataFolder;
+    bool mIsShown = false;
+
+    PanelClient* mClient;
+    QToolButton* mBtnStick;
+    QToolButton* mBtnAdd;
+    QLabel* mLbLink;
+    QToolButton* mBtnShowAdMenu;
+    std::unique_ptr<PanelMouseRouter> mMouseRouter;
+    std::unique_ptr<PanelDropTarget> mDropTarget;
+    std::unique_ptr<FrameResizer> mResizer;
+};
+
+} // namespace Pellavo::Forms

@@ -1,0 +1,16 @@
+#pragma once
+
+// The variant that leaves the drop effect as the drag source offered it.
+
+#include "os/IOsSpecific.h"
+
+namespace Pellavo::Os {
+
+class WinXPSpecific final : public IOsSpecific
+{
+public:
+    /** Leaves the effect unchanged. */
+    void AdjustDropEffect(Qt::DropAction* effect) override;
+};
+
+} // namespace Pellavo::Os

@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# Runs Pellavo on the virtual screen that tests/e2e/run-under-x.sh prepared (DISPLAY, HOME
+# and XDG_RUNTIME_DIR are private), with six groups of shortcuts to files of this machine:
+# screenshots of the hidden and the opened panel go to BUILD_DIR/demo-closed.png and
+# BUILD_DIR/demo-open.png.
+#
+#     tests/e2e/run-under-x.sh scripts/demo.sh BUILD_DIR
+set -euo pipefail
+build=${1:?usage: demo.sh BUILD_DIR}
+data="$HOME/Documents/Pellavo/Data"
+files="$HOME/Files"
+
+# The six preset groups of a first run, then a few shortcuts in each.
+"$build/bin/pellavo-render" "$data" "$HOME/first.png" >/dev/null
+mkdir -p "$files/Projects" "$files/Music" "$files/Photos"
+for name in "Quarterly report.pdf" "Notes.txt" "Budget.ods" "Holiday.png" "Song.mp3" \
+            "Letter.odt" "Index.html"; do
+    : >"$files/$name"
+done
+mapfile -t groups < <(sed -n 's/^[0-9]*=//p' "$data/groups.txt")
+apps=(/usr/share/applications/*.desktop)
+add() { # group target...
+    local folder="$data/$1"
+    shift
+    local i=0
+    for target in "$@"; do
+        "$build/bin/pellavo-shortcut" create "$folder/$(printf 'link%02d' "$i").lnk" "$target" \
+            >/dev/null
+        i=$((i + 1))
+    done
+}
+add "${groups[0]}" "${apps[@]:0:5}"
+add "${groups[1]}" "$files/Notes.txt" "$files/Letter.odt" "$files/Quarterly report.pdf"
+add "${groups[2]}" "$files/Projects" "$files/Music" "$files/Photos" "$files/Budget.ods"
+add "${groups[3]}" "$files/Holiday.png" "$files/Song.mp3"
+add "${groups[4]}" "$files/Index.html" "https://example.org/"
+add "${groups[5]}" "$files/Projects" "$files/Notes.txt"
+
+"$build/bin/pellavo" &
+pid=$!
+trap 'kill "$pid" 2>/dev/null || true' EXIT
+
+# Where the X server has a window: "x y width height", or nothing yet.
+geometry() {
+    xwininfo -name "$1" 2>/dev/null | awk '
+        /Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+        /Width:/ {w=$NF} /Height:/ {h=$NF} END {if (w) print x, y, w, h}'
+}
+# Waits until the panel's top is where the test says (at most 10 s).
+wait_panel() { # predicate on $top and $height
+    for _ in $(seq 200); do
+        read -r _ top _ height <<<"$(geometry Pellavo)" || true
+        if [ -n "${top:-}" ] && eval "$1"; then
+            return 0
+        fi
+        sleep 0.05
+    done
+    echo "demo: the panel did not slide as expected" >&2
+    return 1
+}
+
+wait_panel '[ "$top" -lt 0 ] && [ "$top" -eq $((-10 - height)) ]'
+import -window root "$build/demo-closed.png"
+read -r bx by bw bh <<<"$(geometry EdgeForm)"
+# The button shows only its lowest rows at the top of the screen: click there.
+xdotool mousemove $((bx + bw / 2)) $((by + bh - 2)) click 1
+wait_panel '[ "$top" -ge 0 ]'
+sleep 0.5
+import -window root "$build/demo-open.png"
+xdotool mousemove $((bx + bw / 2)) $((by + bh + 300))
+sleep 0.2
+import -window root "$build/demo-open.png"
+echo "wrote $build/demo-closed.png and $build/demo-open.png"
+kill -TERM "$pid"
+wait "$pid"
