@@ -1,0 +1,237 @@
+// The two windows offscreen, on real data folders in a temporary home: the panel's show
+// sequence, its client rectangle, its drop target and stick button; the edge window's close,
+// which stores the positions.
+
+#include "forms/PanelDropTarget.h"
+#include "forms/TEdgeForm.h"
+#include "forms/TMainForm.h"
+#include "model/LinkGroupModel.h"
+#include "model/LinkItemModel.h"
+#include "model/PellavoModel.h"
+#include "model/ShellUtilities.h"
+#include "settings/CultureManager.h"
+#include "toolkit/ini/IniFile.h"
+#include "views/LinkGroupView.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+namespace Pellavo::Forms {
+namespace {
+
+/** A data root with groups whose settings place them apart; each group holds its shortcuts
+    to small files. */
+class DataFolder
+{
+public:
+    explicit DataFolder(const QString& appFolder) : mRoot(appFolder + QStringLiteral("/Data"))
+    {
+        QDir().mkpath(mRoot);
+        Corvex::Common::IniFile(mRoot + QStringLiteral("/groups.txt"))
+            .WriteInteger(QStringLiteral("Group"), QStringLiteral("Count"), 0);
+    }
+
+    /** A group at (x, y) with n shortcuts; answers its folder. */
+    QString AddGroup(const QString& name, int x, int y, int n)
+    {
+        Model::PellavoModel model;
+        model.Open(mRoot);
+        model.LoadGroups();
+        Model::LinkGroupModel* group = model.AddGroup(name);
+        group->mSettings.X = x;
+        group->mSettings.Y = y;
+        group->mSettings.Column = 4;
+        group->mSettings.IsLarge = true;
+        group->mSettings.BackgroundIndex = 1;
+        group->mSettings.Save();
+        for (int i = 0; i < n; ++i)
+            group->AddLinkAndSave(Shortcut(group->mFolder, name + QString::number(i)));
+        return group->mFolder;
+    }
+
+    QString Shortcut(const QString& folder, const QString& name) const
+    {
+        const QString target = mRoot + QStringLiteral("/../") + name + QStringLiteral(".txt");
+        QFile file(target);
+        if (file.open(QIODevice::WriteOnly))
+            file.write("x");
+        const QString link = folder + QLatin1Char('/') + name + QStringLiteral(".lnk");
+        EXPECT_TRUE(Model::CreateShortcutToPath(link, QFileInfo(target).absoluteFilePath()));
+        return link;
+    }
+
+    QString mRoot;
+};
+
+class PanelTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(mHome.isValid());
+        mAppFolder = mHome.filePath(QStringLiteral("Pellavo"));
+        mData = std::make_unique<DataFolder>(mAppFolder);
+        mCulture.Initialize();
+        LoadCultureTexts(mCulture, QStringLiteral("CultureText"));
+    }
+
+    std::unique_ptr<TMainForm> ShowPanel(int width, int height)
+    {
+        auto panel = std::make_unique<TMainForm>(nullptr);
+        panel->SetAppDataFolder(mAppFolder);
+        panel->mCultureManager = &mCulture;
+        panel->resize(width, height);
+        panel->show();
+        return panel;
+    }
+
+    QTemporaryDir mHome;
+    QString mAppFolder;
+    std::unique_ptr<DataFolder> mData;
+    CultureManager mCulture;
+};
+
+TEST_F(PanelTest, ShowsTheGroupsInListOrderAndFillsItsClientArea)
+{
+    mData->AddGroup(QStringLiteral("a"), 10, 10, 2);
+    mData->AddGroup(QStringLiteral("b"), 300, 10, 1);
+    mData->AddGroup(QStringLiteral("c"), 10, 300, 0);
+    const auto panel = ShowPanel(800, 600);
+
+    const auto& children = panel->RootView().Children();
+    ASSERT_EQ(children.size(), 3u);
+    const auto& groups = panel->Model().Groups();
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        const auto* view = dynamic_cast<const Views::LinkGroupView*>(children[i]);
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->mGroup, groups[i].get()) << i;
+        EXPECT_FALSE(view->mIsBuffered);
+    }
+    EXPECT_EQ(panel->RootView().mEmptyHint,
+              mCulture.GetText(QStringLiteral("MainWindow_AddNewGroupTip")));
+
+    // The sizing border lies around the client area, which the root view covers exactly.
+    const QWidget* client = panel->Client();
+    EXPECT_EQ(client->geometry(), QRect(4, 4, 792, 592));
+    EXPECT_EQ(panel->RootView().GetRect(), (Views::TRect{0, 0, 792, 592}));
+    panel->resize(640, 480);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(panel->RootView().GetRect(), (Views::TRect{0, 0, 632, 472}));
+}
+
+TEST_F(PanelTest, StickButtonReportsItsDownState)
+{
+    const auto panel = ShowPanel(800, 600);
+    std::vector<bool> reported;
+    panel->mOnChangeStick = [&](bool stick) { reported.push_back(stick); };
+    auto* stick = panel->findChildren<QToolButton*>().at(0);
+    ASSERT_TRUE(stick->isCheckable());
+    stick->click();
+    stick->click();
+    EXPECT_EQ(reported, (std::vector<bool>{true, false}));
+}
+
+struct DropCase
+{
+    const char* name;
+    bool onGroup;   // over the group's first cell, or over the background
+    bool leftHalf;  // the cell's left half inserts before it
+    int expectedAt; // where the new shortcut lands; -1: nothing added
+};
+
+class PanelDropTest : public PanelTest, public ::testing::WithParamInterface<DropCase>
+{
+};
+
+TEST_P(PanelDropTest, AFileDroppedFromOutsideBecomesAShortcutAtTheDropPosition)
+{
+    const DropCase& c = GetParam();
+    const QString folder = mData->AddGroup(QStringLiteral("g"), 20, 20, 2);
+    const auto panel = ShowPanel(800, 600);
+    auto* view = dynamic_cast<Views::LinkGroupView*>(panel->RootView().Children().at(0));
+    ASSERT_NE(view, nullptr);
+
+    const QString dropped = mHome.filePath(QStringLiteral("Dropped.txt"));
+    QFile file(dropped);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(dropped)});
+
+    const Views::TPoint origin = view->GetGridOrigin();
+    const Views::TRect cell = view->mCells.at(0);
+    const Views::TPoint point =
+        c.onGroup ? Views::TPoint{origin.x + cell.Left + (c.leftHalf ? 2 : cell.Width() - 2),
+                                  origin.y + cell.Top + cell.Height() / 2}
+                  : Views::TPoint{700, 550};
+    PanelDropTarget& target = panel->DropTarget();
+    EXPECT_EQ(target.DragEnter(&data, Qt::CopyAction), Qt::LinkAction);
+    EXPECT_TRUE(target.IsActive());
+    target.DragOver(point, Qt::CopyAction);
+    EXPECT_EQ(target.Drop(&data, point, Qt::CopyAction), Qt::LinkAction);
+    EXPECT_FALSE(target.IsActive());
+
+    Model::LinkGroupModel& group = *panel->Model().Groups().at(0);
+    if (c.expectedAt < 0) {
+        EXPECT_EQ(group.Count(), 2);
+        return;
+    }
+    ASSERT_EQ(group.Count(), 3);
+    const QString added = group.Item(c.expectedAt)->mPath;
+    EXPECT_EQ(QFileInfo(added).dir().absolutePath(), QDir(folder).absolutePath());
+    EXPECT_EQ(group.Item(c.expectedAt)->GetTargetPath(), dropped);
+    // The list on disk holds it at the same place.
+    EXPECT_EQ(Corvex::Common::IniFile(folder + QStringLiteral("/config.txt"))
+                  .ReadString(QStringLiteral("Link"), QString::number(c.expectedAt), {}),
+              QFileInfo(added).fileName());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PanelDropTest,
+                         ::testing::Values(DropCase{"BeforeTheFirst", true, true, 0},
+                                           DropCase{"AfterTheFirst", true, false, 1},
+                                           DropCase{"OnTheBackground", false, false, -1}),
+                         [](const ::testing::TestParamInfo<DropCase>& info) {
+                             return info.param.name;
+                         });
+
+// Closing stores the button's left edge with y = 500 and the panel's bounds, wherever the
+// slide has left the panel.
+TEST(EdgeWindowTest, ClosingStoresThePositions)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    qputenv("HOME", QFile::encodeName(home.path()));
+    const QString settings = home.filePath(QStringLiteral("Documents/Pellavo/Settings.ini"));
+    {
+        TEdgeForm edge;
+        edge.show();
+        ASSERT_NE(edge.MainForm(), nullptr);
+        EXPECT_EQ(edge.geometry(), QRect(300, 5 - 77, 100, 77));
+        // The first ticks slide the panel up out of view.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return edge.Slide().mState == SlideAnimationManager::Hidden; }, 5000));
+        EXPECT_EQ(edge.MainForm()->geometry().top(), -10 - 600);
+        edge.move(123, edge.y());
+        edge.MainForm()->resize(700, 500);
+        edge.close();
+    }
+    Corvex::Common::IniFile ini(settings);
+    EXPECT_EQ(
+        ini.ReadInteger(QStringLiteral("StartButtonForm"), QStringLiteral("StartButtonPos"), 0),
+        123 * 100000 + 500);
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("MainForm"), QStringLiteral("WindowSize"), 0),
+              700 * 100000 + 500);
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("MainForm"), QStringLiteral("WindowPosY"), 0), -610);
+}
+
+} // namespace
+} // namespace Pellavo::Forms
