@@ -103,6 +103,9 @@ TEdgeForm::~TEdgeForm()
     // The panel goes first, as the application destroys it before its main window.
     mMainForm.reset();
     {
+        SCOPE_TRACE("TEdgeForm::FormDestroy");
+    }
+    {
         SCOPE_TRACE("~TEdgeForm::TEdgeForm");
     }
     Logging::CloseLoggers("~TEdgeForm::TEdgeForm");
@@ -111,6 +114,10 @@ TEdgeForm::~TEdgeForm()
 void TEdgeForm::FormCreate()
 {
     SCOPE_TRACE("TEdgeForm::FormCreate");
+    {
+        // The window is made by Qt with its own parameters, which are left as they are.
+        SCOPE_TRACE("TEdgeForm::CreateParams");
+    }
     setAcceptDrops(true);
     mWindowSystem->MakeEdgeWindow(this);
     mSlideAnimationTimer.stop();

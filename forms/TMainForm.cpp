@@ -115,10 +115,23 @@ TMainForm::TMainForm(Model::IDesktopShell* shell, QWidget* parent)
     };
     mDropTarget = std::make_unique<PanelDropTarget>(mView, mDragDropManager, mClient);
     mResizer = std::make_unique<FrameResizer>(*this, kBorderWidth);
+    FormCreate();
+}
+
+void TMainForm::FormCreate()
+{
+    SCOPE_TRACE("TMainForm::FormCreate");
+    {
+        // The window is made by Qt with its own parameters, which are left as they are.
+        SCOPE_TRACE("TMainForm::CreateParams");
+    }
 }
 
 TMainForm::~TMainForm()
 {
+    {
+        SCOPE_TRACE("TMainForm::FormDestroy");
+    }
     SCOPE_TRACE("~TMainForm::TMainForm");
     // The group views point into the model's groups: they go first.
     mView.mChildren.clear();

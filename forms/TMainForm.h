@@ -103,6 +103,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void FormCreate();
     void FormShow();
     void OnElementViewInvalidate(Views::IElementView* view, bool flag);
     void OnShowLinkItemTip(Views::LinkGroupView* view, const QString& text, Views::TPoint point);
