@@ -211,12 +211,17 @@ void LinkGroupModel::RemoveLink(int index)
         return;
     const auto at = mItems.begin() + index;
     const QString path = (*at)->mPath;
-    // Only a file directly in the group folder is ever deleted; the shortcut's target is not.
-    if (QDir::cleanPath(QFileInfo(path).absolutePath()) ==
+    // Only a file directly in the group folder is ever deleted; the shortcut's target is not,
+    // nor a file in a group folder that is a link out of the write root.
+    if (QDir::cleanPath(QFileInfo(path).absolutePath()) !=
         QDir::cleanPath(QFileInfo(mFolder).absoluteFilePath()))
-        QFile::remove(path);
-    else
         Logging::LogErr("LinkGroupModel::RemoveLink", "kept ", path, ": not in ", mFolder);
+    else if (const WriteRoot::Verdict verdict = mWriteRoot.CheckFolder(mFolder);
+             verdict != WriteRoot::Verdict::Admitted)
+        Logging::LogErr("LinkGroupModel::RemoveLink", "kept ", path, ": ",
+                        WriteRoot::Describe(verdict));
+    else
+        QFile::remove(path);
     mItems.erase(at);
     SaveConfig();
 }

@@ -140,6 +140,7 @@ TEST_F(WriteConfinementTest, LinksOutOfTheDataFolderAreReadButNeverWrittenThroug
              group->AddLinkFile(Outside() + "/source.lnk", 0);
              group->mSettings.Save();
              group->MoveLink(0, 2);
+             group->RemoveLink(0);
          },
          [](const PellavoModel& model) {
              ASSERT_EQ(model.Groups().size(), 1u);

@@ -49,6 +49,20 @@ int OpenNonBlocking(const QByteArray& path, int flags, Status& status)
     return fd;
 }
 
+/** Opened when the root admits writing path; otherwise why not. */
+Status Admission(const WriteRoot& root, const QString& path)
+{
+    switch (root.Check(path)) {
+    case WriteRoot::Verdict::Admitted:
+        return Status::Opened;
+    case WriteRoot::Verdict::NotRegular:
+        return Status::NotRegular;
+    case WriteRoot::Verdict::Outside:
+        break;
+    }
+    return Status::Refused;
+}
+
 } // namespace
 
 Status RegularFile::OpenForReading(QFile& file, const QString& path)
@@ -76,11 +90,9 @@ Status RegularFile::Read(const QString& path, qint64 maxBytes, QByteArray& bytes
 
 int RegularFile::OpenForAppending(const QString& path, const WriteRoot& root, Status& status)
 {
-    if (!root.Admits(path)) {
-        status = root.Check(path) == WriteRoot::Verdict::NotRegular ? Status::NotRegular
-                                                                    : Status::Refused;
+    status = Admission(root, path);
+    if (status != Status::Opened)
         return -1;
-    }
     const QByteArray native = QFile::encodeName(path);
     // O_NOFOLLOW: a link put in place after the check is not followed either.
     int fd =
@@ -114,8 +126,8 @@ int RegularFile::OpenForAppending(const QString& path, const WriteRoot& root, St
 
 Status RegularFile::WriteNew(const QString& path, const QByteArray& bytes, const WriteRoot& root)
 {
-    if (!root.Admits(path))
-        return Status::Refused;
+    if (const Status admission = Admission(root, path); admission != Status::Opened)
+        return admission;
     const QByteArray native = QFile::encodeName(path);
     const int fd = ::open(native.constData(),
                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0644);
