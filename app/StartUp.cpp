@@ -6,11 +6,11 @@
 #include "platform/system/MachineInfo.h"
 #include "toolkit/common/DateTime.h"
 #include "toolkit/common/WindowsFileVersionInfoReader.h"
+#include "toolkit/common/WriteRoot.h"
 #include "toolkit/logging/FileAppender.h"
 #include "toolkit/logging/Log.h"
 #include "toolkit/logging/ScopeTrace.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 namespace Pellavo::App {
@@ -24,7 +24,10 @@ void SetUpFoldersAndLogging()
     const QString logFolder = Platform::LogFolder();
     // A fresh home may have no Documents folder yet, so the parents are created as well.
     Platform::EnsureFolder(appFolder);
-    QDir().mkdir(logFolder);
+    // The log is written only inside the application folder: a Log folder that is a link
+    // out of it leaves this run without a log file rather than writing elsewhere.
+    const Corvex::Common::WriteRoot root(appFolder);
+    Platform::EnsureFolder(logFolder, root);
 
     SetLogLevel(kLevelInfo);
     if (QFileInfo::exists(logFolder + QStringLiteral("/debug.txt")))
@@ -34,6 +37,7 @@ void SetUpFoldersAndLogging()
     auto appender = std::make_unique<FileAppender>();
     appender->SetFileName(logFolder + QLatin1Char('/') +
                           dateTime.Format(dateTime.Now(), QStringLiteral("%y%m%d-%H%M%S.log")));
+    appender->SetWriteRoot(root);
     appender->Open();
     RegisterAppender(std::move(appender));
 }

@@ -3,6 +3,7 @@
 #include "model/LinkItemModel.h"
 #include "model/PellavoModel.h"
 #include "model/StoredList.h"
+#include "toolkit/common/RegularFile.h"
 #include "toolkit/ini/IniFile.h"
 #include "toolkit/logging/Log.h"
 
@@ -15,6 +16,8 @@
 namespace Pellavo::Model {
 
 using Corvex::Common::IniDocument;
+using Corvex::Common::RegularFile;
+using Corvex::Common::WriteRoot;
 namespace Logging = Corvex::Common::Logging;
 
 namespace {
@@ -23,6 +26,8 @@ const QString kLink = QStringLiteral("Link");
 const QString kToolTip = QStringLiteral("LinkIsShowingToolTip");
 const QString kCount = QStringLiteral("Count");
 const QString kLnkSuffix = QStringLiteral(".lnk");
+// Shortcut files are small; a larger source is no shortcut a drop made.
+constexpr qint64 kMaxShortcutCopy = 4 * 1024 * 1024;
 
 QString ConfigPath(const QString& folder)
 {
@@ -58,8 +63,19 @@ LinkGroupModel::~LinkGroupModel() = default;
 
 void LinkGroupModel::Load(const QString& folder)
 {
+    Load(folder, WriteRoot());
+}
+
+void LinkGroupModel::Load(const QString& folder, WriteRoot root)
+{
     mFolder = folder;
+    mWriteRoot = std::move(root);
     mSettings.FilePath = mFolder + QStringLiteral("/settings.txt");
+    mSettings.Root = mWriteRoot;
+    if (mWriteRoot.IsConfined()) {
+        IniDocument::RemoveStaleSaves(ConfigPath(mFolder), mWriteRoot);
+        IniDocument::RemoveStaleSaves(mSettings.FilePath, mWriteRoot);
+    }
     mSettings.Load();
     LoadLinks();
 }
@@ -115,10 +131,8 @@ bool LinkGroupModel::SaveConfig() const
     config.EraseSection(kToolTip);
     for (int i = 0; i < Count(); ++i)
         config.WriteBool(kToolTip, QString::number(i), Item(i)->mIsShowingToolTip);
-    const bool saved = config.Save(configPath);
-    if (!saved)
-        Logging::LogErr("LinkGroupModel::SaveConfig", "could not write ", configPath);
-    return saved;
+    // A refusal or failure is logged by the save, naming the file.
+    return config.Save(configPath, mWriteRoot);
 }
 
 LinkItemModel* LinkGroupModel::AddLink(const QString& path)
@@ -157,10 +171,18 @@ LinkItemModel* LinkGroupModel::AddLinkFile(const QString& source, int position)
         name = base + QStringLiteral(" copy") + QString::number(k) + kLnkSuffix;
         destination = mFolder + QLatin1Char('/') + name;
     }
-    // QFile::copy refuses an existing destination, as the free-name search expects.
-    if (!QFile::copy(source, destination))
+    // The copy is a new file, never written through a link nor over a name taken since the
+    // free-name search; the source is read only when it is a regular file.
+    QByteArray bytes;
+    const RegularFile::Status read = RegularFile::Read(source, kMaxShortcutCopy + 1, bytes);
+    RegularFile::Status written = read;
+    if (read == RegularFile::Status::Opened && bytes.size() > kMaxShortcutCopy)
+        written = RegularFile::Status::Failed;
+    else if (read == RegularFile::Status::Opened)
+        written = RegularFile::WriteNew(destination, bytes, mWriteRoot);
+    if (written != RegularFile::Status::Opened)
         Logging::LogErr("LinkGroupModel::AddLinkFile", "could not copy ", source, " to ",
-                        destination);
+                        destination, ": ", RegularFile::Describe(written));
     return InsertLink(destination, position);
 }
 
@@ -189,12 +211,17 @@ void LinkGroupModel::RemoveLink(int index)
         return;
     const auto at = mItems.begin() + index;
     const QString path = (*at)->mPath;
-    // Only a file directly in the group folder is ever deleted; the shortcut's target is not.
-    if (QDir::cleanPath(QFileInfo(path).absolutePath()) ==
+    // Only a file directly in the group folder is ever deleted; the shortcut's target is not,
+    // nor a file in a group folder that is a link out of the write root.
+    if (QDir::cleanPath(QFileInfo(path).absolutePath()) !=
         QDir::cleanPath(QFileInfo(mFolder).absoluteFilePath()))
-        QFile::remove(path);
-    else
         Logging::LogErr("LinkGroupModel::RemoveLink", "kept ", path, ": not in ", mFolder);
+    else if (const WriteRoot::Verdict verdict = mWriteRoot.CheckFolder(mFolder);
+             verdict != WriteRoot::Verdict::Admitted)
+        Logging::LogErr("LinkGroupModel::RemoveLink", "kept ", path, ": ",
+                        WriteRoot::Describe(verdict));
+    else
+        QFile::remove(path);
     mItems.erase(at);
     SaveConfig();
 }

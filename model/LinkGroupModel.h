@@ -27,8 +27,12 @@ public:
     LinkGroupModel(const LinkGroupModel&) = delete;
     LinkGroupModel& operator=(const LinkGroupModel&) = delete;
 
-    /** Sets mFolder and the settings' file, loads the settings, then LoadLinks. */
+    /** Sets mFolder and the settings' file, loads the settings, then LoadLinks. Writes are
+        not confined beyond refusing a link or other non-regular file at a written name. */
     void Load(const QString& folder);
+    /** The same, with every write (config.txt, settings.txt, copied shortcuts) confined to
+        root; what an interrupted save left beside the two files is removed first. */
+    void Load(const QString& folder, Corvex::Common::WriteRoot root);
     /** Rebuilds mItems from config.txt; with no listed shortcut, adopts the folder's *.lnk. */
     void LoadLinks();
     /** Writes config.txt from mItems in one atomic write; false when refused. */
@@ -41,11 +45,13 @@ public:
     /** Inserts a new item before position (beyond the end: at the end), then SaveConfig. */
     LinkItemModel* InsertLink(const QString& path, int position);
     /** Copies a shortcut file into the folder under a free name ("Tool.lnk",
-        "Tool copy0.lnk", ...), then InsertLink with the copy. */
+        "Tool copy0.lnk", ...), then InsertLink with the copy. Only a regular file is read,
+        and the copy is a new file that the write root admits. */
     LinkItemModel* AddLinkFile(const QString& source, int position);
     /** Moves item from to insertion position to (0..count); writes only when it moved. */
     void MoveLink(int from, int to);
-    /** Deletes the item's shortcut file (never its target), drops the item, SaveConfig. */
+    /** Deletes the item's shortcut file (never its target, nor a file in a folder the write
+        root does not admit), drops the item, SaveConfig. */
     void RemoveLink(int index);
 
     /** Number of items, and item i (0 <= i < Count()). */
@@ -67,6 +73,7 @@ private:
     std::unique_ptr<LinkItemModel> NewItem(const QString& path) const;
 
     IDesktopShell* mShell;
+    Corvex::Common::WriteRoot mWriteRoot;
 };
 
 } // namespace Pellavo::Model

@@ -44,7 +44,7 @@ bool LinkGroupSettings::Save() const
     document.WriteBool(kIconStyle, QStringLiteral("IsLarge"), IsLarge);
     document.WriteBool(kIconStyle, QStringLiteral("IsTitleVisible"), IsTitleVisible);
     document.WriteInteger(kBackground, QStringLiteral("Index"), BackgroundIndex);
-    return document.Save(FilePath);
+    return document.Save(FilePath, Root);
 }
 
 } // namespace Pellavo::Model

@@ -2,6 +2,8 @@
 
 // The display settings of one group, kept in the group folder's settings.txt.
 
+#include "toolkit/common/WriteRoot.h"
+
 #include <QString>
 
 namespace Pellavo::Model {
@@ -11,7 +13,8 @@ struct LinkGroupSettings
     /** Reads all values from FilePath; missing or damaged values give the defaults, and a
         missing background index a random one from 0 to 6. */
     void Load();
-    /** Writes all six values to FilePath in one atomic write; false when refused. */
+    /** Writes all six values to FilePath in one atomic write; false when refused (Root
+        decides where it may write). */
     bool Save() const;
 
     /** Number of group background pictures; the background index lies below it. */
@@ -24,6 +27,8 @@ struct LinkGroupSettings
     bool IsLarge = true;
     bool IsTitleVisible = false;
     int BackgroundIndex = 0;
+    /** Where Save may write; not stored. The group hands its own on at Load. */
+    Corvex::Common::WriteRoot Root;
 };
 
 } // namespace Pellavo::Model

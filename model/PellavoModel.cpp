@@ -59,9 +59,15 @@ bool PellavoModel::IsPlainName(const QString& name)
 
 void PellavoModel::Open(const QString& root)
 {
+    Open(root, Corvex::Common::WriteRoot(root));
+}
+
+void PellavoModel::Open(const QString& root, Corvex::Common::WriteRoot writeRoot)
+{
     mRoot = root;
     while (mRoot.size() > 1 && mRoot.endsWith(QLatin1Char('/')))
         mRoot.chop(1);
+    mWriteRoot = std::move(writeRoot);
     CreateDefaultGroupsIfNew();
 }
 
@@ -74,6 +80,7 @@ void PellavoModel::LoadGroups()
 {
     mGroups.clear();
     const QString listPath = GroupsFilePath();
+    IniDocument::RemoveStaleSaves(listPath, mWriteRoot);
     const IniDocument list = IniDocument::Load(listPath);
     const int count = list.ReadInteger(kGroup, kCount, 0);
     for (const int i : StoredList::Positions(list, kGroup, count)) {
@@ -90,7 +97,7 @@ void PellavoModel::LoadGroups()
         if (!QFileInfo(folder).isDir())
             continue;
         auto group = std::make_unique<LinkGroupModel>(mShell);
-        group->Load(folder);
+        group->Load(folder, mWriteRoot);
         mGroups.push_back(std::move(group));
     }
 }
@@ -103,10 +110,8 @@ bool PellavoModel::SaveGroups() const
     list.WriteInteger(kGroup, kCount, static_cast<int>(mGroups.size()));
     for (std::size_t i = 0; i < mGroups.size(); ++i)
         list.WriteString(kGroup, QString::number(i), QFileInfo(mGroups[i]->mFolder).fileName());
-    const bool saved = list.Save(listPath);
-    if (!saved)
-        Logging::LogErr("PellavoModel::SaveGroups", "could not write ", listPath);
-    return saved;
+    // A refusal or failure is logged by the save, naming the file.
+    return list.Save(listPath, mWriteRoot);
 }
 
 LinkGroupModel* PellavoModel::CreateGroup()
@@ -123,10 +128,10 @@ LinkGroupModel* PellavoModel::AddGroup(const QString& name)
     if (!IsPlainName(name))
         return nullptr;
     const QString folder = mRoot + QLatin1Char('/') + name;
-    if (!Platform::EnsureFolder(folder))
+    if (!Platform::EnsureFolder(folder, mWriteRoot))
         Logging::LogErr("PellavoModel::AddGroup", "could not create ", folder);
     auto group = std::make_unique<LinkGroupModel>(mShell);
-    group->Load(folder);
+    group->Load(folder, mWriteRoot);
     mGroups.push_back(std::move(group));
     LinkGroupModel* added = mGroups.back().get();
     SaveGroups();

@@ -3,6 +3,8 @@
 // The root of the launcher's data: the ordered list of groups below the data root, recorded
 // in groups.txt. The order is the stacking order of the group views, the last in front.
 
+#include "toolkit/common/WriteRoot.h"
+
 #include <QString>
 
 #include <memory>
@@ -23,10 +25,14 @@ public:
     PellavoModel(const PellavoModel&) = delete;
     PellavoModel& operator=(const PellavoModel&) = delete;
 
-    /** Sets mRoot (a trailing separator is dropped), then CreateDefaultGroupsIfNew. */
+    /** Sets mRoot (a trailing separator is dropped), then CreateDefaultGroupsIfNew. Every
+        write stays inside the data root, links resolved. */
     void Open(const QString& root);
+    /** The same, with every write confined to writeRoot instead (the application folder,
+        so that a data root which is a link out of it is not written either). */
+    void Open(const QString& root, Corvex::Common::WriteRoot writeRoot);
     /** Rebuilds the list from groups.txt; entries that name no folder directly below the
-        root are skipped. */
+        root are skipped. What an interrupted save left beside groups.txt is removed. */
     void LoadGroups();
     /** Writes groups.txt from the list in one atomic write; false when refused. */
     bool SaveGroups() const;
@@ -49,6 +55,8 @@ public:
 
     /** Full path of the data root, without a trailing separator. */
     const QString& Root() const { return mRoot; }
+    /** Where the model and its groups may write. */
+    const Corvex::Common::WriteRoot& GetWriteRoot() const { return mWriteRoot; }
     /** Path of groups.txt. */
     QString GroupsFilePath() const;
 
@@ -58,6 +66,7 @@ public:
 
 private:
     QString mRoot;
+    Corvex::Common::WriteRoot mWriteRoot;
     std::vector<std::unique_ptr<LinkGroupModel>> mGroups;
     IDesktopShell* mShell;
 };

@@ -4,11 +4,13 @@
 #include "toolkit/common/DateTime.h"
 #include "toolkit/ini/IniDocument.h"
 #include "toolkit/ini/IniFile.h"
+#include "toolkit/logging/Log.h"
 
 #include <stdexcept>
 
 using Corvex::Common::IniDocument;
 using Corvex::Common::IniFile;
+using Corvex::Common::WriteRoot;
 
 namespace {
 
@@ -92,6 +94,18 @@ bool UserSettings::WritePoint(IniDocument& document, const QString& section, con
            document.WriteInteger(section, YKey(key), point.y());
 }
 
+bool UserSettings::IsWriteAdmitted(const char* function) const
+{
+    // Settings.ini that is a link (or a folder that leads out of the application folder) is
+    // read but never written: the values of this run stay in memory.
+    const WriteRoot::Verdict verdict = mIniFile->Root().Check(mIniFile->FileName());
+    if (verdict == WriteRoot::Verdict::Admitted)
+        return true;
+    Corvex::Common::Logging::LogErr(function, "refused to write ", mIniFile->FileName(), ": ",
+                                    WriteRoot::Describe(verdict));
+    return false;
+}
+
 void UserSettings::ThrowUnableToWrite() const
 {
     throw std::runtime_error(
@@ -100,7 +114,8 @@ void UserSettings::ThrowUnableToWrite() const
 
 void UserSettings::Load()
 {
-    mIniFile = std::make_unique<IniFile>(FilePath());
+    mIniFile = std::make_unique<IniFile>(FilePath(), WriteRoot(mFolder));
+    IniDocument::RemoveStaleSaves(mIniFile->FileName(), mIniFile->Root());
     // One read for all keys: a damaged file is reported once, not once per key.
     IniDocument document = IniDocument::Load(mIniFile->FileName());
 
@@ -120,9 +135,9 @@ void UserSettings::Load()
         const int today = Corvex::Common::DateTime::DayNumber();
         // A file too damaged to read whole is kept for the user to look at (its loading
         // logged it); this run goes on with the defaults instead of ending at start-up.
-        if (document.IsWritable()) {
+        if (document.IsWritable() && IsWriteAdmitted("UserSettings::Load")) {
             if (!document.WriteInteger(kApp, kFirstRunDate, today) ||
-                !document.Save(mIniFile->FileName()))
+                !document.Save(mIniFile->FileName(), mIniFile->Root()))
                 ThrowUnableToWrite();
         }
         mFirstRunDate = today;
@@ -133,17 +148,20 @@ void UserSettings::Save()
 {
     if (!mIniFile)
         return;
-    // All values go to the file in one replacement: a refused write leaves it as it was.
-    IniDocument document = IniDocument::Load(mIniFile->FileName());
-    const bool written =
-        WritePoint(document, kMainForm, kWindowPos, mMainWindowPos) &&
-        WritePoint(document, kMainForm, kWindowSize, mMainWindowSize) &&
-        WritePoint(document, kStartButtonForm, kStartButtonPos, mStartButtonPos) &&
-        document.WriteBool(kMainForm, kIsDrawingReflectionEnabled, mIsDrawingReflectionEnabled) &&
-        document.WriteInteger(kEdgeForm, kVisbleHeight, mFloatingButtonVisibleHeight) &&
-        document.WriteBool(kMainForm, kIsAutoStartEnabled, mIsAutoStartEnabled);
-    if (!written || !document.Save(mIniFile->FileName()))
-        ThrowUnableToWrite();
+    if (IsWriteAdmitted("UserSettings::Save")) {
+        // All values go to the file in one replacement: a refused write leaves it as it was.
+        IniDocument document = IniDocument::Load(mIniFile->FileName());
+        const bool written =
+            WritePoint(document, kMainForm, kWindowPos, mMainWindowPos) &&
+            WritePoint(document, kMainForm, kWindowSize, mMainWindowSize) &&
+            WritePoint(document, kStartButtonForm, kStartButtonPos, mStartButtonPos) &&
+            document.WriteBool(kMainForm, kIsDrawingReflectionEnabled,
+                               mIsDrawingReflectionEnabled) &&
+            document.WriteInteger(kEdgeForm, kVisbleHeight, mFloatingButtonVisibleHeight) &&
+            document.WriteBool(kMainForm, kIsAutoStartEnabled, mIsAutoStartEnabled);
+        if (!written || !document.Save(mIniFile->FileName(), mIniFile->Root()))
+            ThrowUnableToWrite();
+    }
 
     FloatingButtonVisibleHeightChanged.Raise(this, nullptr);
     AutoStartEnabledChanged.Raise(this, nullptr);

@@ -50,7 +50,9 @@ public:
     void Save() override;
     int GetFirstRunDate() override { return mFirstRunDate; }
 
-    /** The data folder, without a trailing separator. */
+    /** The data folder, without a trailing separator. Settings.ini is written only inside
+        it, links resolved, and never through a link; otherwise it is read and left as it
+        is (logged at ERR). */
     QString GetFolder() const { return mFolder; }
     /** Sets the data folder; call before Load. */
     void SetFolder(QString folder) { mFolder = std::move(folder); }
@@ -64,6 +66,8 @@ private:
     static bool WritePoint(Corvex::Common::IniDocument& document, const QString& section,
                            const QString& key, QPoint point);
     [[noreturn]] void ThrowUnableToWrite() const;
+    /** Whether the root (the data folder) admits writing Settings.ini; logs it when not. */
+    bool IsWriteAdmitted(const char* function) const;
 
     QString mFolder;
     QPoint mMainWindowSize;

@@ -2,6 +2,8 @@
 
 #include "platform/lnk/IdList.h"
 #include "platform/lnk/LnkBytes.h"
+#include "toolkit/common/RegularFile.h"
+#include "toolkit/logging/Log.h"
 
 #include <QDir>
 #include <QFile>
@@ -297,15 +299,17 @@ std::optional<ShellLink> ParseShellLink(const QByteArray& bytes)
 
 std::optional<ShellLink> ReadShellLinkFile(const QString& path)
 {
-    // Only regular files: opening a FIFO or a device that a folder happens to hold could block.
-    if (!QFileInfo(path).isFile())
+    // Only regular files, opened without waiting: a FIFO or a device that a folder happens
+    // to hold could block.
+    using Corvex::Common::RegularFile;
+    QByteArray bytes;
+    const RegularFile::Status status = RegularFile::Read(path, kMaxFileSize + 1, bytes);
+    if (status != RegularFile::Status::Opened) {
+        if (status != RegularFile::Status::Missing)
+            Corvex::Common::Logging::LogErr("ReadShellLinkFile", "skipped ", path, ": ",
+                                            RegularFile::Describe(status));
         return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    if (file.size() > kMaxFileSize)
-        return std::nullopt;
-    const QByteArray bytes = file.read(kMaxFileSize + 1);
+    }
     if (bytes.size() > kMaxFileSize)
         return std::nullopt;
     std::optional<ShellLink> link = ParseShellLink(bytes);

@@ -1,7 +1,8 @@
 #include "platform/shell/DesktopEntry.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include "toolkit/common/RegularFile.h"
+#include "toolkit/logging/Log.h"
+
 #include <QLocale>
 #include <QStringList>
 
@@ -92,14 +93,17 @@ QString DesktopEntry::UnescapeValue(const QString& value)
 
 std::optional<DesktopEntry> DesktopEntry::Read(const QString& path, const QString& localeName)
 {
-    // Only a regular file is read: a shortcut may name a pipe, whose reading would wait for
+    using Corvex::Common::RegularFile;
+    // Only a regular file is read: a shortcut may name a pipe, whose opening would wait for
     // a writer forever, or a device.
-    if (!QFileInfo(path).isFile())
+    QByteArray bytes;
+    const RegularFile::Status status = RegularFile::Read(path, kMaxDesktopFileSize, bytes);
+    if (status != RegularFile::Status::Opened) {
+        if (status != RegularFile::Status::Missing)
+            Corvex::Common::Logging::LogErr("DesktopEntry::Read", "skipped ", path, ": ",
+                                            RegularFile::Describe(status));
         return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray bytes = file.read(kMaxDesktopFileSize);
+    }
     return Parse(bytes, localeName.isEmpty() ? QLocale::system().name() : localeName);
 }
 

@@ -3,10 +3,10 @@
 #include "platform/shell/DesktopActions.h"
 #include "platform/shell/DesktopEntry.h"
 #include "platform/shell/ExecLine.h"
+#include "toolkit/common/RegularFile.h"
 #include "toolkit/logging/Log.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QUrl>
@@ -26,10 +26,11 @@ bool IsStartableProgram(const QFileInfo& info)
 {
     if (!info.isFile() || !info.isExecutable())
         return false;
-    QFile file(info.filePath());
-    if (!file.open(QIODevice::ReadOnly))
+    // Opened so that a pipe put in its place since the check cannot block the launch.
+    QByteArray head;
+    if (Corvex::Common::RegularFile::Read(info.filePath(), 4, head) !=
+        Corvex::Common::RegularFile::Status::Opened)
         return false;
-    const QByteArray head = file.read(4);
     return head.startsWith("\x7f"
                            "ELF") ||
            head.startsWith("#!");

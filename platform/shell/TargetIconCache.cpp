@@ -1,8 +1,13 @@
 #include "platform/shell/TargetIconCache.h"
 
 #include "platform/shell/DesktopEntry.h"
+#include "toolkit/common/RegularFile.h"
+#include "toolkit/logging/Log.h"
 
+#include <QBuffer>
 #include <QFileInfo>
+#include <QImageReader>
+#include <QPixmap>
 #include <QUrl>
 
 namespace Pellavo::Shell {
@@ -11,6 +16,51 @@ namespace {
 
 const QString kDesktopSuffix = QStringLiteral(".desktop");
 const QString kGenericFile = QStringLiteral("text-x-generic");
+// As much of a file as the MIME magic rules look at.
+constexpr qint64 kSniffBytes = 16 * 1024;
+// Icon files are small; a larger one is not decoded.
+constexpr qint64 kMaxIconFileSize = 8 * 1024 * 1024;
+// A scalable icon is drawn at this size and scaled down by the icon.
+constexpr int kScalableIconSize = 256;
+
+using Corvex::Common::RegularFile;
+namespace Logging = Corvex::Common::Logging;
+
+/** An icon file's picture, read here: QIcon would open the file by its name while painting,
+    with an open that waits forever on a pipe. Null when it is no regular file or no picture. */
+QIcon LoadIconFile(const QString& path)
+{
+    QByteArray bytes;
+    const RegularFile::Status status = RegularFile::Read(path, kMaxIconFileSize + 1, bytes);
+    if (status != RegularFile::Status::Opened || bytes.size() > kMaxIconFileSize) {
+        Logging::LogErr("TargetIconCache::MakeIcon", "skipped icon file ", path, ": ",
+                        status == RegularFile::Status::Opened ? "too large"
+                                                              : RegularFile::Describe(status));
+        return {};
+    }
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QByteArray format = reader.format();
+    if (format == "svg" || format == "svgz") {
+        QSize size = reader.size();
+        size.scale(kScalableIconSize, kScalableIconSize, Qt::KeepAspectRatio);
+        if (!size.isEmpty())
+            reader.setScaledSize(size);
+    }
+    const QImage image = reader.read();
+    if (image.isNull())
+        return {};
+    return QIcon(QPixmap::fromImage(image));
+}
+
+/** An Icon= value is a theme name or an absolute path; a relative path would make the theme
+    lookup open a file anywhere. */
+bool IsUsableIconName(const QString& name)
+{
+    return !name.isEmpty() &&
+           (name.startsWith(QLatin1Char('/')) || !name.contains(QLatin1Char('/')));
+}
 
 QString IconNameForUri(const QString& uri)
 {
@@ -41,12 +91,23 @@ QString TargetIconCache::IconNameFor(const QString& target)
         return QStringLiteral("folder");
     if (target.endsWith(kDesktopSuffix) && info.isFile()) {
         const auto entry = DesktopEntry::Read(target);
-        if (entry && !entry->icon.isEmpty())
+        if (entry && IsUsableIconName(entry->icon))
             return entry->icon;
     }
-    const QMimeType type =
-        info.exists() ? mMimeDatabase.mimeTypeForFile(info)
-                      : mMimeDatabase.mimeTypeForFile(target, QMimeDatabase::MatchExtension);
+    // The content is sniffed from bytes read here: the database would open the file by its
+    // name with an open that waits forever on a pipe. Anything but a regular file is known by
+    // its name alone.
+    QMimeType type;
+    QByteArray head;
+    const RegularFile::Status status = RegularFile::Read(target, kSniffBytes, head);
+    if (status == RegularFile::Status::Opened) {
+        type = mMimeDatabase.mimeTypeForFileNameAndData(target, head);
+    } else {
+        if (status != RegularFile::Status::Missing)
+            Logging::LogErr("TargetIconCache::IconNameFor", "not sniffed ", target, ": ",
+                            RegularFile::Describe(status));
+        type = mMimeDatabase.mimeTypeForFile(target, QMimeDatabase::MatchExtension);
+    }
     if (QIcon::hasThemeIcon(type.iconName()))
         return type.iconName();
     return type.genericIconName();
@@ -65,8 +126,10 @@ QIcon TargetIconCache::IconFor(const QString& target)
 
 QIcon TargetIconCache::MakeIcon(const QString& iconName) const
 {
-    if (iconName.startsWith(QLatin1Char('/')))
-        return QFileInfo::exists(iconName) ? QIcon(iconName) : QIcon::fromTheme(kGenericFile);
+    if (iconName.startsWith(QLatin1Char('/'))) {
+        const QIcon icon = LoadIconFile(iconName);
+        return icon.isNull() ? QIcon::fromTheme(kGenericFile) : icon;
+    }
     return QIcon::fromTheme(iconName, QIcon::fromTheme(kGenericFile));
 }
 

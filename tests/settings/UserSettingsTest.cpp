@@ -397,4 +397,77 @@ TEST_F(UserSettingsTest, BinaryFileGivesDefaultsOneLogLineAndKeepsItsBytes)
     EXPECT_TRUE(after.contains("FirstRunDate=" + QByteArray::number(Today())));
 }
 
+TEST_F(UserSettingsTest, LinkedSettingsFileIsReadButNeverWrittenThrough)
+{
+    const QString outside = mDir.filePath("outside");
+    ASSERT_TRUE(QDir().mkpath(outside));
+    ASSERT_TRUE(QDir().mkpath(mDir.filePath("app")));
+    const QString app = mDir.filePath("app");
+    struct
+    {
+        const char* name;
+        QString link;   // the link in the data folder
+        QString target; // outside it
+        QString folder; // given to SetFolder
+    } cases[] = {
+        {"Settings.ini is a link to a file outside", app + "/Settings.ini", outside + "/theirs.ini",
+         app},
+        {"Settings.ini is a link to another file in the folder", app + "/Settings.ini",
+         app + "/other.ini", app},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(c.link);
+        WriteAll(c.target, "[EdgeForm]\nVisbleHeight=40\n");
+        ASSERT_TRUE(QFile::link(c.target, c.link));
+        const auto before = Pellavo::Testing::Snapshot(mDir.path());
+        std::ostringstream log;
+        Corvex::Common::Logging::RegisterAppender(std::make_unique<CapturingAppender>(log));
+
+        UserSettings settings;
+        settings.SetFolder(c.folder);
+        settings.Load();
+        EventRecorder recorder;
+        recorder.Subscribe(settings);
+        settings.SetFloatingButtonVisibleHeight(7);
+        EXPECT_NO_THROW(settings.Save());
+        Corvex::Common::Logging::CloseLoggers("test");
+
+        EXPECT_EQ(settings.GetFloatingButtonVisibleHeight(), 7);
+        EXPECT_EQ(settings.GetFirstRunDate(), Today());
+        EXPECT_EQ(recorder.calls, (std::vector<std::string>{"height", "autostart"}));
+        EXPECT_EQ(Pellavo::Testing::Snapshot(mDir.path()), before);
+        // One line for the refused first-run day, one for the refused save.
+        EXPECT_EQ(Mentions(log.str(), ", ERR, UserSettings::Load() # refused to write " + c.link),
+                  1u)
+            << log.str();
+        EXPECT_EQ(Mentions(log.str(), ", ERR, UserSettings::Save() # refused to write " + c.link),
+                  1u)
+            << log.str();
+    }
+}
+
+TEST_F(UserSettingsTest, LinkedDocumentsFolderStillGetsTheFile)
+{
+    ASSERT_TRUE(QDir().mkpath(mDir.filePath("real/Pellavo")));
+    ASSERT_TRUE(QFile::link(mDir.filePath("real"), mDir.filePath("Documents")));
+    UserSettings settings;
+    settings.SetFolder(mDir.filePath("Documents/Pellavo"));
+    settings.Load();
+    settings.SetFloatingButtonVisibleHeight(9);
+    settings.Save();
+    const QByteArray written = ReadAll(mDir.filePath("real/Pellavo/Settings.ini"));
+    EXPECT_TRUE(written.startsWith("[App]\nFirstRunDate=" + QByteArray::number(Today())));
+    EXPECT_TRUE(written.contains("VisbleHeight=9\n"));
+}
+
+TEST_F(UserSettingsTest, InterruptedSaveIsRemovedAtLoad)
+{
+    WriteAll(IniPath() + ".AbCdEf", "[EdgeForm]\nVisbleHeight=");
+    WriteAll(IniPath() + ".bak", "kept");
+    const auto settings = Loaded();
+    EXPECT_FALSE(QFileInfo::exists(IniPath() + ".AbCdEf"));
+    EXPECT_EQ(ReadAll(IniPath() + ".bak"), QByteArray("kept"));
+}
+
 } // namespace

@@ -2,12 +2,17 @@
 
 #include "platform/shell/DesktopEntry.h"
 #include "platform/shell/RecordingDesktopActions.h"
+#include "tests/support/FifoWatchdog.h"
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QPixmap>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <sys/stat.h>
 
@@ -97,6 +102,55 @@ TEST_F(LinuxDesktopShellTest, APipeNamedLikeAnEntryIsNeverOpened)
     EXPECT_FALSE(mShell.TargetIcon(pipe, 32).isNull());
     mShell.Launch({pipe, {}, {}, {}});
     EXPECT_TRUE(mActions.Starts().empty());
+}
+
+TEST_F(LinuxDesktopShellTest, PipesNamedAsIconOrTargetNeverBlockTheIconOrItsPainting)
+{
+    // Each pipe is fresh: a released open would let the next case pass by luck.
+    const struct
+    {
+        const char* name;
+        std::function<QString(const QString& pipe)> target; // the target that names the pipe
+    } cases[] = {
+        {"Icon= of a desktop entry names a pipe",
+         [this](const QString& pipe) {
+             return Write("icon.desktop", "[Desktop Entry]\nType=Application\nExec=ed\nIcon=" +
+                                              QFile::encodeName(pipe) + "\n");
+         }},
+        {"the target itself is a pipe (its type is sniffed)",
+         [](const QString& pipe) { return pipe; }},
+        {"the target is a link to a pipe",
+         [this](const QString& pipe) {
+             const QString link = mDir.filePath("link-to-pipe.png");
+             EXPECT_TRUE(QFile::link(pipe, link));
+             return link;
+         }},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const QString pipe = mDir.filePath(QStringLiteral("pipe%1.png").arg(n++));
+        Testing::MakeFifo(pipe);
+        const QString target = c.target(pipe);
+        LinuxDesktopShell shell(&mActions);
+        Testing::FifoWatchdog watchdog(pipe);
+        const QIcon icon = shell.TargetIcon(target, 32);
+        const QPixmap painted = icon.pixmap(32);
+        EXPECT_TRUE(watchdog.Finish()) << c.name << ": blocked on the pipe";
+    }
+}
+
+TEST_F(LinuxDesktopShellTest, IconFileNamedByAnEntryIsShown)
+{
+    QImage red(16, 16, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    const QString png = mDir.filePath("red.png");
+    ASSERT_TRUE(red.save(png));
+    const QString app =
+        Write("red.desktop",
+              "[Desktop Entry]\nType=Application\nExec=ed\nIcon=" + QFile::encodeName(png) + "\n");
+    const QImage shown = mShell.TargetIcon(app, 32).pixmap(16).toImage();
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(QColor(shown.pixel(8, 8)), QColor(Qt::red));
 }
 
 TEST_F(LinuxDesktopShellTest, LaunchStartsProgramsAndOpensEverythingElse)

@@ -3,6 +3,7 @@
 // Whole-file reads and writes for tests that check the exact bytes a component stored.
 
 #include <QByteArray>
+#include <QMap>
 #include <QString>
 
 namespace Pellavo::Testing {
@@ -12,5 +13,9 @@ QByteArray ReadAll(const QString& path);
 
 /** Replaces the file's content; a failure fails the calling test. */
 void WriteAll(const QString& path, const QByteArray& bytes);
+
+/** Every entry below folder, links not followed, by relative path: a file's bytes, "dir",
+    "link -> target" or "special". Two snapshots compare a folder byte for byte. */
+QMap<QString, QByteArray> Snapshot(const QString& folder);
 
 } // namespace Pellavo::Testing

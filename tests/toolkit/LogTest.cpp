@@ -2,6 +2,9 @@
 #include "toolkit/logging/FileAppender.h"
 #include "toolkit/logging/ScopeTrace.h"
 
+#include "tests/support/FifoWatchdog.h"
+#include "tests/support/TestFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -281,6 +284,54 @@ TEST_F(FileAppenderTest, UnopenableFileDropsLinesSilently)
     LogInf("A::B", "still written to the second sink");
     EXPECT_EQ(Lines(buffer->str()).size(), 1u);
     EXPECT_FALSE(QDir(mDir.filePath(QStringLiteral("missing"))).exists());
+}
+
+TEST_F(FileAppenderTest, PipeOrLinkAtTheNameIsNeverOpenedNorWaitedFor)
+{
+    const QString outside = mDir.filePath(QStringLiteral("outside"));
+    const QString logFolder = mDir.filePath(QStringLiteral("Pellavo/Log"));
+    ASSERT_TRUE(QDir().mkpath(outside));
+    ASSERT_TRUE(QDir().mkpath(logFolder));
+    Pellavo::Testing::WriteAll(outside + QStringLiteral("/victim.log"), "victim\n");
+    ASSERT_TRUE(QFile::link(outside, mDir.filePath(QStringLiteral("Pellavo/Linked"))));
+    const QString pipe = logFolder + QStringLiteral("/pipe.log");
+    Pellavo::Testing::MakeFifo(pipe);
+    ASSERT_TRUE(QFile::link(outside + QStringLiteral("/victim.log"),
+                            logFolder + QStringLiteral("/link.log")));
+    const auto before = Pellavo::Testing::Snapshot(outside);
+
+    const struct
+    {
+        const char* name;
+        QString path;
+    } cases[] = {
+        {"pipe", pipe},
+        {"link to a file outside", logFolder + QStringLiteral("/link.log")},
+        {"folder that is a link outside", mDir.filePath(QStringLiteral("Pellavo/Linked/new.log"))},
+    };
+    for (const auto& c : cases) {
+        auto buffer = AddBuffer();
+        auto appender = std::make_unique<FileAppender>();
+        FileAppender* raw = appender.get();
+        appender->SetFileName(c.path);
+        appender->SetWriteRoot(Corvex::Common::WriteRoot(mDir.filePath(QStringLiteral("Pellavo"))));
+        {
+            Pellavo::Testing::FifoWatchdog watchdog(pipe);
+            appender->Open();
+            RegisterAppender(std::move(appender));
+            LogInf("A::B", "dropped by the file");
+            EXPECT_TRUE(watchdog.Finish()) << c.name << ": blocked on the pipe";
+        }
+        EXPECT_FALSE(raw->IsOpen()) << c.name;
+        const std::string text = buffer->str();
+        EXPECT_NE(
+            text.find(", ERR, FileAppender::Open() # log file not opened: " + c.path.toStdString()),
+            std::string::npos)
+            << c.name << "\n"
+            << text;
+        CloseLoggers("test");
+    }
+    EXPECT_EQ(Pellavo::Testing::Snapshot(outside), before);
 }
 
 TEST_F(FileAppenderTest, ClosedAppenderDropsLines)

@@ -1,9 +1,12 @@
 #include "toolkit/ini/IniDocument.h"
 
+#include "toolkit/common/RegularFile.h"
 #include "toolkit/logging/Log.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringDecoder>
 
@@ -195,10 +198,10 @@ IniDocument IniDocument::Load(const QString& path)
     const QFileInfo info(path);
     if (!info.exists() && !info.isSymLink())
         return Parse({});
-    QFile file(path);
+    QFile file;
     // Only a regular file is read: a folder, a device or a pipe (which could block the read
     // forever) stands where a file should be, and is neither read nor replaced.
-    if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
+    if (RegularFile::OpenForReading(file, path) != RegularFile::Status::Opened) {
         LogErr(kLoadName, "cannot read the file, defaults used and writes refused: ", path);
         IniDocument document = Parse({});
         document.mWritable = false;
@@ -246,19 +249,53 @@ QByteArray IniDocument::Serialize() const
     return bytes;
 }
 
-bool IniDocument::Save(const QString& path) const
+bool IniDocument::Save(const QString& path, const WriteRoot& root) const
 {
+    static constexpr const char* kName = "IniDocument::Save";
     if (!mWritable)
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = Serialize();
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
+    // The replacement is written beside the name and renamed over it, which would follow a
+    // link in the file's folder wherever it leads.
+    const WriteRoot::Verdict verdict = root.Check(path);
+    if (verdict != WriteRoot::Verdict::Admitted) {
+        LogErr(kName, "refused to write ", path, ": ", WriteRoot::Describe(verdict));
         return false;
     }
-    return file.commit();
+    QSaveFile file(path);
+    bool saved = file.open(QIODevice::WriteOnly);
+    if (saved) {
+        const QByteArray bytes = Serialize();
+        saved = file.write(bytes) == bytes.size();
+        if (saved)
+            saved = file.commit();
+        else
+            file.cancelWriting();
+    }
+    if (!saved)
+        LogErr(kName, "could not write ", path);
+    return saved;
+}
+
+int IniDocument::RemoveStaleSaves(const QString& path, const WriteRoot& root)
+{
+    const QFileInfo info(path);
+    const QRegularExpression pattern(QLatin1Char('^') +
+                                     QRegularExpression::escape(info.fileName()) +
+                                     QStringLiteral("\\.[A-Za-z0-9]{6}$"));
+    const QDir folder = info.absoluteDir();
+    int removed = 0;
+    const QStringList candidates = folder.entryList({info.fileName() + QStringLiteral(".??????")},
+                                                    QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : candidates) {
+        const QString stale = folder.filePath(name);
+        if (!pattern.match(name).hasMatch() || !root.Admits(stale))
+            continue;
+        if (QFile::remove(stale)) {
+            LogInf("IniDocument::RemoveStaleSaves", "removed an interrupted save: ", stale);
+            ++removed;
+        }
+    }
+    return removed;
 }
 
 const IniDocument::Section* IniDocument::FindSection(const QString& section) const

@@ -4,6 +4,8 @@
 // trimmed, integers fall back to the caller's default, booleans are written 1/0 and read as
 // "any number but 0". Edits keep every other line byte for byte as it was read.
 
+#include "toolkit/common/WriteRoot.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QString>
@@ -26,8 +28,15 @@ public:
     static IniDocument Parse(const QByteArray& bytes);
 
     /** Writes the document as UTF-8 with LF line ends, atomically (a sibling file, flushed,
-        renamed over the old one); false when refused or when the folder does not exist. */
-    bool Save(const QString& path) const;
+        renamed over the old one); false when refused or when the folder does not exist.
+        The root must admit the file (the default one only refuses a link or other
+        non-regular file at the name); a refusal or failure is logged once at ERR. */
+    bool Save(const QString& path, const WriteRoot& root = WriteRoot()) const;
+
+    /** Removes what an interrupted save left beside path: regular files named path + "."
+        + six letters or digits, the pattern of the sibling file a save writes, that the
+        root admits. Answers how many were removed. */
+    static int RemoveStaleSaves(const QString& path, const WriteRoot& root);
     QByteArray Serialize() const;
 
     /** False when the loaded file exists but could not be read whole (unreadable, or larger

@@ -40,19 +40,19 @@ QStringList IniFile::ReadSection(const QString& section) const
 bool IniFile::WriteString(const QString& section, const QString& key, const QString& value)
 {
     IniDocument document = IniDocument::Load(mPath);
-    return document.WriteString(section, key, value) && document.Save(mPath);
+    return document.WriteString(section, key, value) && document.Save(mPath, mRoot);
 }
 
 bool IniFile::WriteInteger(const QString& section, const QString& key, int value)
 {
     IniDocument document = IniDocument::Load(mPath);
-    return document.WriteInteger(section, key, value) && document.Save(mPath);
+    return document.WriteInteger(section, key, value) && document.Save(mPath, mRoot);
 }
 
 bool IniFile::WriteBool(const QString& section, const QString& key, bool value)
 {
     IniDocument document = IniDocument::Load(mPath);
-    return document.WriteBool(section, key, value) && document.Save(mPath);
+    return document.WriteBool(section, key, value) && document.Save(mPath, mRoot);
 }
 
 bool IniFile::EraseSection(const QString& section)
@@ -65,7 +65,7 @@ bool IniFile::EraseSection(const QString& section)
     if (!document.SectionExists(section))
         return true;
     document.EraseSection(section);
-    return document.Save(mPath);
+    return document.Save(mPath, mRoot);
 }
 
 } // namespace Corvex::Common

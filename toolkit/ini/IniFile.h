@@ -17,9 +17,13 @@ namespace Corvex::Common {
 class IniFile final
 {
 public:
-    explicit IniFile(QString path) : mPath(std::move(path)) {}
+    /** Writes go only where root admits them (see IniDocument::Save). */
+    explicit IniFile(QString path, WriteRoot root = WriteRoot())
+        : mPath(std::move(path)), mRoot(std::move(root))
+    {}
 
     const QString& FileName() const { return mPath; }
+    const WriteRoot& Root() const { return mRoot; }
 
     QString ReadString(const QString& section, const QString& key, const QString& def) const;
     int ReadInteger(const QString& section, const QString& key, int def) const;
@@ -37,6 +41,7 @@ public:
 
 private:
     QString mPath;
+    WriteRoot mRoot;
 };
 
 } // namespace Corvex::Common

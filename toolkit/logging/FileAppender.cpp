@@ -1,8 +1,61 @@
 #include "toolkit/logging/FileAppender.h"
 
-#include <QFile>
+#include "toolkit/common/RegularFile.h"
+#include "toolkit/logging/Log.h"
+
+#include <cerrno>
+
+#include <unistd.h>
 
 namespace Corvex::Common::Logging {
+
+FileAppender::DescriptorBuffer::~DescriptorBuffer()
+{
+    Close();
+}
+
+void FileAppender::DescriptorBuffer::Attach(int fd)
+{
+    Close();
+    mFd = fd;
+}
+
+void FileAppender::DescriptorBuffer::Close()
+{
+    if (mFd >= 0)
+        ::close(mFd);
+    mFd = -1;
+}
+
+FileAppender::DescriptorBuffer::int_type FileAppender::DescriptorBuffer::overflow(int_type c)
+{
+    if (traits_type::eq_int_type(c, traits_type::eof()))
+        return traits_type::not_eof(c);
+    const char byte = traits_type::to_char_type(c);
+    return xsputn(&byte, 1) == 1 ? c : traits_type::eof();
+}
+
+std::streamsize FileAppender::DescriptorBuffer::xsputn(const char* data, std::streamsize size)
+{
+    if (mFd < 0)
+        return 0;
+    std::streamsize written = 0;
+    while (written < size) {
+        const ssize_t n = ::write(mFd, data + written, static_cast<size_t>(size - written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        written += n;
+    }
+    return written;
+}
+
+FileAppender::FileAppender() : mStream(&mBuffer)
+{
+    // Nothing is open yet: lines are dropped, as a stream that failed to open drops them.
+    mStream.setstate(std::ios::badbit);
+}
 
 FileAppender::~FileAppender()
 {
@@ -12,18 +65,23 @@ FileAppender::~FileAppender()
 
 void FileAppender::Open()
 {
-    // Binary mode: the line feed written is the line end, with no translation.
-    mStream.open(QFile::encodeName(mFileName).toStdString(),
-                 std::ios::out | std::ios::app | std::ios::binary);
+    RegularFile::Status status = RegularFile::Status::Failed;
+    const int fd = RegularFile::OpenForAppending(mFileName, mRoot, status);
+    if (fd < 0) {
+        // Reaches only the sinks registered before this one; the program runs on without it.
+        LogErr("FileAppender::Open", "log file not opened: ", mFileName, ": ",
+               RegularFile::Describe(status));
+        return;
+    }
+    mBuffer.Attach(fd);
+    mStream.clear();
 }
 
 void FileAppender::Close()
 {
     mClosed = true;
-    if (mStream.is_open()) {
-        mStream.flush();
-        mStream.close();
-    }
+    mStream.flush();
+    mBuffer.Close();
     // A closed stream must drop what it is given rather than reopen anything.
     mStream.setstate(std::ios::failbit);
 }

@@ -11,6 +11,7 @@
 #include "model/PellavoModel.h"
 #include "platform/shell/LinuxDesktopShell.h"
 #include "settings/CultureManager.h"
+#include "toolkit/common/WriteRoot.h"
 #include "views/DragDropManager.h"
 #include "views/FrameDecorator.h"
 #include "views/GroupViewFactory.h"
@@ -65,7 +66,8 @@ int main(int argc, char** argv)
 
     Shell::LinuxDesktopShell shell;
     Model::PellavoModel model(&shell);
-    model.Open(dataRoot);
+    // Whatever the model writes (the first run's groups) stays inside the folder given.
+    model.Open(dataRoot, Corvex::Common::WriteRoot(dataRoot));
     model.LoadGroups();
 
     CultureManager culture;

@@ -1,0 +1,172 @@
+#include "toolkit/common/RegularFile.h"
+
+#include "toolkit/common/WriteRoot.h"
+
+#include <QFile>
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Corvex::Common {
+
+namespace {
+
+using Status = RegularFile::Status;
+
+int OpenNonBlocking(const QByteArray& path, int flags, Status& status)
+{
+    // A status call first keeps devices from being opened at all; the check after the open
+    // settles what was really opened, should the name have changed in between.
+    struct stat before
+    {
+    };
+    if (::stat(path.constData(), &before) != 0) {
+        status = errno == ENOENT || errno == ENOTDIR ? Status::Missing : Status::Failed;
+        return -1;
+    }
+    if (!S_ISREG(before.st_mode)) {
+        status = Status::NotRegular;
+        return -1;
+    }
+    const int fd = ::open(path.constData(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        status = errno == ENOENT ? Status::Missing : Status::Failed;
+        return -1;
+    }
+    struct stat opened
+    {
+    };
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+        ::close(fd);
+        status = Status::NotRegular;
+        return -1;
+    }
+    // O_NONBLOCK has no effect on the reads and writes of a regular file.
+    status = Status::Opened;
+    return fd;
+}
+
+/** Opened when the root admits writing path; otherwise why not. */
+Status Admission(const WriteRoot& root, const QString& path)
+{
+    switch (root.Check(path)) {
+    case WriteRoot::Verdict::Admitted:
+        return Status::Opened;
+    case WriteRoot::Verdict::NotRegular:
+        return Status::NotRegular;
+    case WriteRoot::Verdict::Outside:
+        break;
+    }
+    return Status::Refused;
+}
+
+} // namespace
+
+Status RegularFile::OpenForReading(QFile& file, const QString& path)
+{
+    Status status = Status::Failed;
+    const int fd = OpenNonBlocking(QFile::encodeName(path), O_RDONLY, status);
+    if (fd < 0)
+        return status;
+    if (!file.open(fd, QIODevice::ReadOnly, QFile::AutoCloseHandle)) {
+        ::close(fd);
+        return Status::Failed;
+    }
+    return Status::Opened;
+}
+
+Status RegularFile::Read(const QString& path, qint64 maxBytes, QByteArray& bytes)
+{
+    QFile file;
+    const Status status = OpenForReading(file, path);
+    if (status != Status::Opened)
+        return status;
+    bytes = file.read(maxBytes);
+    return file.error() == QFileDevice::NoError ? Status::Opened : Status::Failed;
+}
+
+int RegularFile::OpenForAppending(const QString& path, const WriteRoot& root, Status& status)
+{
+    status = Admission(root, path);
+    if (status != Status::Opened)
+        return -1;
+    const QByteArray native = QFile::encodeName(path);
+    // O_NOFOLLOW: a link put in place after the check is not followed either.
+    int fd =
+        ::open(native.constData(),
+               O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+        status = Status::Opened;
+        return fd;
+    }
+    if (errno != EEXIST) {
+        status = Status::Failed;
+        return -1;
+    }
+    fd = ::open(native.constData(),
+                O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        status = errno == ELOOP || errno == ENXIO ? Status::NotRegular : Status::Failed;
+        return -1;
+    }
+    struct stat opened
+    {
+    };
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+        ::close(fd);
+        status = Status::NotRegular;
+        return -1;
+    }
+    status = Status::Opened;
+    return fd;
+}
+
+Status RegularFile::WriteNew(const QString& path, const QByteArray& bytes, const WriteRoot& root)
+{
+    if (const Status admission = Admission(root, path); admission != Status::Opened)
+        return admission;
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return Status::Failed;
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n =
+            ::write(fd, bytes.constData() + written, static_cast<size_t>(bytes.size() - written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        written += n;
+    }
+    const bool complete = written == bytes.size() && ::fsync(fd) == 0;
+    ::close(fd);
+    if (!complete) {
+        ::unlink(native.constData());
+        return Status::Failed;
+    }
+    return Status::Opened;
+}
+
+const char* RegularFile::Describe(Status status)
+{
+    switch (status) {
+    case Status::Opened:
+        return "opened";
+    case Status::Missing:
+        return "missing";
+    case Status::NotRegular:
+        return "not a regular file (a link, folder, pipe or device stands there)";
+    case Status::Refused:
+        return "outside the application folder once links are resolved";
+    case Status::Failed:
+        return "could not be opened";
+    }
+    return "could not be opened";
+}
+
+} // namespace Corvex::Common

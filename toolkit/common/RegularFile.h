@@ -1,0 +1,48 @@
+#pragma once
+
+// Opening files whose names come from stored data (lists, shortcuts, desktop entries, icons,
+// the log) so that the call can never block: a pipe's open waits for its other end forever,
+// and a device may do anything. Only regular files are opened.
+
+#include <QByteArray>
+#include <QString>
+
+class QFile;
+
+namespace Corvex::Common {
+
+class WriteRoot;
+
+class RegularFile final
+{
+public:
+    enum class Status
+    {
+        Opened,
+        Missing,    // nothing at the name (or a link that leads nowhere)
+        NotRegular, // a folder, pipe, device or socket
+        Refused,    // the write root does not admit the file
+        Failed,     // it exists but could not be opened or read
+    };
+
+    /** Opens path for reading into file (following links): the open itself is non-blocking,
+        and the opened file is confirmed regular before anything is read. */
+    static Status OpenForReading(QFile& file, const QString& path);
+
+    /** Reads at most maxBytes from the start of a regular file into bytes. */
+    static Status Read(const QString& path, qint64 maxBytes, QByteArray& bytes);
+
+    /** Opens path for appending, creating it (0644 less the umask) when missing. A link at
+        the name is never followed, a pipe never waited for, and the root must admit the
+        file. Answers the descriptor, or -1 with status telling why. */
+    static int OpenForAppending(const QString& path, const WriteRoot& root, Status& status);
+
+    /** Creates path and writes bytes to it, failing when anything (a link too) stands at the
+        name already, or when the root does not admit it. A failed write leaves no file. */
+    static Status WriteNew(const QString& path, const QByteArray& bytes, const WriteRoot& root);
+
+    /** A short reason for the log. */
+    static const char* Describe(Status status);
+};
+
+} // namespace Corvex::Common
