@@ -29,7 +29,9 @@ public:
 
     /** Sets mFolder and the settings' file, loads the settings, then LoadLinks. */
     void Load(const QString& folder);
-    /** Rebuilds mItems from config.txt; with no listed shortcut, adopts the folder's *.lnk. */
+    /** Rebuilds mItems from config.txt; with no listed shortcut, adopts the folder's *.lnk in
+        name order and writes the list once. An unreadable count keeps the numbered entries
+        present and writes the list back with a valid count. */
     void LoadLinks();
     /** Writes config.txt from mItems in one atomic write; false when refused. */
     bool SaveConfig() const;
@@ -65,6 +67,7 @@ public:
 
 private:
     std::unique_ptr<LinkItemModel> NewItem(const QString& path) const;
+    void AdoptFolderFiles();
 
     IDesktopShell* mShell;
 };

@@ -75,8 +75,9 @@ void PellavoModel::LoadGroups()
     mGroups.clear();
     const QString listPath = GroupsFilePath();
     const IniDocument list = IniDocument::Load(listPath);
-    const int count = list.ReadInteger(kGroup, kCount, 0);
-    for (const int i : StoredList::Positions(list, kGroup, count)) {
+    bool countDamaged = false;
+    const QList<int> positions = StoredList::Positions(list, kGroup, countDamaged);
+    for (const int i : positions) {
         const QString name = list.ReadString(kGroup, QString::number(i), QString());
         // Only folders directly below the root belong to the list: DeleteGroup removes what
         // an entry names.
@@ -92,6 +93,11 @@ void PellavoModel::LoadGroups()
         auto group = std::make_unique<LinkGroupModel>(mShell);
         group->Load(folder);
         mGroups.push_back(std::move(group));
+    }
+    if (countDamaged && !positions.isEmpty()) {
+        Logging::LogInf("PellavoModel::LoadGroups", "unreadable count in ", listPath, ": kept the ",
+                        positions.size(), " numbered entries");
+        SaveGroups();
     }
 }
 
