@@ -42,7 +42,8 @@ int WinMain(int& argc, char** argv)
     using Corvex::Common::Logging::LogInf;
 
     GuiHost gui(argc, argv);
-    Platform::InstanceLock lock(Platform::MachineInfo::UserName());
+    Platform::InstanceLock lock(Platform::MachineInfo::UserName(),
+                                Platform::InstanceLock::LoginKey());
     RunGuarded(
         [&] {
             SetUpFoldersAndLogging();
