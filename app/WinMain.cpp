@@ -50,7 +50,8 @@ int WinMain(int& argc, char** argv)
     const bool preferredXcb = Platform::WindowSystemChoice::PreferXcbOnWayland();
     GuiHost gui(argc, argv);
     bool endLogged = false;
-    Platform::InstanceLock lock(Platform::MachineInfo::UserName());
+    Platform::InstanceLock lock(Platform::MachineInfo::UserName(),
+                                Platform::InstanceLock::LoginKey());
     RunGuarded(
         [&] {
             SetUpFoldersAndLogging();

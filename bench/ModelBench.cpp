@@ -3,7 +3,9 @@
 //   config.txt and settings.txt and checking that the 5,000 shortcut files exist;
 // - resolving the targets and display names of those 5,000 shortcuts: at most 3 times reading
 //   the bytes of the same files;
-// - SaveConfig of 1,000 shortcuts: at most 15 times that of 100.
+// - SaveConfig of 1,000 shortcuts: at most 15 times that of 100;
+// - picking up the 5,000 shortcut files of a folder without a list (sorting them and writing
+//   the list): at most 1.5 times loading the same folder with its list.
 
 #include "bench/RatioReporter.h"
 #include "model/LinkGroupModel.h"
@@ -30,6 +32,7 @@ namespace {
 
 constexpr int kGroups = 100;
 constexpr int kLinksPerGroup = 50;
+constexpr int kFolderLinks = 5000;
 
 struct Fixture
 {
@@ -37,6 +40,8 @@ struct Fixture
     QString root;
     QStringList groupFolders;
     QStringList shortcutPaths;
+    QString listedFolder;
+    QString unlistedFolder;
     Shell::RecordingDesktopActions actions;
     std::unique_ptr<Shell::LinuxDesktopShell> shell;
 };
@@ -85,6 +90,23 @@ QByteArray ReadBytes(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+/** Two folders of the same 5,000 shortcut files, one with its list and one without. */
+void BuildLargeFolders(Fixture& fixture)
+{
+    fixture.listedFolder = fixture.dir.filePath(QStringLiteral("listed"));
+    fixture.unlistedFolder = fixture.dir.filePath(QStringLiteral("unlisted"));
+    QDir().mkpath(fixture.listedFolder);
+    QDir().mkpath(fixture.unlistedFolder);
+    const QByteArray bytes = ReadBytes(fixture.shortcutPaths.front());
+    for (int i = 0; i < kFolderLinks; ++i) {
+        const QString name = QStringLiteral("Shortcut %1.lnk").arg(i);
+        WriteText(fixture.listedFolder + QLatin1Char('/') + name, bytes);
+        WriteText(fixture.unlistedFolder + QLatin1Char('/') + name, bytes);
+    }
+    Model::LinkGroupModel group;
+    group.Load(fixture.listedFolder);
 }
 
 void BM_PlainReadAndCheck(benchmark::State& state)
@@ -162,6 +184,30 @@ void BM_SaveConfig(benchmark::State& state)
 }
 BENCHMARK(BM_SaveConfig)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
+void BM_LoadFolderWithList(benchmark::State& state)
+{
+    for (auto _ : state) {
+        Model::LinkGroupModel group;
+        group.Load(gFixture->listedFolder);
+        benchmark::DoNotOptimize(group.Count());
+    }
+}
+BENCHMARK(BM_LoadFolderWithList)->Unit(benchmark::kMillisecond);
+
+void BM_PickUpFolderWithoutList(benchmark::State& state)
+{
+    const QString config = gFixture->unlistedFolder + QStringLiteral("/config.txt");
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(config);
+        state.ResumeTiming();
+        Model::LinkGroupModel group;
+        group.Load(gFixture->unlistedFolder);
+        benchmark::DoNotOptimize(group.Count());
+    }
+}
+BENCHMARK(BM_PickUpFolderWithoutList)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -172,18 +218,22 @@ int main(int argc, char** argv)
     Fixture fixture;
     fixture.shell = std::make_unique<Shell::LinuxDesktopShell>(&fixture.actions);
     BuildDataRoot(fixture);
+    BuildLargeFolders(fixture);
     gFixture = &fixture;
 
     Bench::RatioReporter reporter;
     Bench::RunBenchmarks(argc, argv, reporter);
 
     bool ok = reporter.CheckRatio("load 100x50 groups / plain read and check", "BM_LoadGroups",
-                         "BM_PlainReadAndCheck", 3.0);
+                                  "BM_PlainReadAndCheck", 3.0);
     ok = reporter.CheckRatio("resolve 5000 targets and names / read their bytes",
-                    "BM_ResolveTargetsAndNames", "BM_ReadShortcutBytes", 3.0) &&
+                             "BM_ResolveTargetsAndNames", "BM_ReadShortcutBytes", 3.0) &&
          ok;
     ok = reporter.CheckRatio("SaveConfig 1000 / 100 shortcuts", "BM_SaveConfig/1000",
-                    "BM_SaveConfig/100", 15.0) &&
+                             "BM_SaveConfig/100", 15.0) &&
+         ok;
+    ok = reporter.CheckRatio("pick up 5000 shortcuts without a list / load them with it",
+                             "BM_PickUpFolderWithoutList", "BM_LoadFolderWithList", 1.5) &&
          ok;
     return ok ? 0 : 1;
 }

@@ -46,7 +46,8 @@ public:
     virtual bool ShowProperties(const QString& path) = 0;
 
     /** Shows the file manager on the folder of a file with the file selected; falls back to
-        opening the folder. An empty path opens nothing. */
+        opening the folder. An empty path (a target that could not be read) opens the file
+        manager on the home folder. */
     virtual void OpenFileLocation(const QString& path) = 0;
 };
 

@@ -85,8 +85,9 @@ void LinkGroupModel::LoadLinks()
     mItems.clear();
     const QString configPath = ConfigPath(mFolder);
     const IniDocument config = IniDocument::Load(configPath);
-    const int count = config.ReadInteger(kLink, kCount, 0);
-    for (const int i : StoredList::Positions(config, kLink, count)) {
+    bool countDamaged = false;
+    const QList<int> positions = StoredList::Positions(config, kLink, countDamaged);
+    for (const int i : positions) {
         const QString key = QString::number(i);
         const QString name = config.ReadString(kLink, key, QString());
         const bool tip = config.ReadBool(kToolTip, key, true);
@@ -105,18 +106,50 @@ void LinkGroupModel::LoadLinks()
             continue;
         AddLink(path)->mIsShowingToolTip = tip;
     }
-    if (count != 0)
+    if (countDamaged && !positions.isEmpty()) {
+        Logging::LogInf("LinkGroupModel::LoadLinks", "unreadable count in ", configPath,
+                        ": kept the ", positions.size(), " numbered entries");
+        SaveConfig();
         return;
+    }
+    if (config.ReadInteger(kLink, kCount, 0) != 0 && !countDamaged)
+        return;
+    AdoptFolderFiles();
+}
 
+void LinkGroupModel::AdoptFolderFiles()
+{
     const QDir folder(mFolder);
     const QFileInfoList files = folder.entryInfoList(
         {QStringLiteral("*.lnk")}, QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
+    // The order the file system of the original platform lists a folder in: by name, without
+    // regard to case (each character compared in upper case), then by exact name.
+    struct Entry
+    {
+        QString upper;
+        QString name;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(static_cast<std::size_t>(files.size()));
     for (const QFileInfo& file : files) {
         // As for listed entries: a pipe, a device or a dangling link is no shortcut file.
         if (!file.isFile() || !IsStorableName(file.fileName()))
             continue;
-        AddLinkAndSave(mFolder + QLatin1Char('/') + file.fileName());
+        Entry entry{file.fileName(), file.fileName()};
+        for (QChar& c : entry.upper)
+            c = c.toUpper();
+        entries.push_back(std::move(entry));
     }
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        const int order = a.upper.compare(b.upper, Qt::CaseSensitive);
+        return order != 0 ? order < 0 : a.name.compare(b.name, Qt::CaseSensitive) < 0;
+    });
+    for (const Entry& entry : entries)
+        AddLink(mFolder + QLatin1Char('/') + entry.name);
+    // One write for the whole list: a run stopped before it leaves no list, so the next start
+    // picks up every file again.
+    if (!mItems.empty())
+        SaveConfig();
 }
 
 bool LinkGroupModel::SaveConfig() const

@@ -33,7 +33,9 @@ public:
     /** The same, with every write (config.txt, settings.txt, copied shortcuts) confined to
         root; what an interrupted save left beside the two files is removed first. */
     void Load(const QString& folder, Corvex::Common::WriteRoot root);
-    /** Rebuilds mItems from config.txt; with no listed shortcut, adopts the folder's *.lnk. */
+    /** Rebuilds mItems from config.txt; with no listed shortcut, adopts the folder's *.lnk in
+        name order and writes the list once. An unreadable count keeps the numbered entries
+        present and writes the list back with a valid count. */
     void LoadLinks();
     /** Writes config.txt from mItems in one atomic write; false when refused. */
     bool SaveConfig() const;
@@ -71,6 +73,7 @@ public:
 
 private:
     std::unique_ptr<LinkItemModel> NewItem(const QString& path) const;
+    void AdoptFolderFiles();
 
     IDesktopShell* mShell;
     Corvex::Common::WriteRoot mWriteRoot;

@@ -82,8 +82,9 @@ void PellavoModel::LoadGroups()
     const QString listPath = GroupsFilePath();
     IniDocument::RemoveStaleSaves(listPath, mWriteRoot);
     const IniDocument list = IniDocument::Load(listPath);
-    const int count = list.ReadInteger(kGroup, kCount, 0);
-    for (const int i : StoredList::Positions(list, kGroup, count)) {
+    bool countDamaged = false;
+    const QList<int> positions = StoredList::Positions(list, kGroup, countDamaged);
+    for (const int i : positions) {
         const QString name = list.ReadString(kGroup, QString::number(i), QString());
         // Only folders directly below the root belong to the list: DeleteGroup removes what
         // an entry names.
@@ -99,6 +100,11 @@ void PellavoModel::LoadGroups()
         auto group = std::make_unique<LinkGroupModel>(mShell);
         group->Load(folder, mWriteRoot);
         mGroups.push_back(std::move(group));
+    }
+    if (countDamaged && !positions.isEmpty()) {
+        Logging::LogInf("PellavoModel::LoadGroups", "unreadable count in ", listPath, ": kept the ",
+                        positions.size(), " numbered entries");
+        SaveGroups();
     }
 }
 

@@ -34,4 +34,24 @@ QList<int> StoredList::Positions(const Corvex::Common::IniDocument& document,
     return positions;
 }
 
+QList<int> StoredList::Positions(const Corvex::Common::IniDocument& document,
+                                 const QString& section, bool& countDamaged)
+{
+    static const QString kCount = QStringLiteral("Count");
+    countDamaged = false;
+    int count = 0;
+    if (!document.ValueExists(section, kCount))
+        return {};
+    if (Corvex::Common::IniDocument::ParseInteger(document.ReadString(section, kCount, QString()),
+                                                  count) &&
+        count >= 0)
+        return Positions(document, section, count);
+
+    countDamaged = true;
+    QList<int> positions;
+    for (int i = 0; document.ValueExists(section, QString::number(i)); ++i)
+        positions.append(i);
+    return positions;
+}
+
 } // namespace Pellavo::Model

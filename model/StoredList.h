@@ -21,6 +21,14 @@ public:
         billions of missing keys. The result is the same either way. */
     static QList<int> Positions(const Corvex::Common::IniDocument& document, const QString& section,
                                 int count);
+
+    /** The positions to load from the section's "Count". A count that is there but is no
+        whole number of at least 0 ("Count=three") still leaves the user's order in the
+        numbered keys: the positions 0, 1, 2, ... up to the first one missing, and
+        countDamaged is set so that the caller writes the list back with a valid count. A
+        missing count gives no position. */
+    static QList<int> Positions(const Corvex::Common::IniDocument& document, const QString& section,
+                                bool& countDamaged);
 };
 
 } // namespace Pellavo::Model

@@ -6,6 +6,7 @@
 #include "toolkit/ini/IniFile.h"
 #include "toolkit/logging/Log.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 using Corvex::Common::IniDocument;
@@ -52,11 +53,38 @@ bool ReadExactInteger(const IniDocument& document, const QString& section, const
            IniDocument::ParseInteger(document.ReadString(section, key, QString()), value);
 }
 
+QPoint ClampPoint(QPoint point, int low, int high)
+{
+    return {std::clamp(point.x(), low, high), std::clamp(point.y(), low, high)};
+}
+
 } // namespace
 
 UserSettings::UserSettings() = default;
 
 UserSettings::~UserSettings() = default;
+
+QPoint UserSettings::GetMainWindowSize()
+{
+    // No window is smaller than one pixel; one far beyond any screen only costs memory.
+    return ClampPoint(mMainWindowSize, 1, kMaxCoordinate);
+}
+
+QPoint UserSettings::GetMainWindowPos()
+{
+    return ClampPoint(mMainWindowPos, -kMaxCoordinate, kMaxCoordinate);
+}
+
+QPoint UserSettings::GetStartButtonPos()
+{
+    return ClampPoint(mStartButtonPos, -kMaxCoordinate, kMaxCoordinate);
+}
+
+int UserSettings::GetFloatingButtonVisibleHeight()
+{
+    // The range the Options dialog offers.
+    return std::clamp(mFloatingButtonVisibleHeight, kMinVisibleHeight, kMaxVisibleHeight);
+}
 
 QString UserSettings::FilePath() const
 {

@@ -28,18 +28,21 @@ public:
     UserSettings(const UserSettings&) = delete;
     UserSettings& operator=(const UserSettings&) = delete;
 
-    QPoint GetMainWindowSize() override { return mMainWindowSize; }
+    // The getters answer usable values: positions within +-kMaxCoordinate, window sizes of at
+    // least one pixel and at most kMaxCoordinate, a visible height from 1 to 500. The file
+    // may hold anything; what it holds is kept and written back unchanged by Save.
+    QPoint GetMainWindowSize() override;
     void SetMainWindowSize(QPoint size) override { mMainWindowSize = size; }
-    QPoint GetMainWindowPos() override { return mMainWindowPos; }
+    QPoint GetMainWindowPos() override;
     void SetMainWindowPos(QPoint pos) override { mMainWindowPos = pos; }
-    QPoint GetStartButtonPos() override { return mStartButtonPos; }
+    QPoint GetStartButtonPos() override;
     void SetStartButtonPos(QPoint pos) override { mStartButtonPos = pos; }
     bool GetIsDrawingReflectionEnabled() override { return mIsDrawingReflectionEnabled; }
     void SetIsDrawingReflectionEnabled(bool enabled) override
     {
         mIsDrawingReflectionEnabled = enabled;
     }
-    int GetFloatingButtonVisibleHeight() override { return mFloatingButtonVisibleHeight; }
+    int GetFloatingButtonVisibleHeight() override;
     void SetFloatingButtonVisibleHeight(int height) override
     {
         mFloatingButtonVisibleHeight = height;
@@ -56,6 +59,10 @@ public:
     QString GetFolder() const { return mFolder; }
     /** Sets the data folder; call before Load. */
     void SetFolder(QString folder) { mFolder = std::move(folder); }
+
+    static constexpr int kMaxCoordinate = 1000000;
+    static constexpr int kMinVisibleHeight = 1;
+    static constexpr int kMaxVisibleHeight = 500;
 
     /** "Settings.ini" in the data folder. */
     QString FilePath() const;

@@ -26,6 +26,10 @@ constexpr int kReflectionHeight = 56;
 constexpr int kMoveStripHeight = 30;
 constexpr int kResizeGripSize = 20;
 constexpr int kSnap = 8;
+// Stored positions and column counts are used only up to this many pixels: settings.txt may
+// hold anything, and nothing beyond it fits on a screen, while the layout's sums stay far
+// from the integer limits.
+constexpr int kMaxCoordinate = 1000000;
 
 bool IsLeftButtonHeld()
 {
@@ -55,7 +59,6 @@ void LinkGroupView::ReloadFromModel()
         return;
     }
     const Model::LinkGroupSettings& settings = mGroup->mSettings;
-    mColumns = settings.Column;
     if (!settings.IsLarge) {
         mIconStyle = IconStyle::Small;
         mCellWidth = 120;
@@ -69,9 +72,12 @@ void LinkGroupView::ReloadFromModel()
         mCellWidth = 60;
         mCellHeight = 48;
     }
+    // A count of 0 or less stays as it is (it means five columns); a larger one is used only
+    // as far as its width fits within the coordinate range.
+    mColumns = std::min(settings.Column, kMaxCoordinate / mCellWidth);
     // Right and bottom follow at the next GetPreferredRect and SetRect.
-    mRect.Left = settings.X;
-    mRect.Top = settings.Y;
+    mRect.Left = std::clamp(settings.X, -kMaxCoordinate, kMaxCoordinate);
+    mRect.Top = std::clamp(settings.Y, -kMaxCoordinate, kMaxCoordinate);
     mCells.assign(static_cast<std::size_t>(mGroup->Count()), TRect{});
     mCache.assign(mCells.size(), CachedItem{});
 }

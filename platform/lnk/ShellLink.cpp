@@ -120,13 +120,19 @@ bool ParseLinkInfo(const QByteArray& info, LinkInfoPaths& paths)
         QString share;
         if (!ReadAnsiZ(network, netNameOffset, network.size(), share))
             return false;
-        if (netNameOffset > 0x14 && ReadU32(network, 0x14, netNameUnicodeOffset) &&
-            netNameUnicodeOffset) {
-            QString shareUnicode;
-            if (!ReadUtf16Z(network, netNameUnicodeOffset, network.size(), shareUnicode))
-                return false;
-            if (JoinSuffix(shareUnicode, suffixUnicodeOffset ? suffixUnicode : suffix))
-                paths.unicodePath = shareUnicode;
+        // The Unicode forms of the share name and of the suffix each win where the link holds
+        // them: the 8-bit ones hold only what the writer's code page could.
+        QString shareUnicode;
+        const bool hasShareUnicode = netNameOffset > 0x14 &&
+                                     ReadU32(network, 0x14, netNameUnicodeOffset) &&
+                                     netNameUnicodeOffset;
+        if (hasShareUnicode &&
+            !ReadUtf16Z(network, netNameUnicodeOffset, network.size(), shareUnicode))
+            return false;
+        if (hasShareUnicode || suffixUnicodeOffset) {
+            QString wide = hasShareUnicode ? shareUnicode : share;
+            if (JoinSuffix(wide, suffixUnicodeOffset ? suffixUnicode : suffix))
+                paths.unicodePath = wide;
         }
         if (JoinSuffix(share, suffix))
             paths.ansiPath = share;

@@ -199,8 +199,14 @@ bool LinuxDesktopShell::ShowProperties(const QString& path)
 
 void LinuxDesktopShell::OpenFileLocation(const QString& path)
 {
-    if (path.isEmpty())
+    // A shortcut whose target cannot be read still opens the file manager, on nothing in
+    // particular: where a file manager starts by itself, the home folder.
+    if (path.isEmpty()) {
+        if (!mActions->OpenUrl(QUrl::fromLocalFile(QDir::homePath())))
+            Logging::LogErr("LinuxDesktopShell::OpenFileLocation", "could not open ",
+                            QDir::homePath());
         return;
+    }
     const QFileInfo info(path);
     if (mFileManager.ShowItems({info.absoluteFilePath()}))
         return;

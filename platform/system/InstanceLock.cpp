@@ -38,7 +38,9 @@ QString FallbackFolder()
 
 } // namespace
 
-InstanceLock::InstanceLock(QString userName) : mUserName(std::move(userName)) {}
+InstanceLock::InstanceLock(QString userName, QString login)
+    : mUserName(std::move(userName)), mLogin(std::move(login))
+{}
 
 InstanceLock::~InstanceLock()
 {
@@ -46,18 +48,52 @@ InstanceLock::~InstanceLock()
         ::close(mFd);
 }
 
-QString InstanceLock::LockFileName(const QString& userName)
+QString InstanceLock::LockFileName(const QString& userName, const QString& login)
 {
     QString name = QStringLiteral("Pellavo") + userName;
+    if (!login.isEmpty())
+        name += QLatin1Char('-') + login;
     name.replace(QLatin1Char('/'), QLatin1Char('_'));
     name.remove(QChar(0));
     return name;
 }
 
+QString InstanceLock::DisplayKey(const QString& display)
+{
+    const QString trimmed = display.trimmed();
+    const qsizetype colon = trimmed.lastIndexOf(QLatin1Char(':'));
+    if (colon < 0)
+        return trimmed.isEmpty() ? QString() : QStringLiteral("display-") + trimmed;
+    QString host = trimmed.left(colon);
+    QString number = trimmed.mid(colon + 1);
+    // The screen number names a screen of the same display, so of the same login.
+    const qsizetype point = number.indexOf(QLatin1Char('.'));
+    if (point >= 0)
+        number.truncate(point);
+    // The local socket and the local host's TCP port reach the same local server.
+    if (host == QLatin1String("unix") || host == QLatin1String("localhost") ||
+        host == QLatin1String("127.0.0.1"))
+        host.clear();
+    return QStringLiteral("display-") + (host.isEmpty() ? QString() : host + QLatin1Char('-')) +
+           number;
+}
+
+QString InstanceLock::LoginKey()
+{
+    const QString display = DisplayKey(qEnvironmentVariable("DISPLAY"));
+    if (!display.isEmpty())
+        return display;
+    const QString session = qEnvironmentVariable("XDG_SESSION_ID").trimmed();
+    return session.isEmpty() ? QString() : QStringLiteral("session-") + session;
+}
+
 QString InstanceLock::LockFolder()
 {
+    // Only a folder nobody else can write to keeps another user from creating our lock file
+    // first (which would refuse us the lock).
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime) && QFileInfo(runtime).isDir())
+    if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime) &&
+        IsPrivateFolder(QFile::encodeName(QDir::cleanPath(runtime))))
         return QDir::cleanPath(runtime);
     return FallbackFolder();
 }
@@ -67,7 +103,7 @@ QString InstanceLock::FilePath() const
     const QString folder = LockFolder();
     if (folder.isEmpty())
         return {};
-    return folder + QLatin1Char('/') + LockFileName(mUserName);
+    return folder + QLatin1Char('/') + LockFileName(mUserName, mLogin);
 }
 
 InstanceLock::Result InstanceLock::TryAcquire()

@@ -224,8 +224,11 @@ TEST_F(StartUpEndToEndTest, DebugSwitchAddsTimedEnterAndExitLines)
 
 TEST_F(StartUpEndToEndTest, SecondInstanceLogsAlreadyRunningAndEndsWithZero)
 {
-    // Hold the lock as a first instance would: the lock file of this user, flock()ed.
-    const QByteArray lockPath = QFile::encodeName(RuntimeFolder() + "/Pellavo" + UserName());
+    // Hold the lock as a first instance on the same display would: the lock file of this
+    // user and display, flock()ed. A screen number names the same display.
+    mEnvironment.insert("DISPLAY", ":7.1");
+    const QByteArray lockPath =
+        QFile::encodeName(RuntimeFolder() + "/Pellavo" + UserName() + "-display-7");
     const int fd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
@@ -290,6 +293,7 @@ TEST_F(StartUpEndToEndTest, WithoutRuntimeFolderTheLockLivesInAPrivateTempFolder
     const QString temp = mHome.filePath("tmp");
     ASSERT_TRUE(QDir().mkpath(temp));
     mEnvironment.insert("TMPDIR", temp);
+    mEnvironment.insert("DISPLAY", ":7");
 
     EXPECT_EQ(Run(), 0);
 
@@ -300,7 +304,7 @@ TEST_F(StartUpEndToEndTest, WithoutRuntimeFolderTheLockLivesInAPrivateTempFolder
     ASSERT_EQ(::lstat(QFile::encodeName(folder).constData(), &st), 0);
     EXPECT_TRUE(S_ISDIR(st.st_mode));
     EXPECT_EQ(st.st_mode & 0777, 0700u);
-    EXPECT_TRUE(QFileInfo::exists(folder + "/Pellavo" + UserName()));
+    EXPECT_TRUE(QFileInfo::exists(folder + "/Pellavo" + UserName() + "-display-7"));
 }
 
 // A real X server with two screens: one line per monitor, with its size.

@@ -159,6 +159,39 @@ inline QByteArray LinkInfoNetwork(const QByteArray& share, const QByteArray& suf
            U32(suffixOffset) + body;
 }
 
+/** LinkInfo of a network share as Windows writes it for names beyond the code page: the share
+    in CommonNetworkRelativeLink with its Unicode form (NetNameOffset 0x1C) and the suffix with
+    its Unicode form (LinkInfoHeaderSize 0x24). An empty Unicode text leaves that form out. */
+inline QByteArray LinkInfoNetworkUnicode(const QByteArray& share, const QString& shareUnicode,
+                                         const QByteArray& suffix, const QString& suffixUnicode)
+{
+    const bool wideShare = !shareUnicode.isEmpty();
+    const quint32 networkHeader = wideShare ? 0x1C : 0x14;
+    const quint32 netName = networkHeader;
+    const quint32 netNameUnicode = netName + quint32(share.size()) + 1;
+    QByteArray networkBody = share + '\0';
+    if (wideShare)
+        networkBody += Utf16(shareUnicode);
+    QByteArray network = U32(2) + U32(netName) + U32(0) + U32(0x20000);
+    if (wideShare)
+        network += U32(netNameUnicode) + U32(0);
+    network = U32(4 + quint32(network.size() + networkBody.size())) + network + networkBody;
+
+    const bool wideSuffix = !suffixUnicode.isEmpty();
+    const quint32 header = wideSuffix ? 0x24 : 0x1C;
+    const quint32 networkOffset = header;
+    const quint32 suffixOffset = networkOffset + quint32(network.size());
+    const quint32 suffixUnicodeOffset = suffixOffset + quint32(suffix.size()) + 1;
+    QByteArray body = network + suffix + '\0';
+    if (wideSuffix)
+        body += Utf16(suffixUnicode);
+    QByteArray info =
+        U32(header) + U32(2) + U32(0) + U32(0) + U32(networkOffset) + U32(suffixOffset);
+    if (wideSuffix)
+        info += U32(0) + U32(suffixUnicodeOffset);
+    return U32(4 + quint32(info.size() + body.size())) + info + body;
+}
+
 /** A StringData entry; withNul counts a terminating NUL as Wine does. */
 inline QByteArray UnicodeString(const QString& text, bool withNul = false)
 {

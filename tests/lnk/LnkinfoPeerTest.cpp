@@ -5,6 +5,7 @@
 #include "tests/lnk/QStringPrinter.h"
 
 #include "tests/lnk/LinkKinds.h"
+#include "tests/support/PeerCheck.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -52,7 +53,7 @@ TEST(LnkinfoPeer, ReadsTheIdListOfEveryKind)
 {
     const QString lnkinfo = QStandardPaths::findExecutable(QStringLiteral("lnkinfo"));
     if (lnkinfo.isEmpty())
-        GTEST_SKIP() << "lnkinfo is not installed";
+        PELLAVO_PEER_MISSING("lnkinfo (liblnk-utils) is not installed");
     QTemporaryDir dir;
     static const QRegularExpression volume(QStringLiteral("^\\s*Volume name\\s*: (.*)$"),
                                            QRegularExpression::MultilineOption);
@@ -84,7 +85,7 @@ TEST(LnkinfoPeer, ReadsTheFieldsOfEveryKind)
 {
     const QString python = QStringLiteral(PELLAVO_LNK_PYTHON);
     if (python.isEmpty())
-        GTEST_SKIP() << "no Python 3 found";
+        PELLAVO_PEER_MISSING("no Python 3 found");
     QTemporaryDir dir;
     const std::vector<Written> written = WriteAll(dir);
     QStringList arguments{QStringLiteral(PELLAVO_LNK_FIELDS_SCRIPT)};
@@ -93,7 +94,7 @@ TEST(LnkinfoPeer, ReadsTheFieldsOfEveryKind)
     int exitCode = -1;
     const QString output = RunPeer(python, arguments, &exitCode);
     if (exitCode == 77)
-        GTEST_SKIP() << "the liblnk Python binding (python3-liblnk) is not installed";
+        PELLAVO_PEER_MISSING("the liblnk Python binding (python3-liblnk) is not installed");
     ASSERT_EQ(exitCode, 0);
     const QJsonArray results = QJsonDocument::fromJson(output.toUtf8()).array();
     ASSERT_EQ(results.size(), qsizetype(written.size()));

@@ -147,6 +147,40 @@ std::vector<ParseCase> ParseCases()
         cases.push_back(c);
     }
     {
+        // Names beyond the code page: the Unicode forms of the share and of the suffix win
+        // over the 8-bit ones, each where the link holds it.
+        const struct
+        {
+            const char* label;
+            QByteArray share;
+            QString shareUnicode;
+            QByteArray suffix;
+            QString suffixUnicode;
+            QString expected;
+        } networkCases[] = {
+            {"network_unicode_share_and_suffix", "\\\\??\\??", QStringLiteral("\\\\服务器\\共享"),
+             "??\\?.txt", QStringLiteral("目录\\报告.txt"),
+             QStringLiteral("\\\\服务器\\共享\\目录\\报告.txt")},
+            {"network_unicode_share_ansi_suffix", "\\\\????\\share",
+             QStringLiteral("\\\\خادم\\share"), "dir\\x.txt", QString(),
+             QStringLiteral("\\\\خادم\\share\\dir\\x.txt")},
+            {"network_ansi_share_unicode_suffix", "\\\\server\\share", QString(), "????\\x.txt",
+             QStringLiteral("مجلد\\x.txt"), QStringLiteral("\\\\server\\share\\مجلد\\x.txt")},
+            {"network_unicode_share_empty_suffix", "\\\\server\\??",
+             QStringLiteral("\\\\server\\共享"), "", QStringLiteral(""),
+             QStringLiteral("\\\\server\\共享")},
+        };
+        for (const auto& n : networkCases) {
+            ParseCase c;
+            c.label = n.label;
+            c.bytes = Header(kLinkInfo | kUnicode) +
+                      LinkInfoNetworkUnicode(n.share, n.shareUnicode, n.suffix, n.suffixUnicode) +
+                      Terminal();
+            c.windowsPath = n.expected;
+            cases.push_back(c);
+        }
+    }
+    {
         ParseCase c;
         c.label = "drive_without_prefix_maps_nowhere";
         c.bytes = Header(kIdList) +

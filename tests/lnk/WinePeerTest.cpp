@@ -6,6 +6,7 @@
 #include "tests/lnk/QStringPrinter.h"
 
 #include "tests/lnk/LinkKinds.h"
+#include "tests/support/PeerCheck.h"
 
 #include <QFile>
 #include <QMap>
@@ -61,7 +62,8 @@ protected:
         for (const LinkKind& kind : MakeLinkKinds(root)) {
             const QString file = root + QStringLiteral("/ours/") + kind.label + ".lnk";
             if (!WriteShellLinkFile(file, kind.link)) {
-                sSkipReason = "could not write our shortcuts";
+                sFailReason = "could not write our shortcut of the kind ";
+                sFailKind = kind.label;
                 return;
             }
             sOurs.push_back({kind, LocalPathToWindows(file)});
@@ -115,7 +117,7 @@ protected:
         }
         QFile batchFile(root + QStringLiteral("/batch.txt"));
         if (!batchFile.open(QIODevice::WriteOnly) || batchFile.write(batch.toUtf8()) < 0) {
-            sSkipReason = "could not write the batch file";
+            sFailReason = "could not write the batch file";
             return;
         }
         batchFile.close();
@@ -157,8 +159,11 @@ protected:
 
     void SetUp() override
     {
+        // Our own files that cannot be written are a fault here, not a missing peer.
+        if (sFailReason)
+            GTEST_FAIL() << sFailReason << sFailKind;
         if (sSkipReason)
-            GTEST_SKIP() << sSkipReason;
+            PELLAVO_PEER_MISSING(sSkipReason);
     }
 
     struct Ours
@@ -168,6 +173,8 @@ protected:
     };
 
     static inline const char* sSkipReason = nullptr;
+    static inline const char* sFailReason = nullptr;
+    static inline const char* sFailKind = "";
     static inline std::unique_ptr<QTemporaryDir> sDir;
     static inline std::vector<Ours> sOurs;
     static inline std::vector<WineMade> sWineMade;

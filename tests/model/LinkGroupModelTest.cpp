@@ -87,6 +87,68 @@ TEST_F(LinkGroupModelTest, FolderWithoutListAdoptsItsShortcutsAndWritesTheList)
         EXPECT_EQ(config.ReadString("LinkIsShowingToolTip", QString::number(i), ""), "1");
 }
 
+TEST_F(LinkGroupModelTest, FolderWithoutListIsAdoptedInNameOrderWithoutRegardToCase)
+{
+    // Each character compared in upper case, so "_" (after "Z") follows the letters; names
+    // equal but for case keep a fixed order.
+    for (const char* name : {"b.lnk", "a.lnk", "_x.lnk", "Z.lnk", "c10.lnk", "A.lnk", "C2.lnk"})
+        MakeShortcut(name);
+    LinkGroupModel group;
+    group.Load(mFolder);
+    const QStringList expected{"A.lnk", "a.lnk", "b.lnk", "c10.lnk", "C2.lnk", "Z.lnk", "_x.lnk"};
+    EXPECT_EQ(Names(group), expected);
+    EXPECT_EQ(ListedNames(), expected);
+}
+
+TEST_F(LinkGroupModelTest, LargeFolderWithoutListIsAdoptedWithOneWrite)
+{
+    // Shortcut files are not read while loading, so one file's bytes serve for all.
+    constexpr int kFiles = 10000;
+    const QByteArray bytes = ReadAll(MakeShortcut("model.lnk"));
+    ASSERT_FALSE(bytes.isEmpty());
+    ASSERT_TRUE(QFile::remove(mFolder + "/model.lnk"));
+    for (int i = kFiles - 1; i >= 0; --i)
+        WriteAll(mFolder + QStringLiteral("/Tool %1.lnk").arg(i, 5, 10, QLatin1Char('0')), bytes);
+
+    LinkGroupModel group;
+    group.Load(mFolder);
+    ASSERT_EQ(group.Count(), kFiles);
+    EXPECT_EQ(Names(group).front(), "Tool 00000.lnk");
+    EXPECT_EQ(Names(group).back(), "Tool 09999.lnk");
+    EXPECT_EQ(ListedNames(), Names(group));
+
+    LinkGroupModel again;
+    again.Load(mFolder);
+    EXPECT_EQ(Names(again), Names(group)) << "the second load follows the list";
+}
+
+TEST_F(LinkGroupModelTest, UnreadableCountKeepsTheOrderAndTheFlags)
+{
+    for (const char* name : {"a.lnk", "b.lnk", "c.lnk", "d.lnk"})
+        MakeShortcut(name);
+    for (const char* count : {"three", "", "-2", "2x", "0x"}) {
+        SCOPED_TRACE(count);
+        WriteAll(ConfigPath(), QByteArray("[Link]\nCount=") + count +
+                                   "\n0=c.lnk\n1=a.lnk\n3=b.lnk\n"
+                                   "[LinkIsShowingToolTip]\n0=1\n1=0\n3=0\n");
+        LinkGroupModel group;
+        group.Load(mFolder);
+        ASSERT_EQ(Names(group), (QStringList{"c.lnk", "a.lnk"}))
+            << "the entries up to the first missing position, in their order";
+        EXPECT_TRUE(group.Item(0)->mIsShowingToolTip);
+        EXPECT_FALSE(group.Item(1)->mIsShowingToolTip);
+        EXPECT_EQ(ReadAll(ConfigPath()), QByteArray("[Link]\nCount=2\n0=c.lnk\n1=a.lnk\n"
+                                                    "[LinkIsShowingToolTip]\n0=1\n1=0\n"));
+    }
+
+    // Without any numbered entry nothing is left to keep: the folder is adopted.
+    WriteAll(ConfigPath(), "[Link]\nCount=three\n");
+    LinkGroupModel group;
+    group.Load(mFolder);
+    EXPECT_EQ(Names(group), (QStringList{"a.lnk", "b.lnk", "c.lnk", "d.lnk"}));
+    EXPECT_EQ(ListedNames(), Names(group));
+}
+
 TEST_F(LinkGroupModelTest, ListEntryWhoseFileIsGoneIsDroppedAtTheNextSave)
 {
     MakeShortcut("kept.lnk");

@@ -166,6 +166,32 @@ TEST_F(LinkItemModelTest, ShellOperationsGoThroughTheDesktop)
     EXPECT_EQ(recording.mLocations[0], target) << "the location of the target";
 }
 
+TEST_F(LinkItemModelTest, OpenFileLocationOfAnUnreadableTargetOpensTheHomeFolder)
+{
+    // Without a target path the file manager still opens, on nothing in particular.
+    const struct
+    {
+        const char* label;
+        QString shortcut;
+    } cases[] = {
+        {"damaged", WriteFile("damaged.lnk", QByteArray("L\0\0\0not a shortcut"))},
+        {"missing", Path("missing.lnk")},
+        {"uri", Path("trash.lnk")},
+    };
+    ASSERT_TRUE(CreateShortcutToUri(Path("trash.lnk"), QStringLiteral("trash:///")));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        Shell::RecordingDesktopActions actions;
+        Shell::LinuxDesktopShell shell(&actions);
+        LinkItemModel item(&shell);
+        item.SetPath(c.shortcut);
+        item.OpenFileLocation();
+        ASSERT_EQ(actions.OpenedUrls().size(), 1u);
+        EXPECT_EQ(actions.OpenedUrls()[0], QUrl::fromLocalFile(QDir::homePath()));
+        EXPECT_TRUE(actions.Starts().empty());
+    }
+}
+
 TEST_F(LinkItemModelTest, WithoutShellNothingHappens)
 {
     LinkItemModel item;

@@ -157,6 +157,20 @@ TEST_F(PellavoModelTest, HugeCountLoadsTheEntriesPresentInOrder)
     EXPECT_EQ(Names(model), (QStringList{"g2", "g0"}));
 }
 
+TEST_F(PellavoModelTest, UnreadableCountKeepsTheStoredOrderAndIsRepaired)
+{
+    for (const char* count : {"three", "", "-1", "2x"}) {
+        SCOPED_TRACE(count);
+        MakeRoot(3);
+        WriteAll(GroupsPath(), QByteArray("[Group]\nCount=") + count + "\n0=g2\n1=g0\n3=g1\n");
+        PellavoModel model;
+        model.Open(Root());
+        model.LoadGroups();
+        EXPECT_EQ(Names(model), (QStringList{"g2", "g0"})) << "up to the first missing position";
+        EXPECT_EQ(ReadAll(GroupsPath()), QByteArray("[Group]\nCount=2\n0=g2\n1=g0\n"));
+    }
+}
+
 TEST_F(PellavoModelTest, BringToFront)
 {
     MakeRoot(3);

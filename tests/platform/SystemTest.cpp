@@ -15,6 +15,7 @@
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/utsname.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using Pellavo::Platform::InstanceLock;
@@ -88,14 +89,14 @@ protected:
 
 TEST_F(InstanceLockTest, SecondLockOfTheSameUserIsRefusedUntilTheFirstEnds)
 {
-    auto first = std::make_unique<InstanceLock>("alice");
+    auto first = std::make_unique<InstanceLock>("alice", "");
     EXPECT_EQ(first->FilePath(), Runtime() + "/Pellavoalice");
     EXPECT_EQ(first->TryAcquire(), InstanceLock::Result::Acquired);
 
-    InstanceLock second("alice");
+    InstanceLock second("alice", "");
     EXPECT_EQ(second.TryAcquire(), InstanceLock::Result::HeldByOther);
 
-    InstanceLock otherUser("bob");
+    InstanceLock otherUser("bob", "");
     EXPECT_EQ(otherUser.TryAcquire(), InstanceLock::Result::Acquired);
 
     first.reset();
@@ -104,8 +105,86 @@ TEST_F(InstanceLockTest, SecondLockOfTheSameUserIsRefusedUntilTheFirstEnds)
 
 TEST_F(InstanceLockTest, LockFileNameStaysInItsFolder)
 {
-    EXPECT_EQ(InstanceLock::LockFileName("Alice"), "PellavoAlice");
-    EXPECT_EQ(InstanceLock::LockFileName("../x/y"), "Pellavo.._x_y");
+    EXPECT_EQ(InstanceLock::LockFileName("Alice", ""), "PellavoAlice");
+    EXPECT_EQ(InstanceLock::LockFileName("../x/y", ""), "Pellavo.._x_y");
+    EXPECT_EQ(InstanceLock::LockFileName("Alice", "display-0"), "PellavoAlice-display-0");
+    EXPECT_EQ(InstanceLock::LockFileName("a", "display-../../x:1"), "Pellavoa-display-.._.._x:1");
+}
+
+TEST_F(InstanceLockTest, DisplayNamesOfOneLoginGiveOneKey)
+{
+    const struct
+    {
+        const char* display;
+        const char* key;
+    } cases[] = {
+        {":0", "display-0"},
+        {":0.1", "display-0"},
+        {"unix:0", "display-0"},
+        {"localhost:0.0", "display-0"},
+        {":1", "display-1"},
+        {"localhost:10.0", "display-10"},
+        {"remote.example:0", "display-remote.example-0"},
+        {"", ""},
+        {"  ", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(InstanceLock::DisplayKey(c.display), c.key) << c.display;
+
+    EnvironmentGuard display("DISPLAY");
+    EnvironmentGuard session("XDG_SESSION_ID");
+    setenv("DISPLAY", ":3.0", 1);
+    setenv("XDG_SESSION_ID", "c2", 1);
+    EXPECT_EQ(InstanceLock::LoginKey(), "display-3");
+    unsetenv("DISPLAY");
+    EXPECT_EQ(InstanceLock::LoginKey(), "session-c2");
+    unsetenv("XDG_SESSION_ID");
+    EXPECT_EQ(InstanceLock::LoginKey(), "");
+}
+
+TEST_F(InstanceLockTest, EachDisplayOfAUserGetsItsOwnLockAcrossProcesses)
+{
+    // A first instance in another process, on display :1.
+    int toParent[2];
+    int toChild[2];
+    ASSERT_EQ(::pipe(toParent), 0);
+    ASSERT_EQ(::pipe(toChild), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        InstanceLock first("alice", InstanceLock::DisplayKey(":1"));
+        const char acquired = first.TryAcquire() == InstanceLock::Result::Acquired ? 'y' : 'n';
+        (void)!::write(toParent[1], &acquired, 1);
+        char done = 0;
+        (void)!::read(toChild[0], &done, 1);
+        ::_exit(0);
+    }
+    char acquired = 0;
+    ASSERT_EQ(::read(toParent[0], &acquired, 1), 1);
+    EXPECT_EQ(acquired, 'y');
+
+    InstanceLock sameDisplay("alice", InstanceLock::DisplayKey("unix:1.0"));
+    EXPECT_EQ(sameDisplay.TryAcquire(), InstanceLock::Result::HeldByOther);
+    InstanceLock otherDisplay("alice", InstanceLock::DisplayKey(":2"));
+    EXPECT_EQ(otherDisplay.TryAcquire(), InstanceLock::Result::Acquired);
+
+    (void)!::write(toChild[1], "x", 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    for (const int fd : {toParent[0], toParent[1], toChild[0], toChild[1]})
+        ::close(fd);
+    EXPECT_EQ(sameDisplay.TryAcquire(), InstanceLock::Result::Acquired)
+        << "the lock ends with its process";
+}
+
+TEST_F(InstanceLockTest, RuntimeFolderOthersCanWriteToIsNotTrusted)
+{
+    // Another user could create the lock file there first and so keep us from starting.
+    ASSERT_EQ(::chmod(QFile::encodeName(Runtime()).constData(), 01777), 0);
+    EXPECT_EQ(InstanceLock::LockFolder(), Fallback());
+    InstanceLock lock("alice", "display-0");
+    EXPECT_EQ(lock.TryAcquire(), InstanceLock::Result::Acquired);
+    EXPECT_EQ(lock.FilePath(), Fallback() + "/Pellavoalice-display-0");
 }
 
 TEST_F(InstanceLockTest, LinkPlantedAsTheLockFileIsNotFollowed)
@@ -114,7 +193,7 @@ TEST_F(InstanceLockTest, LinkPlantedAsTheLockFileIsNotFollowed)
     ASSERT_EQ(::symlink(QFile::encodeName(target).constData(),
                         QFile::encodeName(Runtime() + "/Pellavoalice").constData()),
               0);
-    InstanceLock lock("alice");
+    InstanceLock lock("alice", "");
     EXPECT_EQ(lock.TryAcquire(), InstanceLock::Result::Unavailable);
     EXPECT_FALSE(QFileInfo::exists(target));
 }
@@ -122,7 +201,7 @@ TEST_F(InstanceLockTest, LinkPlantedAsTheLockFileIsNotFollowed)
 TEST_F(InstanceLockTest, WithoutRuntimeFolderAPrivateTempFolderIsCreated)
 {
     unsetenv("XDG_RUNTIME_DIR");
-    InstanceLock lock("alice");
+    InstanceLock lock("alice", "");
     EXPECT_EQ(lock.TryAcquire(), InstanceLock::Result::Acquired);
     EXPECT_EQ(lock.FilePath(), Fallback() + "/Pellavoalice");
     struct stat st
@@ -170,7 +249,7 @@ TEST_P(InstanceLockFallbackTest, PlantedFallbackFolderIsRefused)
         ASSERT_EQ(::chmod(QFile::encodeName(Fallback()).constData(), GetParam().mode), 0);
     }
 
-    InstanceLock lock("alice");
+    InstanceLock lock("alice", "");
     EXPECT_EQ(InstanceLock::LockFolder(), QString());
     EXPECT_EQ(lock.TryAcquire(), InstanceLock::Result::Unavailable);
     EXPECT_TRUE(QDir(elsewhere).isEmpty());

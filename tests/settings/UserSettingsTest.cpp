@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <sstream>
 #include <stdexcept>
@@ -185,10 +186,20 @@ TEST_P(UserSettingsPointTest, EveryPointComesBackAfterARestart)
         settings->SetStartButtonPos(point);
         settings->Save();
     }
-    const auto settings = Loaded();
-    EXPECT_EQ(settings->GetMainWindowPos(), point);
-    EXPECT_EQ(settings->GetMainWindowSize(), point);
-    EXPECT_EQ(settings->GetStartButtonPos(), point);
+    const QByteArray stored = ReadAll(IniPath());
+    {
+        // What the windows use is clamped (positions within +-1,000,000, sizes of 1 to
+        // 1,000,000 pixels); the file keeps the point exactly.
+        const auto settings = Loaded();
+        const auto clamped = [&](int low, int high) {
+            return QPoint(std::clamp(point.x(), low, high), std::clamp(point.y(), low, high));
+        };
+        EXPECT_EQ(settings->GetMainWindowPos(), clamped(-1000000, 1000000));
+        EXPECT_EQ(settings->GetMainWindowSize(), clamped(1, 1000000));
+        EXPECT_EQ(settings->GetStartButtonPos(), clamped(-1000000, 1000000));
+        settings->Save();
+    }
+    EXPECT_EQ(ReadAll(IniPath()), stored) << "a save without changes writes the same points";
 }
 
 INSTANTIATE_TEST_SUITE_P(Points, UserSettingsPointTest,
@@ -196,6 +207,51 @@ INSTANTIATE_TEST_SUITE_P(Points, UserSettingsPointTest,
                                            QPoint(-1280, -595), QPoint(-1280, 5),
                                            QPoint(1920, 100000), QPoint(5, -1), QPoint(30000, 10),
                                            QPoint(INT_MAX, INT_MIN), QPoint(INT_MIN, INT_MAX)));
+
+TEST_F(UserSettingsTest, HostileValuesAreUsableWhereUsedAndKeptInTheFile)
+{
+    const struct
+    {
+        const char* label;
+        QByteArray file;
+        QPoint size;
+        QPoint pos;
+        int visibleHeight;
+    } cases[] = {
+        {"negative size and height",
+         "[MainForm]\nWindowSize=-100000600\n[EdgeForm]\nVisbleHeight=-5\n",
+         {1, 1},
+         {100, 0},
+         1},
+        {"zero height", "[EdgeForm]\nVisbleHeight=0\n", {1000, 600}, {100, 0}, 1},
+        {"height above the range", "[EdgeForm]\nVisbleHeight=501\n", {1000, 600}, {100, 0}, 500},
+        // Companion keys count with the packed value of their nearest exact point.
+        {"integer limits",
+         "[MainForm]\nWindowSize=0\nWindowSizeX=-2147483648\nWindowSizeY=0\n"
+         "WindowPos=2147300000\nWindowPosX=2147483647\nWindowPosY=0\n"
+         "[EdgeForm]\nVisbleHeight=0x7FFFFFFF\n",
+         {1, 1},
+         {1000000, 0},
+         500},
+        {"both coordinates at the limits",
+         "[MainForm]\nWindowSize=2147399999\nWindowSizeX=2147483647\nWindowSizeY=2147483647\n"
+         "WindowPos=0\nWindowPosX=-2147483648\nWindowPosY=-2147483648\n"
+         "[EdgeForm]\nVisbleHeight=-2147483648\n",
+         {1000000, 1000000},
+         {-1000000, -1000000},
+         1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        WriteAll(IniPath(), "[App]\nFirstRunDate=40599\n" + c.file);
+        const QByteArray stored = ReadAll(IniPath());
+        const auto settings = Loaded();
+        EXPECT_EQ(settings->GetMainWindowSize(), c.size);
+        EXPECT_EQ(settings->GetMainWindowPos(), c.pos);
+        EXPECT_EQ(settings->GetFloatingButtonVisibleHeight(), c.visibleHeight);
+        EXPECT_EQ(ReadAll(IniPath()), stored) << "loading writes nothing";
+    }
+}
 
 TEST_F(UserSettingsTest, PointsThePackedFormHoldsWriteNoCompanionKeys)
 {

@@ -113,7 +113,8 @@ TEST_F(FileManagerTest, WithoutAFileManagerTheFolderIsOpened)
 
     mActions.Clear();
     mShell.OpenFileLocation(QString());
-    EXPECT_TRUE(mActions.OpenedUrls().empty()) << "a shortcut without a local target";
+    ASSERT_EQ(mActions.OpenedUrls().size(), 1u) << "a shortcut without a local target";
+    EXPECT_EQ(mActions.OpenedUrls()[0], QUrl::fromLocalFile(QDir::homePath()));
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 
 #include "ViewTestSupport.h"
 
+#include "tests/support/TestFiles.h"
+
 #include "model/LinkGroupSettings.h"
 #include "views/DragDropManager.h"
 #include "views/LinkGroupView.h"
@@ -11,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
 
 namespace Pellavo::Views {
@@ -391,6 +394,71 @@ TEST_F(LinkGroupViewTest, RefreshTakesTheNewIconStyle)
     ASSERT_EQ(invalidated.size(), 2u);
     EXPECT_EQ(invalidated[0], (TRect{8, 8, 8 + 338, 8 + 95 + 56})); // the old area
     EXPECT_EQ(invalidated[1], (TRect{8, 8, 8 + 638, 8 + 71 + 56}));
+}
+
+TEST_F(LinkGroupViewTest, HostileStoredGeometryIsClampedWhereItIsUsed)
+{
+    // settings.txt may come from anywhere; values near the integer limits must not overflow
+    // the layout arithmetic, and loading must not rewrite what is stored.
+    constexpr int kMin = std::numeric_limits<int>::min();
+    constexpr int kMax = std::numeric_limits<int>::max();
+    const struct
+    {
+        int x;
+        int y;
+        int column;
+        int usedX;
+        int usedY;
+    } cases[] = {
+        {kMax, kMax, kMax, 1000000, 1000000},
+        {kMin, kMin, kMin, -1000000, -1000000},
+        {kMax - 7, kMin + 7, kMax - 1, 1000000, -1000000},
+        {1000001, -1000001, 1000001, 1000000, -1000000},
+        {999999, -999999, 3, 999999, -999999},
+    };
+    for (const bool isLarge : {true, false}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.x << " " << c.y << " " << c.column << " "
+                                            << (isLarge ? "large" : "small"));
+            QTemporaryDir root;
+            GroupOnDisk disk(root.path(), "g", &mShell, 7, isLarge, true, c.column);
+            disk.mGroup.mSettings.X = c.x;
+            disk.mGroup.mSettings.Y = c.y;
+            disk.mGroup.mSettings.Save();
+            const QByteArray stored = Pellavo::Testing::ReadAll(disk.mGroup.mSettings.FilePath);
+            disk.mGroup.Load(disk.mFolder);
+
+            LinkGroupView view;
+            DragDropManager manager;
+            view.SetDragDropManager(&manager);
+            view.mGroup = &disk.mGroup;
+            view.mIsLeftButtonDown = [] { return false; };
+            view.ReloadFromModel();
+            view.SetRect(view.GetPreferredRect());
+            view.LayoutItems();
+            const TRect r = view.GetRect();
+            EXPECT_EQ(r.Left, c.usedX);
+            EXPECT_EQ(r.Top, c.usedY);
+            EXPECT_GT(r.Width(), 0);
+            EXPECT_LE(r.Width(), 1000000 + 38);
+            EXPECT_GT(r.Height(), 0);
+            int flag = 0;
+            EXPECT_EQ(view.GetLinkIndexByPos(view.GetGridOrigin(), flag), 0);
+            QRegion region;
+            EXPECT_TRUE(view.GetClipRegion(region));
+            EXPECT_EQ(view.GetPaintRect().Left, r.Left);
+            EXPECT_EQ(Pellavo::Testing::ReadAll(disk.mGroup.mSettings.FilePath), stored)
+                << "the stored values stay as they are";
+
+            // Moving and resizing work from the clamped bounds.
+            const TPoint grip{r.Right - 5, r.Bottom - 5};
+            view.BeginDrag({grip, nullptr});
+            view.DragMove({{grip.x - 100, grip.y + 100}, nullptr});
+            view.EndDrag({{grip.x - 100, grip.y + 100}, nullptr});
+            EXPECT_GE(view.mColumns, 1);
+            EXPECT_EQ(disk.mGroup.mSettings.X, c.usedX);
+        }
+    }
 }
 
 TEST_F(LinkGroupViewTest, TypePathAndPaintRect)

@@ -11,6 +11,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace Corvex::Common {
@@ -133,19 +134,22 @@ IniDocument IniDocument::Parse(const QByteArray& input)
 
     bool invalid = false;
     qsizetype start = 0;
+    // Read through a const pointer: indexing the array itself would check for a detach at
+    // every byte.
+    const char* data = bytes.constData();
     const qsizetype size = bytes.size();
     while (start < size) {
         qsizetype end = start;
-        while (end < size && bytes[end] != '\n' && bytes[end] != '\r')
+        while (end < size && data[end] != '\n' && data[end] != '\r')
             ++end;
         Line line;
-        line.raw = bytes.mid(start, end - start);
+        line.raw = QByteArray(data + start, end - start);
         // CR LF, LF and a lone CR each end a line.
         start = end + 1;
-        if (end < size && bytes[end] == '\r' && start < size && bytes[start] == '\n')
+        if (end < size && data[end] == '\r' && start < size && data[start] == '\n')
             ++start;
 
-        if (line.raw.contains('\0')) {
+        if (std::memchr(line.raw.constData(), '\0', static_cast<std::size_t>(line.raw.size()))) {
             invalid = true;
         } else {
             const QString text = Decode(line.raw, invalid).trimmed();
