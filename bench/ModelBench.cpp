@@ -42,8 +42,8 @@ struct Fixture
     QStringList shortcutPaths;
     QString listedFolder;
     QString unlistedFolder;
-    Shell::RecordingDesktopActions actions;
-    std::unique_ptr<Shell::LinuxDesktopShell> shell;
+    Platform::RecordingDesktopActions actions;
+    std::unique_ptr<Platform::LinuxDesktopShell> shell;
 };
 
 Fixture* gFixture = nullptr;
@@ -216,7 +216,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     Fixture fixture;
-    fixture.shell = std::make_unique<Shell::LinuxDesktopShell>(&fixture.actions);
+    fixture.shell = std::make_unique<Platform::LinuxDesktopShell>(&fixture.actions);
     BuildDataRoot(fixture);
     BuildLargeFolders(fixture);
     gFixture = &fixture;

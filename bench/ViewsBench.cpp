@@ -4,10 +4,11 @@
 // repainted area cost one rectangle test, and icons come from the views' caches.
 
 #include "bench/RatioReporter.h"
-#include "model/IDesktopShell.h"
 #include "model/LinkGroupModel.h"
 #include "model/LinkItemModel.h"
 #include "model/ShellUtilities.h"
+#include "platform/shell/IDesktopShell.h"
+#include "tests/support/RecordingShell.h"
 #include "views/DragDropManager.h"
 #include "views/FrameDecorator.h"
 #include "views/GroupViewFactory.h"
@@ -42,35 +43,6 @@ constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 constexpr int kGroups = 40;
 constexpr int kShortcuts = 30;
-
-/** Icons from pixmaps (no icon theme needed), names from the file names. */
-class BenchShell final : public Model::IDesktopShell
-{
-public:
-    BenchShell()
-    {
-        for (int size : {16, 32}) {
-            QPixmap pixmap(size, size);
-            pixmap.fill(Qt::transparent);
-            QPainter painter(&pixmap);
-            painter.setRenderHint(QPainter::Antialiasing);
-            painter.setBrush(QColor(60, 120, 200));
-            painter.drawEllipse(QRectF(1, 1, size - 2, size - 2));
-            mIcon.addPixmap(pixmap);
-        }
-    }
-    QIcon TargetIcon(const QString&, int) override { return mIcon; }
-    QString TargetDisplayName(const QString& target) override
-    {
-        return QFileInfo(target).fileName();
-    }
-    void Launch(const Model::LaunchTarget&) override {}
-    bool ShowProperties(const QString&) override { return true; }
-    void OpenFileLocation(const QString&) override {}
-
-private:
-    QIcon mIcon;
-};
 
 /** The panel: root view, 40 group views over groups sharing 30 real shortcut files. */
 class Panel
@@ -148,7 +120,7 @@ public:
 
 private:
     QTemporaryDir mFolder;
-    BenchShell mShell;
+    Testing::RecordingShell mShell;
     std::vector<QString> mLinks;
     Views::FrameDecorator mDecorator;
     Views::PanelPictures mPictures;

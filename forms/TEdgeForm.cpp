@@ -75,7 +75,7 @@ TEdgeForm::TEdgeForm()
 
     mCultureManager.Initialize();
     Logging::LogInf("TEdgeForm::TEdgeForm", "User Culture: ", mCultureManager.GetCultureName());
-    LoadCultureTexts(mCultureManager, QStringLiteral("CultureText"));
+    Settings::LoadCultureTexts(mCultureManager, QStringLiteral("CultureText"));
 
     mAppDataFolder = Platform::ApplicationFolder();
     Platform::EnsureFolder(mAppDataFolder);
@@ -90,7 +90,7 @@ TEdgeForm::TEdgeForm()
     mAdPicker = std::make_unique<AdIndexPicker>();
     connect(&mSlideAnimationTimer, &QTimer::timeout, this, [this] { mSlideAnimationTimerTimer(); });
 
-    mShell = std::make_unique<Shell::LinuxDesktopShell>();
+    mShell = std::make_unique<Platform::LinuxDesktopShell>();
     mWindowSystem = Platform::WindowSystemChoice::Create();
     connect(mWindowSystem.get(), &Platform::IWindowSystem::OtherApplicationActivated, this,
             [this] { ApplicationEvents1Deactivate(); });
@@ -161,10 +161,10 @@ void TEdgeForm::FormShow()
     panel.show();
 
     mUserSettings.FloatingButtonVisibleHeightChanged.Subscribe(
-        delegate2<TEdgeForm, TEdgeForm, IUserSettings*, void*>(
+        delegate2<TEdgeForm, TEdgeForm, Settings::IUserSettings*, void*>(
             this, &TEdgeForm::OnUserSettingsFloatingButtonVisibleHeight));
     mUserSettings.AutoStartEnabledChanged.Subscribe(
-        delegate2<TEdgeForm, TEdgeForm, IUserSettings*, void*>(
+        delegate2<TEdgeForm, TEdgeForm, Settings::IUserSettings*, void*>(
             this, &TEdgeForm::OnAutoStartEnabledChanged));
     UpdateRegistryForAutoStart(mUserSettings.GetIsAutoStartEnabled());
 
@@ -248,14 +248,15 @@ void TEdgeForm::OnRequestExitApplication()
     close();
 }
 
-void TEdgeForm::OnUserSettingsFloatingButtonVisibleHeight(IUserSettings* sender, void* /*arg*/)
+void TEdgeForm::OnUserSettingsFloatingButtonVisibleHeight(Settings::IUserSettings* sender,
+                                                          void* /*arg*/)
 {
     SCOPE_TRACE("TEdgeForm::OnUserSettingsFloatingButtonVisibleHeight");
     mWindowSystem->MoveTo(this,
                           {geometry().left(), sender->GetFloatingButtonVisibleHeight() - height()});
 }
 
-void TEdgeForm::OnAutoStartEnabledChanged(IUserSettings* sender, void* /*arg*/)
+void TEdgeForm::OnAutoStartEnabledChanged(Settings::IUserSettings* sender, void* /*arg*/)
 {
     SCOPE_TRACE("TEdgeForm::OnAutoStartEnabledChanged");
     UpdateRegistryForAutoStart(sender->GetIsAutoStartEnabled());

@@ -55,8 +55,8 @@ public:
     void OnRequestExitApplication();
     /** The panel's request to hide: slides it away when shown and auto-hide is on. */
     void OnSlaveRequestToHide(void* sender, void* arg);
-    void OnUserSettingsFloatingButtonVisibleHeight(IUserSettings* sender, void* arg);
-    void OnAutoStartEnabledChanged(IUserSettings* sender, void* arg);
+    void OnUserSettingsFloatingButtonVisibleHeight(Settings::IUserSettings* sender, void* arg);
+    void OnAutoStartEnabledChanged(Settings::IUserSettings* sender, void* arg);
     /** Another application became active: slides a shown panel away when auto-hide is on. */
     void ApplicationEvents1Deactivate();
 
@@ -92,18 +92,18 @@ private:
     SlideAnimationManager mSlideAnimationManager;
     EdgeButtonDragger mDragger;
     QString mAppDataFolder;
-    UserSettings mUserSettings;
+    Settings::UserSettings mUserSettings;
     Os::WinXPSpecific mWinXPSpecific;
     Os::VistaOrLaterSpecific mVistaOrLaterSpecific;
     Os::IOsSpecific* mOsSpecific = nullptr;
-    CultureManager mCultureManager;
+    Settings::CultureManager mCultureManager;
     std::vector<AdItem> mAdItems;
 
     QTimer mSlideAnimationTimer;
     std::unique_ptr<SlideTimer> mTimerPort;
     std::unique_ptr<SlideAnimationTicker> mTicker;
     std::unique_ptr<AdIndexPicker> mAdPicker;
-    std::unique_ptr<Model::IDesktopShell> mShell;
+    std::unique_ptr<Platform::IDesktopShell> mShell;
     std::unique_ptr<Platform::IWindowSystem> mWindowSystem;
     std::unique_ptr<WidgetSlideWindow> mMasterWindow;
     std::unique_ptr<WidgetSlideWindow> mSlaveWindow;

@@ -66,7 +66,7 @@ QIcon StickIcon()
 
 } // namespace
 
-TMainForm::TMainForm(Model::IDesktopShell* shell, QWidget* parent)
+TMainForm::TMainForm(Platform::IDesktopShell* shell, QWidget* parent)
     : QWidget(parent), mModel(shell), mDecorator([this] {
           return mUserSettings != nullptr && mUserSettings->GetIsDrawingReflectionEnabled();
       }),

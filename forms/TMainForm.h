@@ -20,8 +20,6 @@
 #include <memory>
 #include <vector>
 
-class ICultureManager;
-class IUserSettings;
 class QLabel;
 class QToolButton;
 
@@ -29,6 +27,11 @@ namespace Pellavo::Model {
 class IDesktopShell;
 class LinkGroupModel;
 } // namespace Pellavo::Model
+
+namespace Pellavo::Settings {
+class ICultureManager;
+class IUserSettings;
+} // namespace Pellavo::Settings
 
 namespace Pellavo::Os {
 class IOsSpecific;
@@ -49,7 +52,7 @@ class TMainForm final : public QWidget
 {
 public:
     /** The shell reaches the desktop for every group and shortcut; not owned. */
-    explicit TMainForm(Model::IDesktopShell* shell, QWidget* parent = nullptr);
+    explicit TMainForm(Platform::IDesktopShell* shell, QWidget* parent = nullptr);
     ~TMainForm() override;
 
     TMainForm(const TMainForm&) = delete;
@@ -68,8 +71,8 @@ public:
     QWidget* Client() const;
 
     // Handed over by the edge window before the first show; none is owned.
-    IUserSettings* mUserSettings = nullptr;
-    ICultureManager* mCultureManager = nullptr;
+    Settings::IUserSettings* mUserSettings = nullptr;
+    Settings::ICultureManager* mCultureManager = nullptr;
     Os::IOsSpecific* mOsSpecific = nullptr;
     const std::vector<AdItem>* mAdItems = nullptr;
     Corvex::Lang::CallableSlot<void(bool stick)> mOnChangeStick;

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-using Pellavo::Shell::DesktopEntry;
-using Pellavo::Shell::ExecLine;
+using Pellavo::Platform::DesktopEntry;
+using Pellavo::Platform::ExecLine;
 
 namespace {
 

@@ -22,22 +22,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArray bytes =
         QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
 
-    const Pellavo::Lnk::IdListTarget bare = Pellavo::Lnk::ParseIdListTarget(bytes);
+    const Pellavo::Platform::IdListTarget bare = Pellavo::Platform::ParseIdListTarget(bytes);
     Check(bare.isValid || (bare.windowsPath.isEmpty() && bare.uri.isEmpty()));
-    const int listSize = Pellavo::Lnk::IdListSize(bytes);
+    const int listSize = Pellavo::Platform::IdListSize(bytes);
     Check(listSize >= 0 && (size == 0 || listSize >= 2));
-    Pellavo::Lnk::WindowsPathToLocal(QString::fromUtf8(bytes.left(512)));
+    Pellavo::Platform::WindowsPathToLocal(QString::fromUtf8(bytes.left(512)));
 
-    const std::optional<Pellavo::Lnk::ShellLink> link = Pellavo::Lnk::ParseShellLink(bytes);
+    const std::optional<Pellavo::Platform::ShellLink> link =
+        Pellavo::Platform::ParseShellLink(bytes);
     if (!link)
         return 0;
     Check(link->localPath.isEmpty() || link->localPath.startsWith(u'/'));
-    const QByteArray combined = Pellavo::Lnk::CombineIdLists(link->idList, link->idList);
-    Check(Pellavo::Lnk::IdListSize(combined) <= combined.size());
+    const QByteArray combined = Pellavo::Platform::CombineIdLists(link->idList, link->idList);
+    Check(Pellavo::Platform::IdListSize(combined) <= combined.size());
 
-    const QByteArray rebuilt = Pellavo::Lnk::BuildShellLink(*link);
+    const QByteArray rebuilt = Pellavo::Platform::BuildShellLink(*link);
     if (!rebuilt.isEmpty()) {
-        const std::optional<Pellavo::Lnk::ShellLink> again = Pellavo::Lnk::ParseShellLink(rebuilt);
+        const std::optional<Pellavo::Platform::ShellLink> again =
+            Pellavo::Platform::ParseShellLink(rebuilt);
         Check(again.has_value());
         Check(again->arguments == link->arguments);
         Check(again->workingDirectory == link->workingDirectory);

@@ -12,9 +12,14 @@
 #include <memory>
 #include <vector>
 
+namespace Pellavo::Platform {
+class IDesktopShell;
+} // namespace Pellavo::Platform
+
 namespace Pellavo::Model {
 
-class IDesktopShell;
+using Platform::IDesktopShell;
+
 class LinkItemModel;
 
 class LinkGroupModel

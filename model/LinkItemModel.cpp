@@ -1,7 +1,7 @@
 #include "model/LinkItemModel.h"
 
-#include "model/IDesktopShell.h"
 #include "platform/lnk/ShellLink.h"
+#include "platform/shell/IDesktopShell.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -12,14 +12,14 @@ namespace Pellavo::Model {
 
 namespace {
 
-std::optional<Lnk::ShellLink> ReadLink(const QString& path)
+std::optional<Platform::ShellLink> ReadLink(const QString& path)
 {
     if (path.isEmpty())
         return std::nullopt;
-    return Lnk::ReadShellLinkFile(path);
+    return Platform::ReadShellLinkFile(path);
 }
 
-QString TargetOf(const Lnk::ShellLink& link)
+QString TargetOf(const Platform::ShellLink& link)
 {
     return link.localPath.isEmpty() ? link.uri : link.localPath;
 }
@@ -84,7 +84,7 @@ void LinkItemModel::Launch()
     if (!link->workingDirectory.isEmpty()) {
         target.workingDirectory = link->workingDirectory.startsWith(QLatin1Char('/'))
                                       ? link->workingDirectory
-                                      : Lnk::WindowsPathToLocal(link->workingDirectory);
+                                      : Platform::WindowsPathToLocal(link->workingDirectory);
     }
     mShell->Launch(target);
 }

@@ -6,10 +6,15 @@
 #include <QIcon>
 #include <QString>
 
-namespace Pellavo::Model {
-
+namespace Pellavo::Platform {
 class IDesktopShell;
 struct LaunchTarget;
+} // namespace Pellavo::Platform
+
+namespace Pellavo::Model {
+
+using Platform::IDesktopShell;
+using Platform::LaunchTarget;
 
 class LinkItemModel
 {

@@ -13,27 +13,27 @@ namespace Pellavo::Model {
 
 std::optional<QByteArray> GetTargetIdList(const QString& shortcutPath)
 {
-    return Lnk::GetTargetIdList(shortcutPath);
+    return Platform::GetTargetIdList(shortcutPath);
 }
 
 bool CreateShortcutToPath(const QString& destination, const QString& targetPath)
 {
-    return !targetPath.isEmpty() && Lnk::CreateShortcutToPath(destination, targetPath);
+    return !targetPath.isEmpty() && Platform::CreateShortcutToPath(destination, targetPath);
 }
 
 bool CreateShortcutToUri(const QString& destination, const QString& uri)
 {
-    return !uri.isEmpty() && Lnk::CreateShortcutToPath(destination, uri);
+    return !uri.isEmpty() && Platform::CreateShortcutToPath(destination, uri);
 }
 
 int IdListSize(const QByteArray& idList)
 {
-    return Lnk::IdListSize(idList);
+    return Platform::IdListSize(idList);
 }
 
 QByteArray CombineIdLists(const QByteArray& parent, const QByteArray& child)
 {
-    return Lnk::CombineIdLists(parent, child);
+    return Platform::CombineIdLists(parent, child);
 }
 
 bool CreateShortcutFromDropData(const QList<QUrl>& urls, const QString& destination)

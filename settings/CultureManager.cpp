@@ -14,6 +14,8 @@ static void RegisterCultureResources()
     (void)registered;
 }
 
+namespace Pellavo::Settings {
+
 QStringList CultureManager::GetResourceNames(const QString& prefix)
 {
     return {prefix, prefix + QLatin1Char('_') + GetLanguageName(),
@@ -70,3 +72,5 @@ void LoadCultureTexts(CultureManager& manager, const QString& prefix)
         }
     }
 }
+
+} // namespace Pellavo::Settings

@@ -4,6 +4,8 @@
 
 #include <map>
 
+namespace Pellavo::Settings {
+
 class CultureManager final : public ICultureManager
 {
 public:
@@ -32,3 +34,5 @@ private:
     "key=text" line in order; a resource that does not exist is skipped. The program uses
     the prefix "CultureText". */
 void LoadCultureTexts(CultureManager& manager, const QString& prefix);
+
+} // namespace Pellavo::Settings

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace Pellavo::Settings {
+
 class ICultureManager
 {
 public:
@@ -23,3 +25,5 @@ public:
     virtual QString GetText(const QString& key) = 0;
     virtual QString GetText(const wchar_t* key) = 0;
 };
+
+} // namespace Pellavo::Settings

@@ -8,6 +8,8 @@
 
 #include <QPoint>
 
+namespace Pellavo::Settings {
+
 class IUserSettings
 {
 public:
@@ -38,3 +40,5 @@ public:
     /** Day number (days since 30 December 1899) of the first run, or -1 before Load. */
     virtual int GetFirstRunDate() = 0;
 };
+
+} // namespace Pellavo::Settings

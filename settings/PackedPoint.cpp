@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace Pellavo::Settings {
+
 namespace {
 
 constexpr int kMaxExactX = 21473;
@@ -39,3 +41,5 @@ int PackedPoint::StoredValue(QPoint point)
 {
     return Encode(IsExact(point) ? point : Nearest(point));
 }
+
+} // namespace Pellavo::Settings

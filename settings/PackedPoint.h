@@ -7,6 +7,8 @@
 
 #include <QPoint>
 
+namespace Pellavo::Settings {
+
 class PackedPoint final
 {
 public:
@@ -23,3 +25,5 @@ public:
     /** What the packed key holds for point: the point itself when exact, else its nearest. */
     static int StoredValue(QPoint point);
 };
+
+} // namespace Pellavo::Settings

@@ -13,6 +13,8 @@ using Corvex::Common::IniDocument;
 using Corvex::Common::IniFile;
 using Corvex::Common::WriteRoot;
 
+namespace Pellavo::Settings {
+
 namespace {
 
 const QString kApp = QStringLiteral("App");
@@ -194,3 +196,5 @@ void UserSettings::Save()
     FloatingButtonVisibleHeightChanged.Raise(this, nullptr);
     AutoStartEnabledChanged.Raise(this, nullptr);
 }
+
+} // namespace Pellavo::Settings

@@ -19,6 +19,8 @@ class IniDocument;
 class IniFile;
 } // namespace Corvex::Common
 
+namespace Pellavo::Settings {
+
 class UserSettings final : public IUserSettings
 {
 public:
@@ -86,3 +88,5 @@ private:
     int mFirstRunDate = -1;
     std::unique_ptr<Corvex::Common::IniFile> mIniFile;
 };
+
+} // namespace Pellavo::Settings

@@ -7,9 +7,9 @@
 #include <QFileInfo>
 #include <QStringList>
 
-namespace Pellavo::Lnk {
+namespace Pellavo::Platform {
 
-using namespace Bytes;
+using namespace LnkBytes;
 
 namespace {
 
@@ -275,4 +275,4 @@ IdListTarget ParseIdListTarget(const QByteArray& list)
     return target;
 }
 
-} // namespace Pellavo::Lnk
+} // namespace Pellavo::Platform

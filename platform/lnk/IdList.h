@@ -7,7 +7,7 @@
 #include <QByteArray>
 #include <QString>
 
-namespace Pellavo::Lnk {
+namespace Pellavo::Platform {
 
 /** The size of a list in bytes including its two-byte terminator; 0 for no list (empty bytes).
     The walk stops at the first item that is empty or does not fit in the bytes. */
@@ -43,4 +43,4 @@ struct IdListTarget
  */
 IdListTarget ParseIdListTarget(const QByteArray& list);
 
-} // namespace Pellavo::Lnk
+} // namespace Pellavo::Platform

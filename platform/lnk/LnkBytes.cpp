@@ -2,7 +2,7 @@
 
 #include <QStringDecoder>
 
-namespace Pellavo::Lnk::Bytes {
+namespace Pellavo::Platform::LnkBytes {
 
 namespace {
 
@@ -114,4 +114,4 @@ void AppendUtf16(QByteArray& out, const QString& text, bool terminate)
         AppendU16(out, 0);
 }
 
-} // namespace Pellavo::Lnk::Bytes
+} // namespace Pellavo::Platform::LnkBytes

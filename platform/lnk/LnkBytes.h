@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace Pellavo::Lnk::Bytes {
+namespace Pellavo::Platform::LnkBytes {
 
 /** True when [offset, offset + length) lies inside a buffer of size bytes (no overflow). */
 inline bool Fits(qsizetype size, qsizetype offset, qsizetype length)
@@ -74,4 +74,4 @@ inline void AppendU64(QByteArray& out, quint64 value)
 /** UTF-16LE units of text, followed by a NUL unit when terminate is set. */
 void AppendUtf16(QByteArray& out, const QString& text, bool terminate);
 
-} // namespace Pellavo::Lnk::Bytes
+} // namespace Pellavo::Platform::LnkBytes

@@ -10,9 +10,9 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-namespace Pellavo::Lnk {
+namespace Pellavo::Platform {
 
-using namespace Bytes;
+using namespace LnkBytes;
 
 namespace {
 
@@ -445,4 +445,4 @@ bool WriteShellLinkFile(const QString& path, const ShellLink& link)
     return file.commit();
 }
 
-} // namespace Pellavo::Lnk
+} // namespace Pellavo::Platform

@@ -10,7 +10,7 @@
 
 #include <optional>
 
-namespace Pellavo::Lnk {
+namespace Pellavo::Platform {
 
 /** What a shortcut holds, in this machine's terms where a path is concerned. */
 struct ShellLink
@@ -63,4 +63,4 @@ QString WindowsPathToLocal(const QString& windowsPath);
 /** Local absolute path to its Windows form (`/home/u/a.txt` -> `Z:\home\u\a.txt`). */
 QString LocalPathToWindows(const QString& localPath);
 
-} // namespace Pellavo::Lnk
+} // namespace Pellavo::Platform

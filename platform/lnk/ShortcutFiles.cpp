@@ -5,7 +5,7 @@
 
 #include <QUrl>
 
-namespace Pellavo::Lnk {
+namespace Pellavo::Platform {
 
 std::optional<QByteArray> GetTargetIdList(const QString& shortcutPath)
 {
@@ -44,4 +44,4 @@ bool CreateShortcutToIdList(const QString& destination, const QByteArray& idList
     return WriteShellLinkFile(destination, link);
 }
 
-} // namespace Pellavo::Lnk
+} // namespace Pellavo::Platform

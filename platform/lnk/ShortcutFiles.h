@@ -8,7 +8,7 @@
 
 #include <optional>
 
-namespace Pellavo::Lnk {
+namespace Pellavo::Platform {
 
 /** The target identifier list of a shortcut file; nothing when the file cannot be read, is no
     valid shortcut, or holds no list. */
@@ -21,4 +21,4 @@ bool CreateShortcutToPath(const QString& destination, const QString& target);
     empty or damaged or the file cannot be written. */
 bool CreateShortcutToIdList(const QString& destination, const QByteArray& idList);
 
-} // namespace Pellavo::Lnk
+} // namespace Pellavo::Platform

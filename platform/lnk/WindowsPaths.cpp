@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-namespace Pellavo::Lnk {
+namespace Pellavo::Platform {
 
 namespace {
 
@@ -63,4 +63,4 @@ QString LocalPathToWindows(const QString& localPath)
     return QStringLiteral("Z:") + path;
 }
 
-} // namespace Pellavo::Lnk
+} // namespace Pellavo::Platform

@@ -3,7 +3,7 @@
 #include <QDesktopServices>
 #include <QProcess>
 
-namespace Pellavo::Shell {
+namespace Pellavo::Platform {
 
 bool DesktopActions::StartDetached(const QString& program, const QStringList& arguments,
                                    const QString& workingDirectory)
@@ -16,4 +16,4 @@ bool DesktopActions::OpenUrl(const QUrl& url)
     return QDesktopServices::openUrl(url);
 }
 
-} // namespace Pellavo::Shell
+} // namespace Pellavo::Platform

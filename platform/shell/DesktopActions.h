@@ -2,7 +2,7 @@
 
 #include "platform/shell/IDesktopActions.h"
 
-namespace Pellavo::Shell {
+namespace Pellavo::Platform {
 
 /** The real actions: QProcess::startDetached and QDesktopServices::openUrl. */
 class DesktopActions final : public IDesktopActions
@@ -13,4 +13,4 @@ public:
     bool OpenUrl(const QUrl& url) override;
 };
 
-} // namespace Pellavo::Shell
+} // namespace Pellavo::Platform

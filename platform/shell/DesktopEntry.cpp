@@ -6,7 +6,7 @@
 #include <QLocale>
 #include <QStringList>
 
-namespace Pellavo::Shell {
+namespace Pellavo::Platform {
 
 namespace {
 
@@ -165,4 +165,4 @@ std::optional<DesktopEntry> DesktopEntry::Parse(const QByteArray& bytes, const Q
     return entry;
 }
 
-} // namespace Pellavo::Shell
+} // namespace Pellavo::Platform

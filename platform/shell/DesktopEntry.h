@@ -8,7 +8,7 @@
 
 #include <optional>
 
-namespace Pellavo::Shell {
+namespace Pellavo::Platform {
 
 struct DesktopEntry
 {
@@ -34,4 +34,4 @@ struct DesktopEntry
     bool noDisplay = false;
 };
 
-} // namespace Pellavo::Shell
+} // namespace Pellavo::Platform

@@ -2,7 +2,7 @@
 
 #include "platform/shell/DesktopEntry.h"
 
-namespace Pellavo::Shell {
+namespace Pellavo::Platform {
 
 std::optional<QStringList> ExecLine::Split(const QString& exec)
 {
@@ -94,4 +94,4 @@ std::optional<QStringList> ExecLine::Expand(const QString& exec, const DesktopEn
     return result;
 }
 
-} // namespace Pellavo::Shell
+} // namespace Pellavo::Platform

@@ -8,7 +8,7 @@
 
 #include <optional>
 
-namespace Pellavo::Shell {
+namespace Pellavo::Platform {
 
 struct DesktopEntry;
 
@@ -28,4 +28,4 @@ public:
                                              const QString& desktopFilePath);
 };
 
-} // namespace Pellavo::Shell
+} // namespace Pellavo::Platform

@@ -5,7 +5,7 @@
 #include <QDBusMessage>
 #include <QUrl>
 
-namespace Pellavo::Shell {
+namespace Pellavo::Platform {
 
 namespace {
 
@@ -42,4 +42,4 @@ bool FileManagerClient::Call(const char* method, const QStringList& localPaths) 
     return reply.type() == QDBusMessage::ReplyMessage;
 }
 
-} // namespace Pellavo::Shell
+} // namespace Pellavo::Platform

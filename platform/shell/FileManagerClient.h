@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace Pellavo::Shell {
+namespace Pellavo::Platform {
 
 class FileManagerClient final
 {
@@ -24,4 +24,4 @@ private:
     bool Call(const char* method, const QStringList& localPaths) const;
 };
 
-} // namespace Pellavo::Shell
+} // namespace Pellavo::Platform

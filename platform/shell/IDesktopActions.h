@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <QUrl>
 
-namespace Pellavo::Shell {
+namespace Pellavo::Platform {
 
 class IDesktopActions
 {
@@ -22,4 +22,4 @@ public:
     virtual bool OpenUrl(const QUrl& url) = 0;
 };
 
-} // namespace Pellavo::Shell
+} // namespace Pellavo::Platform

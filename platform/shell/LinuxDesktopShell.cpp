@@ -11,7 +11,7 @@
 #include <QStandardPaths>
 #include <QUrl>
 
-namespace Pellavo::Shell {
+namespace Pellavo::Platform {
 
 namespace Logging = Corvex::Common::Logging;
 
@@ -135,7 +135,7 @@ QString LinuxDesktopShell::TargetDisplayName(const QString& target)
     return name.isEmpty() ? target : name;
 }
 
-void LinuxDesktopShell::Launch(const Model::LaunchTarget& target)
+void LinuxDesktopShell::Launch(const Platform::LaunchTarget& target)
 {
     if (target.localPath.isEmpty()) {
         if (!target.uri.isEmpty())
@@ -213,4 +213,4 @@ void LinuxDesktopShell::OpenFileLocation(const QString& path)
     mActions->OpenUrl(QUrl::fromLocalFile(info.absolutePath()));
 }
 
-} // namespace Pellavo::Shell
+} // namespace Pellavo::Platform

@@ -3,17 +3,17 @@
 // The desktop of a freedesktop Linux session: icons from the icon theme, `.desktop` names,
 // starting targets without a shell, and the file manager over D-Bus.
 
-#include "model/IDesktopShell.h"
 #include "platform/shell/FileManagerClient.h"
+#include "platform/shell/IDesktopShell.h"
 #include "platform/shell/TargetIconCache.h"
 
 #include <memory>
 
-namespace Pellavo::Shell {
+namespace Pellavo::Platform {
 
 class IDesktopActions;
 
-class LinuxDesktopShell final : public Model::IDesktopShell
+class LinuxDesktopShell final : public Platform::IDesktopShell
 {
 public:
     /** Starts and opens through the real desktop. */
@@ -27,7 +27,7 @@ public:
 
     QIcon TargetIcon(const QString& target, int size) override;
     QString TargetDisplayName(const QString& target) override;
-    void Launch(const Model::LaunchTarget& target) override;
+    void Launch(const Platform::LaunchTarget& target) override;
     bool ShowProperties(const QString& path) override;
     void OpenFileLocation(const QString& path) override;
 
@@ -43,4 +43,4 @@ private:
     TargetIconCache mIcons;
 };
 
-} // namespace Pellavo::Shell
+} // namespace Pellavo::Platform

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace Pellavo::Shell {
+namespace Pellavo::Platform {
 
 /** Records what would have been started or opened, and starts nothing: the test seam. */
 class RecordingDesktopActions final : public IDesktopActions
@@ -43,4 +43,4 @@ private:
     std::vector<QUrl> mOpenedUrls;
 };
 
-} // namespace Pellavo::Shell
+} // namespace Pellavo::Platform

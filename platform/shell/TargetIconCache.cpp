@@ -10,7 +10,7 @@
 #include <QPixmap>
 #include <QUrl>
 
-namespace Pellavo::Shell {
+namespace Pellavo::Platform {
 
 namespace {
 
@@ -133,4 +133,4 @@ QIcon TargetIconCache::MakeIcon(const QString& iconName) const
     return QIcon::fromTheme(iconName, QIcon::fromTheme(kGenericFile));
 }
 
-} // namespace Pellavo::Shell
+} // namespace Pellavo::Platform

@@ -7,7 +7,7 @@
 #include <QMimeDatabase>
 #include <QString>
 
-namespace Pellavo::Shell {
+namespace Pellavo::Platform {
 
 class TargetIconCache final
 {
@@ -31,4 +31,4 @@ private:
     QHash<QString, QIcon> mIcons;
 };
 
-} // namespace Pellavo::Shell
+} // namespace Pellavo::Platform

@@ -44,7 +44,7 @@ TEST(GuardedApplicationTest, AFailingSaveInAHandlerIsLoggedAndReported)
 
     std::ostringstream log;
     Corvex::Common::Logging::RegisterAppender(std::make_unique<CapturingAppender>(log));
-    UserSettings settings;
+    Pellavo::Settings::UserSettings settings;
     settings.SetFolder(home.path());
     settings.Load();
 

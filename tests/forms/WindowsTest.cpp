@@ -81,7 +81,7 @@ protected:
         mAppFolder = mHome.filePath(QStringLiteral("Pellavo"));
         mData = std::make_unique<DataFolder>(mAppFolder);
         mCulture.Initialize();
-        LoadCultureTexts(mCulture, QStringLiteral("CultureText"));
+        Settings::LoadCultureTexts(mCulture, QStringLiteral("CultureText"));
     }
 
     std::unique_ptr<TMainForm> ShowPanel(int width, int height)
@@ -97,7 +97,7 @@ protected:
     QTemporaryDir mHome;
     QString mAppFolder;
     std::unique_ptr<DataFolder> mData;
-    CultureManager mCulture;
+    Settings::CultureManager mCulture;
 };
 
 TEST_F(PanelTest, ShowsTheGroupsInListOrderAndFillsItsClientArea)

@@ -11,7 +11,7 @@
 
 #include <vector>
 
-namespace Pellavo::Lnk::Test {
+namespace Pellavo::Platform::LnkTest {
 
 struct LinkKind
 {
@@ -89,4 +89,4 @@ inline std::vector<LinkKind> MakeLinkKinds(const QString& root)
     return kinds;
 }
 
-} // namespace Pellavo::Lnk::Test
+} // namespace Pellavo::Platform::LnkTest

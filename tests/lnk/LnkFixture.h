@@ -8,7 +8,7 @@
 #include <QString>
 #include <QtEndian>
 
-namespace Pellavo::Lnk::Test {
+namespace Pellavo::Platform::LnkTest {
 
 inline QByteArray U16(quint16 value)
 {
@@ -228,4 +228,4 @@ inline QByteArray Terminal()
     return U32(0);
 }
 
-} // namespace Pellavo::Lnk::Test
+} // namespace Pellavo::Platform::LnkTest

@@ -17,7 +17,7 @@
 
 #include <gtest/gtest.h>
 
-namespace Pellavo::Lnk::Test {
+namespace Pellavo::Platform::LnkTest {
 namespace {
 
 struct Written
@@ -120,4 +120,4 @@ TEST(LnkinfoPeer, ReadsTheFieldsOfEveryKind)
 }
 
 } // namespace
-} // namespace Pellavo::Lnk::Test
+} // namespace Pellavo::Platform::LnkTest

@@ -14,7 +14,7 @@
 
 #include <sys/stat.h>
 
-namespace Pellavo::Lnk::Test {
+namespace Pellavo::Platform::LnkTest {
 namespace {
 
 struct ParseCase
@@ -411,4 +411,4 @@ TEST(ShellLinkDamaged, UnreadableOrHugeFilesGiveNoResult)
 }
 
 } // namespace
-} // namespace Pellavo::Lnk::Test
+} // namespace Pellavo::Platform::LnkTest

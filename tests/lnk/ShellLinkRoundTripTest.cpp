@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-namespace Pellavo::Lnk::Test {
+namespace Pellavo::Platform::LnkTest {
 namespace {
 
 constexpr qsizetype kHeaderSize = 0x4C;
@@ -188,4 +188,4 @@ TEST_F(ShellLinkRoundTrip, ShortcutFileOperations)
 }
 
 } // namespace
-} // namespace Pellavo::Lnk::Test
+} // namespace Pellavo::Platform::LnkTest

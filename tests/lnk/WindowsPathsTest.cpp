@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-namespace Pellavo::Lnk {
+namespace Pellavo::Platform {
 namespace {
 
 class WindowsPaths : public testing::Test
@@ -108,4 +108,4 @@ TEST_F(WindowsPaths, LocalToWindows)
 }
 
 } // namespace
-} // namespace Pellavo::Lnk
+} // namespace Pellavo::Platform

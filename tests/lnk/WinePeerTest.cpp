@@ -18,7 +18,7 @@
 
 #include <memory>
 
-namespace Pellavo::Lnk::Test {
+namespace Pellavo::Platform::LnkTest {
 namespace {
 
 struct WineMade
@@ -234,4 +234,4 @@ TEST_F(WinePeer, WeReadEveryShortcutWineWrites)
 }
 
 } // namespace
-} // namespace Pellavo::Lnk::Test
+} // namespace Pellavo::Platform::LnkTest

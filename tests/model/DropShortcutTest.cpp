@@ -36,7 +36,7 @@ TEST_F(DropShortcutTest, FileListMakesAShortcutToTheFirstFileOnly)
                   QUrl::fromLocalFile(Touch("three.txt"))});
     const QString destination = mDir.filePath("drop.lnk");
     EXPECT_TRUE(CreateShortcutFromDropData(&data, destination));
-    const auto link = Lnk::ReadShellLinkFile(destination);
+    const auto link = Platform::ReadShellLinkFile(destination);
     ASSERT_TRUE(link.has_value());
     EXPECT_EQ(link->localPath, first);
     EXPECT_FALSE(QFileInfo::exists(mDir.filePath("drop.lnk.1")));
@@ -50,7 +50,7 @@ TEST_F(DropShortcutTest, ItemWithoutLocalPathMakesAShortcutToTheUri)
         QFile::remove(destination);
         EXPECT_TRUE(
             CreateShortcutFromDropData(QList<QUrl>{QUrl(QString::fromUtf8(uri))}, destination));
-        const auto link = Lnk::ReadShellLinkFile(destination);
+        const auto link = Platform::ReadShellLinkFile(destination);
         ASSERT_TRUE(link.has_value()) << uri;
         EXPECT_TRUE(link->localPath.isEmpty()) << uri;
         EXPECT_EQ(link->uri, QString::fromUtf8(uri));
@@ -92,7 +92,7 @@ TEST_F(DropShortcutTest, TemporaryShortcutIsUniqueInTempAndRemovedAfterTheGroupC
     EXPECT_FALSE(QFileInfo::exists(tempPath));
     ASSERT_EQ(group.Count(), 1);
     EXPECT_EQ(group.Item(0)->mPath, mDir.filePath(QFileInfo(tempPath).fileName()));
-    const auto copy = Lnk::ReadShellLinkFile(group.Item(0)->mPath);
+    const auto copy = Platform::ReadShellLinkFile(group.Item(0)->mPath);
     ASSERT_TRUE(copy.has_value());
     EXPECT_EQ(copy->localPath, mDir.filePath("a.txt"));
 }

@@ -2,7 +2,7 @@
 
 #include "model/LinkItemModel.h"
 #include "model/ShellUtilities.h"
-#include "tests/model/RecordingShell.h"
+#include "tests/support/RecordingShell.h"
 #include "tests/support/TestFiles.h"
 #include "toolkit/ini/IniFile.h"
 

@@ -3,7 +3,7 @@
 #include "model/ShellUtilities.h"
 #include "platform/shell/LinuxDesktopShell.h"
 #include "platform/shell/RecordingDesktopActions.h"
-#include "tests/model/RecordingShell.h"
+#include "tests/support/RecordingShell.h"
 
 #include <QDir>
 #include <QFile>
@@ -145,8 +145,8 @@ TEST_F(LinkItemModelTest, UriTargetHasNoPathButLaunchesTheUri)
 TEST_F(LinkItemModelTest, ShellOperationsGoThroughTheDesktop)
 {
     const QString target = WriteFile("doc.txt");
-    Shell::RecordingDesktopActions actions;
-    Shell::LinuxDesktopShell shell(&actions);
+    Platform::RecordingDesktopActions actions;
+    Platform::LinuxDesktopShell shell(&actions);
     LinkItemModel item(&shell);
     item.SetPath(WriteShortcut("doc.lnk", target));
 
@@ -181,8 +181,8 @@ TEST_F(LinkItemModelTest, OpenFileLocationOfAnUnreadableTargetOpensTheHomeFolder
     ASSERT_TRUE(CreateShortcutToUri(Path("trash.lnk"), QStringLiteral("trash:///")));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        Shell::RecordingDesktopActions actions;
-        Shell::LinuxDesktopShell shell(&actions);
+        Platform::RecordingDesktopActions actions;
+        Platform::LinuxDesktopShell shell(&actions);
         LinkItemModel item(&shell);
         item.SetPath(c.shortcut);
         item.OpenFileLocation();

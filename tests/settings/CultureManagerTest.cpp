@@ -8,6 +8,7 @@
 #include <optional>
 #include <ostream>
 
+namespace Pellavo::Settings {
 namespace {
 
 // Every built-in text, in the order the resources hold them: key, neutral, Chinese (China).
@@ -240,3 +241,4 @@ INSTANTIATE_TEST_SUITE_P(
                       EnvironmentCase{nullptr, nullptr, "pt", "pt_", "&OK"}));
 
 } // namespace
+} // namespace Pellavo::Settings

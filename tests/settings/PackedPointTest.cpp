@@ -5,6 +5,7 @@
 #include <climits>
 #include <ostream>
 
+namespace Pellavo::Settings {
 namespace {
 
 struct PackCase
@@ -58,3 +59,4 @@ TEST(PackedPointNearestTest, ClampsIntoThePlainlyExactRange)
 }
 
 } // namespace
+} // namespace Pellavo::Settings

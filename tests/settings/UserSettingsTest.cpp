@@ -26,6 +26,7 @@ void PrintTo(const QPoint& point, std::ostream* out)
     *out << '(' << point.x() << ", " << point.y() << ')';
 }
 
+namespace Pellavo::Settings {
 namespace {
 
 using Corvex::Lang::delegate2;
@@ -527,3 +528,4 @@ TEST_F(UserSettingsTest, InterruptedSaveIsRemovedAtLoad)
 }
 
 } // namespace
+} // namespace Pellavo::Settings

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace Pellavo::Shell {
+namespace Pellavo::Platform {
 namespace {
 
 const QByteArray kEditor = R"(# comment
@@ -119,4 +119,4 @@ TEST(ExecLine, IconCodeWithoutIconGoesAway)
 }
 
 } // namespace
-} // namespace Pellavo::Shell
+} // namespace Pellavo::Platform

@@ -9,7 +9,7 @@
 
 #include <vector>
 
-namespace Pellavo::Shell::Testing {
+namespace Pellavo::Platform::Testing {
 
 class FakeFileManager final : public QObject
 {
@@ -55,4 +55,4 @@ private:
     std::vector<Call> mCalls;
 };
 
-} // namespace Pellavo::Shell::Testing
+} // namespace Pellavo::Platform::Testing

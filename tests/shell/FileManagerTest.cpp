@@ -16,7 +16,7 @@
 
 #include <gtest/gtest.h>
 
-namespace Pellavo::Shell {
+namespace Pellavo::Platform {
 namespace {
 
 using Testing::FakeFileManager;
@@ -118,4 +118,4 @@ TEST_F(FileManagerTest, WithoutAFileManagerTheFolderIsOpened)
 }
 
 } // namespace
-} // namespace Pellavo::Shell
+} // namespace Pellavo::Platform

@@ -16,7 +16,7 @@
 
 #include <sys/stat.h>
 
-namespace Pellavo::Shell {
+namespace Pellavo::Platform {
 namespace {
 
 class LinuxDesktopShellTest : public testing::Test
@@ -179,7 +179,7 @@ TEST_F(LinuxDesktopShellTest, LaunchStartsProgramsAndOpensEverythingElse)
     using Starts = std::vector<RecordingDesktopActions::Start>;
     const struct
     {
-        Model::LaunchTarget target;
+        Platform::LaunchTarget target;
         std::optional<RecordingDesktopActions::Start> start;
         QUrl opened;
     } cases[] = {
@@ -239,4 +239,4 @@ TEST_F(LinuxDesktopShellTest, InstalledApplicationsRunWithoutTheExecutableMark)
 }
 
 } // namespace
-} // namespace Pellavo::Shell
+} // namespace Pellavo::Platform

@@ -21,13 +21,13 @@ namespace {
 
 using Testing::GroupOnDisk;
 using Testing::PlaceView;
-using Testing::TestShell;
+using Testing::RecordingShell;
 
 class LinkGroupViewTest : public ::testing::Test
 {
 protected:
     QTemporaryDir mRoot;
-    TestShell mShell;
+    RecordingShell mShell;
 };
 
 struct PreferredCase

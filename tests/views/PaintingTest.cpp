@@ -19,7 +19,7 @@ namespace {
 
 using Testing::GroupOnDisk;
 using Testing::PlaceView;
-using Testing::TestShell;
+using Testing::RecordingShell;
 
 const QColor kCanvas(40, 90, 160);
 
@@ -217,7 +217,7 @@ protected:
     }
 
     QTemporaryDir mRoot;
-    TestShell mShell;
+    RecordingShell mShell;
     std::unique_ptr<GroupOnDisk> mDisk;
     FrameDecorator mDecorator;
     DragDropManager mManager;

@@ -19,7 +19,7 @@ namespace {
 
 using Testing::GroupOnDisk;
 using Testing::PlaceView;
-using Testing::TestShell;
+using Testing::RecordingShell;
 
 const QColor kRed(200, 0, 0);
 const QColor kBlue(0, 0, 200);
@@ -55,7 +55,7 @@ protected:
     }
 
     QTemporaryDir mRoot;
-    TestShell mShell;
+    RecordingShell mShell;
     std::unique_ptr<GroupOnDisk> mFirstDisk;
     std::unique_ptr<GroupOnDisk> mSecondDisk;
     DragDropManager mManager;

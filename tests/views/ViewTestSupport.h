@@ -1,13 +1,13 @@
 #pragma once
 
 // Real groups on real files for the view tests: shortcut files in a temporary folder that
-// point at small target files, and a desktop that answers with solid icons and records what
-// it was asked to start.
+// point at small target files; the desktop is the shared recording one.
 
-#include "model/IDesktopShell.h"
 #include "model/LinkGroupModel.h"
 #include "model/LinkItemModel.h"
 #include "model/ShellUtilities.h"
+#include "platform/shell/IDesktopShell.h"
+#include "tests/support/RecordingShell.h"
 #include "views/LinkGroupView.h"
 #include "views/Rect.h"
 
@@ -26,39 +26,13 @@
 
 namespace Pellavo::Views::Testing {
 
-/** Icons are solid red at 16 and 32 pixels and solid blue at 64, so a test can tell which
-    size was painted. */
-class TestShell final : public Model::IDesktopShell
-{
-public:
-    TestShell()
-    {
-        for (const auto& [size, colour] :
-             {std::pair{16, QColor(Qt::red)}, {32, QColor(Qt::red)}, {64, QColor(Qt::blue)}}) {
-            QPixmap pixmap(size, size);
-            pixmap.fill(colour);
-            mIcon.addPixmap(pixmap);
-        }
-    }
-
-    QIcon TargetIcon(const QString& /*target*/, int /*size*/) override { return mIcon; }
-    QString TargetDisplayName(const QString& target) override
-    {
-        return QFileInfo(target).fileName();
-    }
-    void Launch(const Model::LaunchTarget& target) override { mLaunches.push_back(target); }
-    bool ShowProperties(const QString& /*path*/) override { return true; }
-    void OpenFileLocation(const QString& /*path*/) override {}
-
-    QIcon mIcon;
-    std::vector<Model::LaunchTarget> mLaunches;
-};
+using Pellavo::Testing::RecordingShell;
 
 /** A group folder with n shortcuts named Item0.lnk ... to targets Item0.txt ... . */
 class GroupOnDisk
 {
 public:
-    GroupOnDisk(const QString& root, const QString& name, Model::IDesktopShell* shell, int n,
+    GroupOnDisk(const QString& root, const QString& name, Platform::IDesktopShell* shell, int n,
                 bool isLarge = true, bool isTitleVisible = false, int column = 5)
         : mGroup(shell)
     {

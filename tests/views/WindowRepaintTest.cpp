@@ -21,7 +21,7 @@ namespace {
 
 using Testing::GroupOnDisk;
 using Testing::PlaceView;
-using Testing::TestShell;
+using Testing::RecordingShell;
 
 /** Records the areas it was asked to paint. */
 class RecordingWidget final : public QWidget
@@ -63,7 +63,7 @@ TEST_F(WindowRepaintTest, InvalidatedRectanglesArePaintedByUpdateWindow)
 TEST_F(WindowRepaintTest, AShortcutDragRepaintsTheIconsOldAndNewSquareAtOnce)
 {
     QTemporaryDir root;
-    TestShell shell;
+    RecordingShell shell;
     GroupOnDisk disk(root.path(), "g", &shell, 3);
     DragDropManager manager;
     LinkGroupView group;
@@ -109,7 +109,7 @@ TEST(PanelPictures, BackgroundIndexesWrapIntoTheSevenEntries)
 TEST(GroupViewFactory, BuildsAViewWiredAsThePanelDrawsIt)
 {
     QTemporaryDir root;
-    TestShell shell;
+    RecordingShell shell;
     GroupOnDisk disk(root.path(), "g", &shell, 2);
     disk.mGroup.mSettings.BackgroundIndex = 9;
     const PanelPictures pictures;

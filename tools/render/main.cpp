@@ -64,15 +64,15 @@ int main(int argc, char** argv)
     if (argc == 6 && (!ParsePositive(argv[5], scale) || scale > 8))
         return Usage();
 
-    Shell::LinuxDesktopShell shell;
+    Platform::LinuxDesktopShell shell;
     Model::PellavoModel model(&shell);
     // Whatever the model writes (the first run's groups) stays inside the folder given.
     model.Open(dataRoot, Corvex::Common::WriteRoot(dataRoot));
     model.LoadGroups();
 
-    CultureManager culture;
+    Settings::CultureManager culture;
     culture.Initialize();
-    LoadCultureTexts(culture, QStringLiteral("CultureText"));
+    Settings::LoadCultureTexts(culture, QStringLiteral("CultureText"));
 
     const bool reflection = qEnvironmentVariableIntValue("PELLAVO_RENDER_REFLECTION") != 0;
     const Views::FrameDecorator decorator([reflection] { return reflection; });

@@ -16,7 +16,7 @@
 
 namespace {
 
-using Pellavo::Lnk::ShellLink;
+using Pellavo::Platform::ShellLink;
 
 QTextStream& Out()
 {
@@ -62,7 +62,7 @@ int Info(const QStringList& files)
         return Usage();
     int failures = 0;
     for (const QString& file : files) {
-        const std::optional<ShellLink> link = Pellavo::Lnk::ReadShellLinkFile(file);
+        const std::optional<ShellLink> link = Pellavo::Platform::ReadShellLinkFile(file);
         if (!link) {
             Err() << file << ": not a readable shortcut file\n";
             Err().flush();
@@ -137,7 +137,7 @@ int Create(const QStringList& arguments)
             return Usage();
         }
     }
-    if (!Pellavo::Lnk::WriteShellLinkFile(positional.at(0), link)) {
+    if (!Pellavo::Platform::WriteShellLinkFile(positional.at(0), link)) {
         Err() << positional.at(0) << ": could not write the shortcut\n";
         Err().flush();
         return 1;

@@ -8,7 +8,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace Pellavo::Model {
+namespace Pellavo::Platform {
 
 /** What a shortcut asks the desktop to start: a local path or a URI, with its extras. */
 struct LaunchTarget
@@ -51,4 +51,4 @@ public:
     virtual void OpenFileLocation(const QString& path) = 0;
 };
 
-} // namespace Pellavo::Model
+} // namespace Pellavo::Platform
