@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QWidget>
+#include <QWindow>
 
 namespace Pellavo::Platform {
 
@@ -18,6 +19,8 @@ QtWindowSystem::QtWindowSystem(QObject* parent) : IWindowSystem(parent)
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
             &QtWindowSystem::OnApplicationStateChanged);
     mIsActive = QGuiApplication::applicationState() == Qt::ApplicationActive;
+    // Presses are watched where they reach a window, before any widget inside it takes them.
+    qGuiApp->installEventFilter(this);
 }
 
 QtWindowSystem::~QtWindowSystem() = default;
@@ -35,10 +38,8 @@ void QtWindowSystem::MakeEdgeWindow(QWidget* window)
     }
     // Qt::Tool keeps the window off the taskbar and the pager.
     window->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-    if (!IsEdgeWindow(window)) {
+    if (!IsEdgeWindow(window))
         mEdgeWindows.append(window);
-        window->installEventFilter(this);
-    }
 }
 
 QPoint QtWindowSystem::MoveTo(QWidget* window, QPoint topLeft)
@@ -66,8 +67,16 @@ void QtWindowSystem::Activate(QWidget* window)
 
 bool QtWindowSystem::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::MouseButtonPress && IsEdgeWindow(watched))
-        Activate(static_cast<QWidget*>(watched));
+    // The window sees every press once, also one that a child widget (the panel's client
+    // area, a button) takes and never passes up to the top-level widget.
+    if (event->type() != QEvent::MouseButtonPress || !watched->isWindowType())
+        return false;
+    for (QWidget* edge : EdgeWindows()) {
+        if (static_cast<QObject*>(edge->windowHandle()) == watched) {
+            Activate(edge);
+            break;
+        }
+    }
     return false;
 }
 

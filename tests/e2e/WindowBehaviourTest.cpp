@@ -9,6 +9,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -217,6 +218,16 @@ QWidget* NewEdgeWindow(IWindowSystem& system, QSize size, QColor colour, QPoint 
     return window;
 }
 
+/** A client area that takes its own presses, as the panel's does: none reaches the window. */
+class PressTakingClient final : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override { event->accept(); }
+};
+
 class WindowBehaviourTest : public ::testing::Test
 {
 protected:
@@ -239,6 +250,8 @@ protected:
         mButton.reset(NewEdgeWindow(*mSystem, kButtonSize, Qt::yellow, {kButtonLeft, kButtonTop}));
         mPanel.reset(NewEdgeWindow(*mSystem, kPanelSize, QColor(166, 202, 240),
                                    {kPanelLeft, kPanelHiddenTop}));
+        // Inside a 4-pixel border, as on the real panel.
+        (new PressTakingClient(mPanel.get()))->setGeometry(mPanel->rect().adjusted(4, 4, -4, -4));
         mButton->show();
         mPanel->show();
         ASSERT_TRUE(QTest::qWaitFor([this] {

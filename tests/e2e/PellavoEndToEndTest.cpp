@@ -1,0 +1,871 @@
+// The real program on a real X server (run by run-under-x.sh), driven with xdotool as a person
+// drives it: the slide, launching, dragging shortcuts and groups, drops from another program,
+// auto-hide and what a close stores. Screenshots go to the build tree for a person to look at.
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+#include <functional>
+#include <map>
+#include <optional>
+
+namespace {
+
+// The panel and the button as a first run places them: the default settings.
+constexpr int kVisibleHeight = 5;
+constexpr int kButtonLeft = 300;
+constexpr int kButtonWidth = 100;
+constexpr int kButtonHeight = 77;
+constexpr int kButtonTop = kVisibleHeight - kButtonHeight;
+constexpr int kPanelLeft = 100;
+constexpr int kPanelWidth = 1000;
+constexpr int kPanelHeight = 600;
+constexpr int kShownTop = kVisibleHeight;
+constexpr int kHiddenTop = -10 - kPanelHeight;
+// The panel's sizing border around its client area.
+constexpr int kBorder = 4;
+constexpr int kClientWidth = kPanelWidth - 2 * kBorder;
+constexpr int kClientHeight = kPanelHeight - 2 * kBorder;
+// A Large group's grid starts 19 right of and 26 below its top-left corner; cells are 60 x 48.
+constexpr QPoint kGridOffset(19, 26);
+constexpr QSize kLargeCell(60, 48);
+// Long enough for a foreign activation to reach us and a slide to finish.
+constexpr int kSettleMs = 1000;
+// Longer than the double-click time.
+constexpr qint64 kDoubleClickMs = 600;
+
+const char* const kTimerLine = "------------------ Timer ---------------> ";
+const char* const kCloseLine =
+    "============================== Close Loggers ==============================";
+
+bool OnCi()
+{
+    return !qEnvironmentVariableIsEmpty("CI");
+}
+
+// Readable failure messages.
+std::string Text(QRect r)
+{
+    return QStringLiteral("%1,%2 %3x%4")
+        .arg(r.left())
+        .arg(r.top())
+        .arg(r.width())
+        .arg(r.height())
+        .toStdString();
+}
+
+std::string Text(QPoint p)
+{
+    return QStringLiteral("%1,%2").arg(p.x()).arg(p.y()).toStdString();
+}
+
+std::string Text(const QStringList& list)
+{
+    return list.join(u'|').toStdString();
+}
+
+std::string Text(const std::optional<QString>& value)
+{
+    return value ? value->toStdString() : std::string("(missing)");
+}
+
+std::string Text(QColor c)
+{
+    return c.name().toStdString();
+}
+
+/** Polls until the predicate holds or the deadline passes; answers whether it held. */
+bool PollFor(const std::function<bool()>& predicate, int timeoutMs = 10000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        if (predicate())
+            return true;
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QThread::msleep(20);
+    }
+}
+
+struct ToolResult
+{
+    bool ran = false;
+    int exitCode = -1;
+    QString out;
+};
+
+ToolResult RunTool(const QString& program, const QStringList& arguments, int timeoutMs = 10000)
+{
+    QProcess process;
+    process.start(program, arguments);
+    ToolResult result;
+    if (!process.waitForStarted(5000))
+        return result;
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished(1000);
+        return result;
+    }
+    result.ran = process.exitStatus() == QProcess::NormalExit;
+    result.exitCode = process.exitCode();
+    result.out = QString::fromLocal8Bit(process.readAllStandardOutput());
+    return result;
+}
+
+bool Xdo(const QStringList& arguments)
+{
+    const ToolResult result = RunTool(QStringLiteral("xdotool"), arguments);
+    return result.ran && result.exitCode == 0;
+}
+
+/** A window's place and size as the X server has them (xwininfo), never as Qt believes. */
+std::optional<QRect> Geometry(const QStringList& which)
+{
+    const ToolResult result = RunTool(QStringLiteral("xwininfo"), which);
+    if (!result.ran || result.exitCode != 0)
+        return std::nullopt;
+    auto field = [&result](const char* name) -> std::optional<int> {
+        const QRegularExpression line(QStringLiteral("%1:\\s+(-?\\d+)").arg(QLatin1String(name)));
+        const QRegularExpressionMatch match = line.match(result.out);
+        if (!match.hasMatch())
+            return std::nullopt;
+        return match.captured(1).toInt();
+    };
+    const auto x = field("Absolute upper-left X");
+    const auto y = field("Absolute upper-left Y");
+    const auto w = field("Width");
+    const auto h = field("Height");
+    if (!x || !y || !w || !h)
+        return std::nullopt;
+    return QRect(*x, *y, *w, *h);
+}
+
+std::optional<QRect> WindowNamed(const QString& title)
+{
+    return Geometry({QStringLiteral("-name"), title});
+}
+
+std::optional<QRect> WindowWithId(unsigned long id)
+{
+    return Geometry({QStringLiteral("-id"), QString::number(id)});
+}
+
+std::optional<QRect> Panel()
+{
+    return WindowNamed(QStringLiteral("Pellavo"));
+}
+
+std::optional<QRect> Button()
+{
+    return WindowNamed(QStringLiteral("EdgeForm"));
+}
+
+/** Where the panel is, or an empty rectangle when the server has no such window. */
+QRect PanelRect()
+{
+    return Panel().value_or(QRect());
+}
+
+QRect ButtonRect()
+{
+    return Button().value_or(QRect());
+}
+
+std::optional<QPoint> PointerPosition()
+{
+    const ToolResult result = RunTool(QStringLiteral("xdotool"), {"getmouselocation", "--shell"});
+    static const QRegularExpression x(QStringLiteral("^X=(-?\\d+)$"),
+                                      QRegularExpression::MultilineOption);
+    static const QRegularExpression y(QStringLiteral("^Y=(-?\\d+)$"),
+                                      QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch xMatch = x.match(result.out);
+    const QRegularExpressionMatch yMatch = y.match(result.out);
+    if (!result.ran || result.exitCode != 0 || !xMatch.hasMatch() || !yMatch.hasMatch())
+        return std::nullopt;
+    return QPoint(xMatch.captured(1).toInt(), yMatch.captured(1).toInt());
+}
+
+/** Moves the pointer and waits until the server has it there ("mousemove --sync" hangs when
+    the pointer is already at the point). */
+bool MovePointer(QPoint p)
+{
+    return Xdo({"mousemove", QString::number(p.x()), QString::number(p.y())}) &&
+           PollFor([p] { return PointerPosition() == p; }, 3000);
+}
+
+bool ClickAt(QPoint p)
+{
+    return MovePointer(p) && Xdo({"click", "1"});
+}
+
+/** Presses the left button at from, moves through the points, releases at the last one. */
+bool DragThrough(QPoint from, const std::vector<QPoint>& through)
+{
+    if (!MovePointer(from) || !Xdo({"mousedown", "1"}))
+        return false;
+    for (const QPoint& p : through) {
+        if (!MovePointer(p))
+            return false;
+    }
+    return Xdo({"mouseup", "1"});
+}
+
+/** An INI file as the program writes it: sections and keys without regard to case. */
+class IniText
+{
+public:
+    static IniText Read(const QString& path)
+    {
+        IniText ini;
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return ini;
+        QString section;
+        for (const QByteArray& raw : file.readAll().split('\n')) {
+            const QString line = QString::fromLocal8Bit(raw).trimmed();
+            if (line.startsWith(u'[') && line.endsWith(u']')) {
+                section = line.mid(1, line.size() - 2).toLower();
+            } else if (const qsizetype eq = line.indexOf(u'='); eq > 0) {
+                ini.mValues[section][line.left(eq).trimmed().toLower()] =
+                    line.mid(eq + 1).trimmed();
+            }
+        }
+        ini.mExists = true;
+        return ini;
+    }
+
+    bool Exists() const { return mExists; }
+
+    std::optional<QString> Value(const QString& section, const QString& key) const
+    {
+        const auto s = mValues.find(section.toLower());
+        if (s == mValues.end())
+            return std::nullopt;
+        const auto k = s->second.find(key.toLower());
+        if (k == s->second.end())
+            return std::nullopt;
+        return k->second;
+    }
+
+    /** The numbered list of a section: Count, then the keys 0 to Count - 1. */
+    QStringList List(const QString& section) const
+    {
+        QStringList items;
+        const int count = Value(section, QStringLiteral("Count")).value_or("0").toInt();
+        for (int i = 0; i < count; ++i)
+            items.append(Value(section, QString::number(i)).value_or(QString()));
+        return items;
+    }
+
+private:
+    std::map<QString, std::map<QString, QString>> mValues;
+    bool mExists = false;
+};
+
+bool WriteFile(const QString& path, const QByteArray& content)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(content) == content.size();
+}
+
+bool IsYellow(QColor c)
+{
+    return c.red() > 200 && c.green() > 200 && c.blue() < 80;
+}
+
+/** A preset group: where the first run puts it (client coordinates) and its size. */
+struct GroupPlace
+{
+    QPoint topLeft;
+    QSize size;
+};
+
+// Empty Large groups of five columns: 5 x 60 + 38 wide, 48 + 47 high.
+const GroupPlace kFirstGroup{{40, 48}, {338, 95}};
+const GroupPlace kFifthGroup{{440, 48}, {338, 95}};
+const GroupPlace kSixthGroup{{40, 408}, {338, 95}};
+
+/** Another application's window. */
+class ForeignWindow
+{
+public:
+    bool Start(const QString& title, QPoint at)
+    {
+        mProcess.start(QStringLiteral("xlogo"),
+                       {"-geometry", QStringLiteral("200x150+%1+%2").arg(at.x()).arg(at.y()),
+                        "-title", title});
+        if (!mProcess.waitForStarted(5000))
+            return false;
+        const ToolResult found = RunTool(QStringLiteral("xdotool"),
+                                         {"search", "--sync", "--onlyvisible", "--name", title});
+        bool ok = false;
+        mId = found.out.section('\n', 0, 0).trimmed().toULong(&ok);
+        return found.ran && found.exitCode == 0 && ok;
+    }
+
+    unsigned long Id() const { return mId; }
+
+    ~ForeignWindow()
+    {
+        mProcess.kill();
+        mProcess.waitForFinished(2000);
+    }
+
+private:
+    QProcess mProcess;
+    unsigned long mId = 0;
+};
+
+class PellavoEndToEndTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+            if (OnCi())
+                FAIL() << "no X display; run this test through tests/e2e/run-under-x.sh";
+            GTEST_SKIP() << "no X display; run this test through tests/e2e/run-under-x.sh";
+        }
+        for (const char* tool : {"xdotool", "xwininfo", "xlogo", "import"}) {
+            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
+                if (OnCi())
+                    FAIL() << tool << " is not installed (scripts/install-deps.sh)";
+                GTEST_SKIP() << tool << " is not installed (scripts/install-deps.sh)";
+            }
+        }
+        ASSERT_TRUE(mHome.isValid());
+        // The script below quotes paths in single quotes.
+        ASSERT_FALSE(mHome.path().contains(u'\''));
+        ASSERT_TRUE(QDir().mkpath(QDir(ShotFolder()).absolutePath()));
+        // Park the pointer off both windows, so no test starts with a hover.
+        ASSERT_TRUE(MovePointer({1200, 900}));
+    }
+
+    void TearDown() override
+    {
+        if (mProgram.state() != QProcess::NotRunning) {
+            mProgram.terminate();
+            if (!mProgram.waitForFinished(5000)) {
+                mProgram.kill();
+                mProgram.waitForFinished(2000);
+            }
+        }
+        if (HasFailure()) {
+            std::printf(
+                "program output:\n%s\nlog of its last run, last lines:\n%s\n",
+                ProgramOutput().constData(),
+                qPrintable(LogOfLastRun().mid(qMax(0, LogOfLastRun().size() - 40)).join(u'\n')));
+        }
+        Xdo({"mouseup", "1"});
+    }
+
+    QString Home() const { return mHome.path(); }
+    QString AppFolder() const { return Home() + QStringLiteral("/Documents/Pellavo"); }
+    QString DataFolder() const { return AppFolder() + QStringLiteral("/Data"); }
+    QString LogFolder() const { return AppFolder() + QStringLiteral("/Log"); }
+    QString FilesFolder() const { return Home() + QStringLiteral("/Files"); }
+    QString MarkerPath() const { return Home() + QStringLiteral("/launched.txt"); }
+    static QString ShotFolder() { return QStringLiteral(PELLAVO_E2E_SCREENSHOTS); }
+
+    /** The group folders in list order, as groups.txt holds them. */
+    QStringList GroupFolders() const
+    {
+        return IniText::Read(DataFolder() + QStringLiteral("/groups.txt"))
+            .List(QStringLiteral("Group"));
+    }
+
+    QString GroupPath(int index) const { return DataFolder() + u'/' + mGroups.value(index); }
+
+    QStringList Shortcuts(int group) const
+    {
+        return IniText::Read(GroupPath(group) + QStringLiteral("/config.txt"))
+            .List(QStringLiteral("Link"));
+    }
+
+    /** The first run's six groups (made by pellavo-render), three shortcuts in the first: an
+        executable script that writes a marker file, a text file and a report. */
+    void Seed()
+    {
+        const ToolResult render = RunTool(QStringLiteral(PELLAVO_RENDER_TOOL),
+                                          {DataFolder(), Home() + QStringLiteral("/first.png")});
+        ASSERT_TRUE(render.ran && render.exitCode == 0);
+        mGroups = GroupFolders();
+        ASSERT_EQ(mGroups.size(), 6);
+
+        ASSERT_TRUE(QDir().mkpath(FilesFolder()));
+        const QString script = FilesFolder() + QStringLiteral("/write-marker.sh");
+        ASSERT_TRUE(
+            WriteFile(script, "#!/bin/sh\npwd > '" + QFile::encodeName(MarkerPath()) + "'\n"));
+        ASSERT_TRUE(
+            QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        ASSERT_TRUE(WriteFile(FilesFolder() + QStringLiteral("/Notes.txt"), "notes\n"));
+        ASSERT_TRUE(WriteFile(FilesFolder() + QStringLiteral("/Report.pdf"), "%PDF-1.4\n"));
+
+        const QStringList names = {"Script.lnk", "Notes.lnk", "Report.lnk"};
+        const QStringList targets = {script, FilesFolder() + QStringLiteral("/Notes.txt"),
+                                     FilesFolder() + QStringLiteral("/Report.pdf")};
+        QByteArray config = "[Link]\r\nCount=3\r\n";
+        QByteArray tips = "[LinkIsShowingToolTip]\r\n";
+        for (int i = 0; i < names.size(); ++i) {
+            const ToolResult made = RunTool(QStringLiteral(PELLAVO_SHORTCUT_TOOL),
+                                            {"create", GroupPath(0) + u'/' + names[i], targets[i]});
+            ASSERT_TRUE(made.ran && made.exitCode == 0) << names[i].toStdString();
+            config += QByteArray::number(i) + '=' + names[i].toLatin1() + "\r\n";
+            tips += QByteArray::number(i) + "=1\r\n";
+        }
+        ASSERT_TRUE(WriteFile(GroupPath(0) + QStringLiteral("/config.txt"), config + tips));
+    }
+
+    /** Starts the program on the home folder and waits until its first slide has hidden the
+        panel. */
+    void Start()
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("HOME", Home());
+        environment.insert("XDG_CONFIG_HOME", Home() + QStringLiteral("/.config"));
+        environment.insert("XDG_DATA_HOME", Home() + QStringLiteral("/.local/share"));
+        environment.insert("XDG_CACHE_HOME", Home() + QStringLiteral("/.cache"));
+        environment.insert("QT_QPA_PLATFORM", "xcb");
+        mProgram.setProcessEnvironment(environment);
+        mProgram.setWorkingDirectory(Home());
+        mProgram.setProcessChannelMode(QProcess::MergedChannels);
+        mProgram.setStandardOutputFile(Home() + QStringLiteral("/program-output.txt"),
+                                       QIODevice::Append);
+        mProgram.start(QStringLiteral(PELLAVO_BINARY), {});
+        ASSERT_TRUE(mProgram.waitForStarted(5000));
+        ASSERT_TRUE(PollFor([] { return Panel() && Button(); })) << "the program showed no windows";
+        ExpectPanelTop(kHiddenTop, "after the start");
+    }
+
+    /** Ends the program as a session manager or kill(1) does. */
+    void Stop()
+    {
+        mProgram.terminate();
+        ASSERT_TRUE(mProgram.waitForFinished(10000)) << "the program did not end on SIGTERM";
+        EXPECT_EQ(mProgram.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(mProgram.exitCode(), 0);
+    }
+
+    QByteArray ProgramOutput() const
+    {
+        QFile file(Home() + QStringLiteral("/program-output.txt"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    /** Waits until the panel's top (xwininfo) is the wanted one. */
+    void ExpectPanelTop(int top, const char* when)
+    {
+        EXPECT_TRUE(PollFor([top] {
+            const auto panel = Panel();
+            return panel && panel->top() == top;
+        })) << "panel at "
+            << Text(PanelRect()) << " instead of top " << top << " " << when;
+    }
+
+    /** Over the lowest visible rows of the button, where a person clicks it. */
+    static QPoint ButtonStrip(int left = kButtonLeft)
+    {
+        return {left + kButtonWidth / 2, kVisibleHeight - 3};
+    }
+
+    void ShowPanel(int buttonLeft = kButtonLeft)
+    {
+        // A second click within the double-click time is a double-click, which toggles
+        // nothing; a person's next click on the button comes later.
+        if (mSinceButtonClick.isValid() && mSinceButtonClick.elapsed() < kDoubleClickMs)
+            QThread::msleep(
+                static_cast<unsigned long>(kDoubleClickMs - mSinceButtonClick.elapsed()));
+        ASSERT_TRUE(ClickAt(ButtonStrip(buttonLeft)));
+        mSinceButtonClick.start();
+        ExpectPanelTop(kShownTop, "after a click on the button");
+    }
+
+    /** A point of the panel's client area on the screen, the panel where it is now. */
+    static QPoint OnScreen(QPoint client)
+    {
+        const auto panel = Panel();
+        return panel ? panel->topLeft() + QPoint(kBorder, kBorder) + client : QPoint();
+    }
+
+    /** The centre of shortcut cell i of a Large group, in client coordinates. */
+    static QPoint CellCentre(const GroupPlace& group, int i)
+    {
+        return group.topLeft + kGridOffset +
+               QPoint(i * kLargeCell.width() + kLargeCell.width() / 2, kLargeCell.height() / 2);
+    }
+
+    /** The log's lines since the program last started. */
+    QStringList LogOfLastRun() const
+    {
+        QStringList lines;
+        const QStringList names = QDir(LogFolder()).entryList({"*.log"}, QDir::Files, QDir::Name);
+        for (const QString& name : names) {
+            QFile file(LogFolder() + u'/' + name);
+            if (file.open(QIODevice::ReadOnly))
+                lines += QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+        }
+        for (qsizetype i = lines.size() - 1; i >= 0; --i) {
+            if (lines[i].contains(QStringLiteral("App Starts")))
+                return lines.mid(i);
+        }
+        return lines;
+    }
+
+    int TimerLines() const { return LogOfLastRun().filter(QLatin1String(kTimerLine)).size(); }
+
+    /** The whole screen, saved under the test's name for a person to look at. */
+    QImage Screenshot(const QString& step) const
+    {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        const QString path = QStringLiteral("%1/%2-%3.png")
+                                 .arg(ShotFolder(), QString::fromLatin1(info->name()), step);
+        const ToolResult shot = RunTool(QStringLiteral("import"), {"-window", "root", path});
+        EXPECT_TRUE(shot.ran && shot.exitCode == 0) << "no screenshot " << path.toStdString();
+        return QImage(path);
+    }
+
+    QTemporaryDir mHome;
+    QProcess mProgram;
+    QStringList mGroups;
+    QElapsedTimer mSinceButtonClick;
+};
+
+TEST_F(PellavoEndToEndTest, FirstStartCreatesThePresetsAndSlidesThePanelOutOfView)
+{
+    Start();
+    const QStringList groups = GroupFolders();
+    ASSERT_EQ(groups.size(), 6);
+    for (const QString& name : groups) {
+        EXPECT_TRUE(QFileInfo(DataFolder() + u'/' + name).isDir()) << name.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(DataFolder() + u'/' + name + QStringLiteral("/settings.txt")))
+            << name.toStdString();
+    }
+    const IniText first = IniText::Read(DataFolder() + u'/' + groups[0] + "/settings.txt");
+    EXPECT_EQ(Text(first.Value("Rect", "X")), "40");
+    EXPECT_EQ(Text(first.Value("Rect", "Y")), "48");
+
+    // From its stored top 0 to -610 in steps of 200: four ticks.
+    EXPECT_TRUE(PollFor([this] { return TimerLines() == 4; }, 3000)) << TimerLines();
+    const auto panel = Panel();
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(Text(*panel), Text(QRect(kPanelLeft, kHiddenTop, kPanelWidth, kPanelHeight)));
+    const auto button = Button();
+    ASSERT_TRUE(button);
+    EXPECT_EQ(Text(*button), Text(QRect(kButtonLeft, kButtonTop, kButtonWidth, kButtonHeight)));
+
+    // Only the button's lowest five rows show, yellow, and nothing of the panel.
+    const QImage screen = Screenshot(QStringLiteral("hidden"));
+    ASSERT_FALSE(screen.isNull());
+    for (const QPoint p : {QPoint(kButtonLeft, 0), QPoint(kButtonLeft + 50, 2),
+                           QPoint(kButtonLeft + kButtonWidth - 1, kVisibleHeight - 1)})
+        EXPECT_TRUE(IsYellow(screen.pixelColor(p))) << p.x() << "," << p.y();
+    for (const QPoint p : {QPoint(kButtonLeft + 50, kVisibleHeight), QPoint(kButtonLeft - 1, 2),
+                           QPoint(kButtonLeft + kButtonWidth, 2), QPoint(kPanelLeft + 500, 300)})
+        EXPECT_FALSE(IsYellow(screen.pixelColor(p))) << p.x() << "," << p.y();
+}
+
+TEST_F(PellavoEndToEndTest, AClickOnTheButtonSlidesThePanelDownBelowIt)
+{
+    Seed();
+    Start();
+    ASSERT_TRUE(PollFor([this] { return TimerLines() == 4; }, 3000));
+    ShowPanel();
+    // 615 pixels to go: one tick.
+    EXPECT_TRUE(PollFor([this] { return TimerLines() == 5; }, 3000)) << TimerLines();
+    const auto panel = Panel();
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(Text(*panel), Text(QRect(kPanelLeft, kShownTop, kPanelWidth, kPanelHeight)));
+    EXPECT_EQ(Text(ButtonRect().topLeft()), Text(QPoint(kButtonLeft, kButtonTop)));
+
+    // The pointer away from the groups, so no hover mark shows.
+    ASSERT_TRUE(MovePointer({1200, 900}));
+    QThread::msleep(300);
+    const QImage screen = Screenshot(QStringLiteral("shown"));
+    ASSERT_FALSE(screen.isNull());
+    // The button's rows, then right below them the panel's border.
+    EXPECT_TRUE(IsYellow(screen.pixelColor(kButtonLeft + 50, kVisibleHeight - 1)));
+    EXPECT_EQ(Text(screen.pixelColor(kButtonLeft + 50, kShownTop)), "#404040");
+    EXPECT_EQ(Text(screen.pixelColor(kPanelLeft, 300)), "#404040");
+    EXPECT_NE(Text(screen.pixelColor(kPanelLeft + kBorder, 300)), "#404040");
+}
+
+TEST_F(PellavoEndToEndTest, AClickOnAShortcutStartsItAndHidesThePanel)
+{
+    Seed();
+    Start();
+    ShowPanel();
+    ASSERT_TRUE(MovePointer(OnScreen(CellCentre(kFirstGroup, 0))));
+    QThread::msleep(100);
+    Screenshot(QStringLiteral("hover"));
+    ASSERT_TRUE(Xdo({"click", "1"}));
+
+    ASSERT_TRUE(PollFor([this] { return QFileInfo::exists(MarkerPath()); }))
+        << "the script did not run";
+    QFile marker(MarkerPath());
+    ASSERT_TRUE(PollFor([&marker] { return QFileInfo(marker).size() > 0; }, 3000));
+    ASSERT_TRUE(marker.open(QIODevice::ReadOnly));
+    // Started in its own folder.
+    EXPECT_EQ(QString::fromLocal8Bit(marker.readAll()).trimmed().toStdString(),
+              QFileInfo(FilesFolder()).canonicalFilePath().toStdString());
+    ExpectPanelTop(kHiddenTop, "after a click on a shortcut");
+}
+
+TEST_F(PellavoEndToEndTest, DraggingAShortcutOntoAnotherGroupMovesItsFile)
+{
+    Seed();
+    Start();
+    ShowPanel();
+    const QPoint from = OnScreen(CellCentre(kFirstGroup, 1));
+    const QPoint into = OnScreen(kFifthGroup.topLeft + QPoint(160, 55));
+    ASSERT_TRUE(
+        DragThrough(from, {from + QPoint(8, 0), from + QPoint(150, 0), into, into + QPoint(2, 2)}));
+
+    // The file goes first, then each group saves its list.
+    const QString moved = GroupPath(4) + QStringLiteral("/Notes.lnk");
+    EXPECT_TRUE(PollFor([&] {
+        return QFileInfo::exists(moved) &&
+               !QFileInfo::exists(GroupPath(0) + QStringLiteral("/Notes.lnk")) &&
+               Shortcuts(0).size() == 2 && Shortcuts(4).size() == 1;
+    })) << "the shortcut did not move";
+    EXPECT_TRUE(QFileInfo::exists(moved));
+    EXPECT_FALSE(QFileInfo::exists(GroupPath(0) + QStringLiteral("/Notes.lnk")));
+    EXPECT_EQ(Text(Shortcuts(0)), "Script.lnk|Report.lnk");
+    EXPECT_EQ(Text(Shortcuts(4)), "Notes.lnk");
+    const IniText target = IniText::Read(GroupPath(4) + QStringLiteral("/config.txt"));
+    EXPECT_EQ(Text(target.Value("LinkIsShowingToolTip", "0")), "1");
+    // The drag brought the first group to the front: it is last in the list now.
+    EXPECT_EQ(GroupFolders().value(5).toStdString(), mGroups[0].toStdString());
+    // A drag is no click: the panel stays.
+    EXPECT_EQ(PanelRect().top(), kShownTop);
+    ASSERT_TRUE(MovePointer({1200, 900}));
+    QThread::msleep(200);
+    Screenshot(QStringLiteral("moved"));
+}
+
+TEST_F(PellavoEndToEndTest, AFileDroppedFromAnotherProgramBecomesAShortcutWhereDropped)
+{
+    Seed();
+    const QString dropped = FilesFolder() + QStringLiteral("/Dropped file.txt");
+    ASSERT_TRUE(WriteFile(dropped, "dropped\n"));
+
+    QProcess source;
+    source.start(QStringLiteral(PELLAVO_DRAG_SOURCE),
+                 {QUrl::fromLocalFile(dropped).toString(QUrl::FullyEncoded)});
+    ASSERT_TRUE(source.waitForStarted(5000));
+    ASSERT_TRUE(source.waitForReadyRead(10000));
+    const QString ready = QString::fromLocal8Bit(source.readLine()).trimmed();
+    ASSERT_TRUE(ready.startsWith(QStringLiteral("ready ")));
+    const unsigned long sourceId = ready.section(u' ', 1).toULong();
+    // Out of the panel's way, then until the manager leaves it alone.
+    ASSERT_TRUE(Xdo({"windowmove", "--sync", QString::number(sourceId), "1130", "700"}));
+    std::optional<QRect> sourceAt;
+    ASSERT_TRUE(PollFor([&] {
+        const auto before = WindowWithId(sourceId);
+        QThread::msleep(100);
+        sourceAt = WindowWithId(sourceId);
+        return before && sourceAt && before->topLeft() == sourceAt->topLeft();
+    }));
+
+    Start();
+    // As a person does: press in the other program, drag over the button, which brings the
+    // panel out, then on to the second cell's left half of the first group.
+    const QPoint s = sourceAt->topLeft() + QPoint(60, 60);
+    ASSERT_TRUE(MovePointer(s));
+    ASSERT_TRUE(Xdo({"mousedown", "1"}));
+    QThread::msleep(200);
+    ASSERT_TRUE(MovePointer(s + QPoint(20, 20)));
+    QThread::msleep(200);
+    ASSERT_TRUE(MovePointer(ButtonStrip()));
+    QThread::msleep(200);
+    ASSERT_TRUE(MovePointer(ButtonStrip() + QPoint(4, 1)));
+    ExpectPanelTop(kShownTop, "when a drag came over the button");
+    const QPoint t = OnScreen(CellCentre(kFirstGroup, 1) - QPoint(24, 0));
+    ASSERT_TRUE(MovePointer(t));
+    QThread::msleep(200);
+    ASSERT_TRUE(MovePointer(t + QPoint(4, 4)));
+    QThread::msleep(200);
+    Screenshot(QStringLiteral("over-group"));
+    ASSERT_TRUE(Xdo({"mouseup", "1"}));
+
+    EXPECT_TRUE(source.waitForReadyRead(5000));
+    EXPECT_EQ(source.readLine().trimmed().toStdString(), "finished link");
+    EXPECT_TRUE(PollFor([this] { return Shortcuts(0).size() == 4; })) << "nothing was added";
+    const QStringList links = Shortcuts(0);
+    ASSERT_EQ(links.size(), 4);
+    EXPECT_EQ(links[0].toStdString(), "Script.lnk");
+    EXPECT_EQ(Text(links.mid(2)), "Notes.lnk|Report.lnk");
+    const QString added = GroupPath(0) + u'/' + links[1];
+    EXPECT_TRUE(added.endsWith(QStringLiteral(".lnk"))) << added.toStdString();
+    EXPECT_TRUE(QFileInfo(added).isFile()) << added.toStdString();
+    const ToolResult info = RunTool(QStringLiteral(PELLAVO_SHORTCUT_TOOL), {"info", added});
+    EXPECT_TRUE(info.ran && info.exitCode == 0);
+    EXPECT_TRUE(info.out.contains(QStringLiteral("  Target: ") + dropped + u'\n'))
+        << info.out.toStdString();
+    ASSERT_TRUE(MovePointer({1200, 900}));
+    QThread::msleep(200);
+    Screenshot(QStringLiteral("dropped"));
+    source.kill();
+    source.waitForFinished(2000);
+}
+
+TEST_F(PellavoEndToEndTest, MovingAndResizingAGroupStoresTheSnappedPlaceAndColumns)
+{
+    Seed();
+    Start();
+    ShowPanel();
+    const QString settings = GroupPath(5) + QStringLiteral("/settings.txt");
+    auto stored = [&settings] {
+        const IniText ini = IniText::Read(settings);
+        return QStringList({ini.Value("Rect", "X").value_or("-"),
+                            ini.Value("Rect", "Y").value_or("-"),
+                            ini.Value("Rect", "Column").value_or("-")});
+    };
+    ASSERT_EQ(Text(stored()), "40|408|0");
+
+    // By (53, -37) from (40, 408) on its move strip: (93, 371) lands on (88, 368).
+    const QPoint strip = OnScreen(kSixthGroup.topLeft + QPoint(150, 10));
+    ASSERT_TRUE(DragThrough(
+        strip, {strip + QPoint(6, 0), strip + QPoint(30, -20), strip + QPoint(53, -37)}));
+    EXPECT_TRUE(PollFor([&] {
+        return stored() == QStringList({"88", "368", "0"});
+    })) << Text(stored());
+
+    // The grip, 130 to the left: the right edge at 296 leaves 198 inside for two columns.
+    const QPoint grip =
+        OnScreen(QPoint(88, 368) + QPoint(kSixthGroup.size.width(), kSixthGroup.size.height()) -
+                 QPoint(10, 10));
+    ASSERT_TRUE(
+        DragThrough(grip, {grip - QPoint(6, 0), grip - QPoint(60, -10), grip - QPoint(130, -20)}));
+    EXPECT_TRUE(PollFor([&] {
+        return stored() == QStringList({"88", "368", "2"});
+    })) << Text(stored());
+    EXPECT_EQ(PanelRect().top(), kShownTop);
+    ASSERT_TRUE(MovePointer({1200, 900}));
+    QThread::msleep(200);
+    Screenshot(QStringLiteral("moved-and-resized"));
+}
+
+struct Activation
+{
+    const char* name;
+    // How the other application's window becomes active.
+    std::function<bool(unsigned long window, QRect at)> activate;
+};
+
+TEST_F(PellavoEndToEndTest, AnotherApplicationBecomingActiveHidesThePanelUnlessStuck)
+{
+    Seed();
+    ForeignWindow other;
+    ASSERT_TRUE(other.Start(QStringLiteral("OtherApplication"), {1060, 700}));
+    const auto otherAt = WindowWithId(other.Id());
+    ASSERT_TRUE(otherAt);
+    Start();
+
+    const Activation activations[] = {
+        {"a click in it", [](unsigned long, QRect at) { return ClickAt(at.center()); }},
+        {"a request to the window manager",
+         [](unsigned long w, QRect) {
+             return Xdo({"windowactivate", "--sync", QString::number(w)});
+         }},
+    };
+    for (const Activation& activation : activations) {
+        SCOPED_TRACE(activation.name);
+        ShowPanel();
+        ASSERT_TRUE(activation.activate(other.Id(), *otherAt));
+        ExpectPanelTop(kHiddenTop, "after another application became active");
+    }
+
+    ShowPanel();
+    // The stick button: 23 x 24, 37 from the client's right edge and 2 from its bottom.
+    const QPoint stick = OnScreen(QPoint(kClientWidth - 37 - 23 / 2, kClientHeight - 2 - 24 / 2));
+    ASSERT_TRUE(ClickAt(stick));
+    QThread::msleep(200);
+    Screenshot(QStringLiteral("stuck"));
+    for (const Activation& activation : activations) {
+        SCOPED_TRACE(activation.name);
+        ASSERT_TRUE(activation.activate(other.Id(), *otherAt));
+        QThread::msleep(kSettleMs);
+        EXPECT_EQ(PanelRect().top(), kShownTop) << "a stuck panel slid away";
+        // A click on the panel's background, which asks to hide, is refused as well.
+        ASSERT_TRUE(ClickAt(OnScreen({900, 450})));
+        QThread::msleep(kSettleMs / 2);
+        EXPECT_EQ(PanelRect().top(), kShownTop) << "a stuck panel slid away after a click in it";
+    }
+
+    // Up again: auto-hide is back.
+    ASSERT_TRUE(ClickAt(stick));
+    ASSERT_TRUE(activations[1].activate(other.Id(), *otherAt));
+    ExpectPanelTop(kHiddenTop, "after the stick button was released");
+}
+
+TEST_F(PellavoEndToEndTest, TerminationStoresThePlacesAndTheNextStartUsesThem)
+{
+    Seed();
+    Start();
+    // Sideways by 50: more than 4 pixels starts the drag, the next move moves the button.
+    const QPoint press = ButtonStrip();
+    ASSERT_TRUE(DragThrough(press, {press + QPoint(6, 0), press + QPoint(56, 0)}));
+    EXPECT_TRUE(PollFor([] { return ButtonRect().left() == kButtonLeft + 50; }))
+        << "the button did not follow the drag";
+    EXPECT_EQ(ButtonRect().top(), kButtonTop);
+    // Released away from the press: no toggle.
+    QThread::msleep(300);
+    EXPECT_EQ(PanelRect().top(), kHiddenTop);
+
+    // Narrower by 50 through the panel's right border.
+    ShowPanel(kButtonLeft + 50);
+    const QPoint border = OnScreen({kClientWidth + 1, 300});
+    ASSERT_TRUE(DragThrough(border, {border - QPoint(20, 0), border - QPoint(50, 0)}));
+    EXPECT_TRUE(PollFor([] { return PanelRect().width() == kPanelWidth - 50; }))
+        << "the panel was not resized";
+    EXPECT_EQ(Text(PanelRect().topLeft()), Text(QPoint(kPanelLeft, kShownTop)));
+
+    Stop();
+    const IniText ini = IniText::Read(AppFolder() + QStringLiteral("/Settings.ini"));
+    ASSERT_TRUE(ini.Exists());
+    // x * 100000 + y, the y part of the button always 500.
+    EXPECT_EQ(Text(ini.Value("StartButtonForm", "StartButtonPos")), "35000500");
+    EXPECT_EQ(Text(ini.Value("MainForm", "WindowPos")), "10000005");
+    EXPECT_EQ(Text(ini.Value("MainForm", "WindowSize")), "95000600");
+    EXPECT_EQ(Text(ini.Value("EdgeForm", "VisbleHeight")), "5");
+    const QStringList log = LogOfLastRun();
+    ASSERT_FALSE(log.isEmpty());
+    EXPECT_TRUE(log.last().endsWith(QLatin1String(kCloseLine))) << log.last().toStdString();
+    EXPECT_EQ(log.filter(QStringLiteral("Signal 15: closing")).size(), 1);
+
+    // The next start puts both windows back, and stores a hidden panel's place as it is.
+    Start();
+    EXPECT_EQ(Text(ButtonRect().topLeft()), Text(QPoint(kButtonLeft + 50, kButtonTop)));
+    EXPECT_EQ(Text(PanelRect()),
+              Text(QRect(kPanelLeft, kHiddenTop, kPanelWidth - 50, kPanelHeight)));
+    Stop();
+    const IniText second = IniText::Read(AppFolder() + QStringLiteral("/Settings.ini"));
+    EXPECT_EQ(Text(second.Value("MainForm", "WindowPosX")), "100");
+    EXPECT_EQ(Text(second.Value("MainForm", "WindowPosY")), std::to_string(kHiddenTop));
+    EXPECT_EQ(Text(second.Value("StartButtonForm", "StartButtonPos")), "35000500");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
