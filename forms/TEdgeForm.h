@@ -21,13 +21,10 @@
 #include <memory>
 #include <vector>
 
-namespace Pellavo::Model {
-class IDesktopShell;
-}
-
 namespace Pellavo::Platform {
+class IDesktopShell;
 class IWindowSystem;
-}
+} // namespace Pellavo::Platform
 
 namespace Pellavo::Forms {
 

@@ -164,7 +164,8 @@ void TMainForm::FormShow()
     if (!dataRoot.endsWith(QLatin1Char('/')))
         dataRoot += QLatin1Char('/');
     dataRoot += QStringLiteral("Data");
-    mModel.Open(dataRoot);
+    // Nothing is written outside the application folder, even where Data is a link.
+    mModel.Open(dataRoot, Corvex::Common::WriteRoot(mAppDataFolder));
     mModel.LoadGroups();
 
     mView.mIsBuffered = false;

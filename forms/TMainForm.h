@@ -24,9 +24,12 @@ class QLabel;
 class QToolButton;
 
 namespace Pellavo::Model {
-class IDesktopShell;
 class LinkGroupModel;
-} // namespace Pellavo::Model
+}
+
+namespace Pellavo::Platform {
+class IDesktopShell;
+}
 
 namespace Pellavo::Settings {
 class ICultureManager;
