@@ -67,9 +67,12 @@ test-sanitized: sanitize-build
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	    ctest --test-dir $(SANITIZE_BUILD_DIR) --output-on-failure -j $(JOBS) --timeout 900
 
-# Each benchmark prints its ratios against a baseline measured in the same run.
+# Each benchmark prints its ratios against a baseline measured in the same run; the last one
+# starts the real program on a private virtual screen, with a peer dock as a second baseline.
 bench: build
 	@for b in $(BUILD_DIR)/bin/pellavo_bench_*; do echo "== $$b"; $$b || exit 1; done
+	@echo "== bench/startup.sh"
+	@PELLAVO_E2E_TIMEOUT=900 tests/e2e/run-under-x.sh bench/startup.sh $(abspath $(BUILD_DIR))
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i

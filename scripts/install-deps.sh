@@ -25,6 +25,8 @@ test_packages=(
     xfwm4
     # independent readers and writers of shortcut files
     liblnk-utils python3-liblnk wine wine64 g++-mingw-w64-x86-64
+    # a dock whose start-up the start-up benchmark measures ours against
+    plank
 )
 
 packages=("${run_packages[@]}")

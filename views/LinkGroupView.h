@@ -146,11 +146,6 @@ private:
     };
     std::vector<CachedItem> mCache;
     qreal mCacheRatio = 0.0;
-
-    // The background stretched to the inner rectangle at the device's size, remade when the
-    // picture or that size changes.
-    QImage mStretchedBackground;
-    qint64 mStretchedBackgroundKey = 0;
 };
 
 } // namespace Pellavo::Views

@@ -10,11 +10,9 @@
 #include "views/PixelRatio.h"
 #include "views/RoundedShape.h"
 
-#include <QBrush>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
-#include <QTransform>
 
 #include <algorithm>
 
@@ -51,24 +49,16 @@ void LinkGroupView::PaintBackground(QPainter& dc, const TRect& inner)
 {
     if (mBackground == nullptr || mBackground->isNull() || inner.IsEmpty())
         return;
-    const qreal ratio = PixelRatioOf(dc);
-    const QSize size(qRound(inner.Width() * ratio), qRound(inner.Height() * ratio));
-    if (mStretchedBackground.size() != size || mStretchedBackgroundKey != mBackground->cacheKey()) {
-        mStretchedBackground =
-            mBackground->scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        mStretchedBackgroundKey = mBackground->cacheKey();
-    }
-    // Filled through the rounded shape with antialiasing, rather than drawn under a clip
-    // (which has hard steps), so the corners come out round at every pixel density. The
-    // picture is already at the device's size: one device pixel per picture pixel.
-    QBrush brush(mStretchedBackground);
-    QTransform toInner = QTransform::fromTranslate(inner.Left, inner.Top);
-    toInner.scale(1.0 / ratio, 1.0 / ratio);
-    brush.setTransform(toInner);
+    // Stretched while it is drawn: only the pixels inside the repainted area are computed and
+    // no stretched copy is kept, where a panel of many large groups would otherwise scale and
+    // hold each group's whole picture before its first paint. An image drawn this way repeats
+    // its edge pixels at the border, where a picture brush would blend in the opposite edge.
+    // With antialiasing the rounded clip has soft edges at every pixel density.
     dc.save();
     dc.setRenderHint(QPainter::Antialiasing);
-    dc.setPen(Qt::NoPen);
-    dc.fillPath(RoundedRectPath(inner, mCornerSize), brush);
+    dc.setRenderHint(QPainter::SmoothPixmapTransform);
+    dc.setClipPath(RoundedRectPath(inner, mCornerSize), Qt::IntersectClip);
+    dc.drawImage(ToQRect(inner), *mBackground);
     dc.restore();
 }
 

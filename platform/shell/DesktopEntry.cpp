@@ -55,6 +55,10 @@ bool IsTrue(const QString& value)
 
 QString DesktopEntry::UnescapeValue(const QString& value)
 {
+    // Most values hold no escape: they are shared as they are, not rebuilt a character at a
+    // time (every localised line of every entry passes here).
+    if (!value.contains(QLatin1Char('\\')))
+        return value;
     QString result;
     result.reserve(value.size());
     for (qsizetype i = 0; i < value.size(); ++i) {

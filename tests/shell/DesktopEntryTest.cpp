@@ -68,6 +68,7 @@ TEST(DesktopEntry, UnescapesStringValues)
     EXPECT_EQ(DesktopEntry::UnescapeValue(R"(a\sb\tc\nd\re\\f)"), "a b\tc\nd\re\\f");
     EXPECT_EQ(DesktopEntry::UnescapeValue(R"(keep \" and \$ and a trailing \)"),
               R"(keep \" and \$ and a trailing \)");
+    EXPECT_EQ(DesktopEntry::UnescapeValue("no escape at all"), "no escape at all");
 }
 
 TEST(ExecLine, SplitsAndExpandsByTheQuotingRules)

@@ -1,0 +1,197 @@
+#!/usr/bin/env bash
+# Times Pellavo's start-up to the panel's first complete paint with 100 groups of 50 shortcuts
+# against a first run with an empty data folder, and against a peer dock (plank) started under
+# the same X server; prints the ratios with their limits and fails when one is over it.
+#
+#     tests/e2e/run-under-x.sh bench/startup.sh BUILD_DIR
+#
+# Environment: PELLAVO_STARTUP_RUNS, the timed runs of each case (5), taken alternately after
+# one untimed run of each; the median of each case counts.
+set -euo pipefail
+shopt -s nullglob
+build=$(cd "${1:?usage: startup.sh BUILD_DIR}" && pwd)
+# The homes of the runs are made and removed below: only ever inside run-under-x.sh's scratch.
+if [ -z "${PELLAVO_E2E_SCRATCH:-}" ]; then
+    echo "startup: run me through tests/e2e/run-under-x.sh" >&2
+    exit 2
+fi
+runs=${PELLAVO_STARTUP_RUNS:-5}
+probe="$build/bin/pellavo-startup-probe"
+program="$build/bin/pellavo"
+shortcut="$build/bin/pellavo-shortcut"
+work="$PELLAVO_E2E_SCRATCH/startup"
+
+readonly groups=100 links=50
+readonly time_limit=1.5 memory_limit=2 peer_limit=1.0
+
+for tool in "$probe" "$program" "$shortcut"; do
+    if [ ! -x "$tool" ]; then
+        echo "startup: $tool is missing (build it first)" >&2
+        exit 1
+    fi
+done
+if ! command -v plank >/dev/null; then
+    echo "startup: plank is not installed (scripts/install-deps.sh --test installs it)" >&2
+    if [ -n "${CI:-}" ]; then
+        exit 1
+    fi
+    exit 77
+fi
+
+# The large data folder: the same fifty shortcuts, to programs, documents, folders and a web
+# address, in every group; groups of both icon sizes and several widths, spread over the panel.
+build_large_data() { # DATA
+    local data=$1 links_dir="$work/links" files="$work/files"
+    mkdir -p "$data" "$links_dir" "$files"
+    local targets=()
+    local app
+    for app in /usr/share/applications/*.desktop; do
+        [ ${#targets[@]} -lt 20 ] || break
+        targets+=("$app")
+    done
+    local i
+    for i in $(seq 0 9); do
+        mkdir -p "$files/Folder $i"
+        targets+=("$files/Folder $i")
+    done
+    local ext
+    for ext in txt pdf png mp3 odt html ods jpg zip; do
+        for i in 0 1; do
+            : >"$files/Document $i.$ext"
+            targets+=("$files/Document $i.$ext")
+        done
+    done
+    i=0
+    while [ ${#targets[@]} -lt $links ]; do
+        targets+=("https://example.org/page$i")
+        i=$((i + 1))
+    done
+
+    local config="[Link]"$'\n'"Count=$links"$'\n'
+    local tips="[LinkIsShowingToolTip]"$'\n'
+    for i in $(seq 0 $((links - 1))); do
+        local name
+        name=$(printf 'Shortcut %02d.lnk' "$i")
+        "$shortcut" create "$links_dir/$name" "${targets[$i]}" >/dev/null
+        config+="$i=$name"$'\n'
+        tips+="$i=1"$'\n'
+    done
+
+    local list="[Group]"$'\n'"Count=$groups"$'\n'
+    local g folder
+    for g in $(seq 0 $((groups - 1))); do
+        folder=$(printf '20240101000000%03d' "$g")
+        mkdir "$data/$folder"
+        cp "$links_dir"/*.lnk "$data/$folder/"
+        printf '%s%s' "$config" "$tips" >"$data/$folder/config.txt"
+        printf '[Rect]\nX=%d\nY=%d\nColumn=%d\n[IconStyle]\nIsLarge=%d\nIsTitleVisible=%d\n[Background]\nIndex=%d\n' \
+            $((40 + (g % 10) * 90)) $((48 + (g / 10) * 50)) $((5 + (g % 3) * 5)) \
+            $(((g + 1) % 2)) $((g % 4 == 0)) $((g % 7)) >"$data/$folder/settings.txt"
+        list+="$g=$folder"$'\n'
+    done
+    printf '%s' "$list" >"$data/groups.txt"
+}
+
+# The panel's client area starts 4 pixels in; client (10, height - 40) shows the panel's
+# background (no group reaches the left edge) and stays on the screen for the first two
+# ticks of the slide.
+panel_probe() { # HOME
+    HOME=$1 "$probe" --name Pellavo --sample 14,-44 -- "$program"
+}
+peer_probe() { # HOME
+    HOME=$1 "$probe" --class plank -- plank
+}
+
+# One measured start: prints the probe's line; a run whose panel slid away before the probe
+# saw its paint is repeated (the machine was too busy to poll).
+measure() { # CASE
+    local attempt status line
+    for attempt in 1 2 3; do
+        status=0
+        case $1 in
+        empty)
+            rm -rf "$work/empty"
+            mkdir -p "$work/empty/Documents"
+            line=$(panel_probe "$work/empty" 2>>"$work/programs.log") || status=$?
+            ;;
+        large)
+            # A close stores the panel where the slide left it, off the screen after a run
+            # that ended hidden: every run starts from the default place, as the first does.
+            rm -f "$work/large/Documents/Pellavo/Settings.ini"
+            line=$(panel_probe "$work/large" 2>>"$work/programs.log") || status=$?
+            ;;
+        peer) line=$(peer_probe "$work/peer" 2>>"$work/programs.log") || status=$? ;;
+        esac
+        if [ $status -eq 0 ]; then
+            echo "$line"
+            return 0
+        fi
+        if [ $status -ne 3 ]; then
+            break
+        fi
+        echo "startup: $1 run $attempt: the panel slid away unseen, again" >&2
+    done
+    echo "startup: the $1 case could not be measured (probe status $status); its output:" >&2
+    tail -n 20 "$work/programs.log" >&2
+    return 1
+}
+
+field() { # LINE NAME
+    sed -n "s/.*\b$2=\([0-9.]*\).*/\1/p" <<<"$1"
+}
+
+median() { # VALUES...
+    printf '%s\n' "$@" | sort -g | awk '{v[NR] = $1} END {
+        if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+mkdir -p "$work/large/Documents" "$work/peer"
+started=$(date +%s.%N)
+build_large_data "$work/large/Documents/Pellavo/Data"
+echo "startup: built $groups groups x $links shortcuts in" \
+    "$(awk -v a="$started" -v b="$(date +%s.%N)" 'BEGIN {printf "%.1f", b - a}') s"
+
+declare -A ms rss hwm
+for case in empty large peer; do
+    measure $case >/dev/null
+done
+for run in $(seq "$runs"); do
+    # Alternate the order, so a slow phase of the machine does not fall on one case only.
+    if [ $((run % 2)) -eq 1 ]; then order=(empty large peer); else order=(peer large empty); fi
+    for case in "${order[@]}"; do
+        line=$(measure "$case")
+        ms[$case]+=" $(field "$line" ms)"
+        rss[$case]+=" $(field "$line" rss_kb)"
+        hwm[$case]+=" $(field "$line" hwm_kb)"
+        echo "  run $run $case: $line"
+    done
+done
+
+declare -A med_ms med_hwm med_rss
+for case in empty large peer; do
+    # shellcheck disable=SC2086 # the lists are split on purpose
+    med_ms[$case]=$(median ${ms[$case]})
+    # shellcheck disable=SC2086
+    med_rss[$case]=$(median ${rss[$case]})
+    # shellcheck disable=SC2086
+    med_hwm[$case]=$(median ${hwm[$case]})
+    printf 'startup: %-5s median %8.1f ms, resident %7d kB, peak resident %7d kB\n' "$case" \
+        "${med_ms[$case]}" "${med_rss[$case]}" "${med_hwm[$case]}"
+done
+
+failed=0
+ratio() { # LABEL MEASURED BASELINE LIMIT
+    local verdict
+    verdict=$(awk -v a="$2" -v b="$3" -v l="$4" 'BEGIN {
+        r = a / b; printf "%.3g (limit %g)%s", r, l, (r <= l ? "" : " OVER LIMIT") }')
+    echo "$1: $verdict"
+    if [[ $verdict == *"OVER LIMIT" ]]; then
+        failed=1
+    fi
+}
+ratio "start-up to first paint, $groups x $links / empty data" "${med_ms[large]}" \
+    "${med_ms[empty]}" $time_limit
+ratio "peak resident memory, $groups x $links / empty data" "${med_hwm[large]}" \
+    "${med_hwm[empty]}" $memory_limit
+ratio "start-up, $groups x $links / plank" "${med_ms[large]}" "${med_ms[peer]}" $peer_limit
+exit $failed
