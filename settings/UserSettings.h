@@ -49,6 +49,12 @@ public:
     void Load() override;
     void Save() override;
     int GetFirstRunDate() override { return mFirstRunDate; }
+    QString GetUpdateWebHost() override { return mUpdateWebHost; }
+    QString GetAdWebHost() override { return mAdWebHost; }
+
+    /** The built-in host names, used when Settings.ini names none. */
+    static QString DefaultUpdateWebHost();
+    static QString DefaultAdWebHost();
 
     /** The data folder, without a trailing separator. */
     QString GetFolder() const { return mFolder; }
@@ -63,6 +69,8 @@ private:
                             const QString& key, QPoint def);
     static bool WritePoint(Corvex::Common::IniDocument& document, const QString& section,
                            const QString& key, QPoint point);
+    static QString ReadWebHost(const Corvex::Common::IniDocument& document, const QString& key,
+                               const QString& builtIn);
     [[noreturn]] void ThrowUnableToWrite() const;
 
     QString mFolder;
@@ -73,5 +81,7 @@ private:
     int mFloatingButtonVisibleHeight = 0;
     bool mIsAutoStartEnabled = false;
     int mFirstRunDate = -1;
+    QString mUpdateWebHost = DefaultUpdateWebHost();
+    QString mAdWebHost = DefaultAdWebHost();
     std::unique_ptr<Corvex::Common::IniFile> mIniFile;
 };
