@@ -25,6 +25,8 @@ test_packages=(
     xfwm4
     # independent readers and writers of shortcut files
     liblnk-utils python3-liblnk wine wine64 g++-mingw-w64-x86-64
+    # the validator of the autostart entry the program writes
+    desktop-file-utils
 )
 
 packages=("${run_packages[@]}")
