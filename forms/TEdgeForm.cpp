@@ -1,13 +1,18 @@
 #include "forms/TEdgeForm.h"
 
 #include "forms/AdIndexPicker.h"
+#include "forms/AdItems.h"
 #include "forms/TMainForm.h"
+#include "forms/UpdateReminder.h"
 #include "forms/WidgetSlideWindow.h"
+#include "platform/autostart/AutoStartEntry.h"
+#include "platform/shell/DesktopActions.h"
 #include "platform/shell/LinuxDesktopShell.h"
 #include "platform/system/AppFolders.h"
 #include "platform/system/EnsureFolder.h"
 #include "platform/x11/IWindowSystem.h"
 #include "platform/x11/WindowSystemChoice.h"
+#include "toolkit/common/DateTime.h"
 #include "toolkit/lang/Delegate2.h"
 #include "toolkit/logging/Log.h"
 #include "toolkit/logging/ScopeTrace.h"
@@ -17,6 +22,7 @@
 #include <QCursor>
 #include <QDragEnterEvent>
 #include <QGuiApplication>
+#include <QMessageBox>
 #include <QMouseEvent>
 
 namespace Pellavo::Forms {
@@ -56,7 +62,10 @@ private:
     QTimer& mTimer;
 };
 
-TEdgeForm::TEdgeForm()
+TEdgeForm::TEdgeForm() : TEdgeForm(std::make_unique<Platform::DesktopActions>()) {}
+
+TEdgeForm::TEdgeForm(std::unique_ptr<Platform::IDesktopActions> actions)
+    : mDesktopActions(std::move(actions))
 {
     // The form as designed: a borderless 100 x 77 yellow rectangle, partly see-through.
     setWindowTitle(QStringLiteral("EdgeForm"));
@@ -90,7 +99,7 @@ TEdgeForm::TEdgeForm()
     mAdPicker = std::make_unique<AdIndexPicker>();
     connect(&mSlideAnimationTimer, &QTimer::timeout, this, [this] { mSlideAnimationTimerTimer(); });
 
-    mShell = std::make_unique<Platform::LinuxDesktopShell>();
+    mShell = std::make_unique<Platform::LinuxDesktopShell>(mDesktopActions.get());
     mWindowSystem = Platform::WindowSystemChoice::Create();
     connect(mWindowSystem.get(), &Platform::IWindowSystem::OtherApplicationActivated, this,
             [this] { ApplicationEvents1Deactivate(); });
@@ -317,9 +326,37 @@ void TEdgeForm::dropEvent(QDropEvent* event)
     event->accept();
 }
 
-// The commands that reach outside the program come with the panel's commands.
-void TEdgeForm::LoadAdItems() {}
-void TEdgeForm::TryCheckUpdate() {}
-void TEdgeForm::UpdateRegistryForAutoStart(bool /*enabled*/) {}
+void TEdgeForm::LoadAdItems()
+{
+    mAdItems = LoadAdItemList(mCultureManager);
+}
+
+void TEdgeForm::TryCheckUpdate()
+{
+    SCOPE_TRACE("TEdgeForm::TryCheckUpdate");
+    UpdateReminder reminder(
+        mUserSettings, mCultureManager, *mDesktopActions, [](const QString& text) {
+            QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), text,
+                            QMessageBox::Ok);
+            box.exec();
+        });
+    reminder.Run(Corvex::Common::DateTime::DayNumber());
+}
+
+void TEdgeForm::UpdateRegistryForAutoStart(bool enabled)
+{
+    SCOPE_TRACE("TEdgeForm::UpdateRegistryForAutoStart");
+    const Platform::AutoStartEntry entry(Platform::AutoStartEntry::DefaultFolder(),
+                                         QCoreApplication::applicationFilePath());
+    const Platform::AutoStartEntry::Outcome outcome = entry.Update(enabled);
+    if (outcome.error.isEmpty())
+        return;
+    Logging::LogErr("TEdgeForm::UpdateRegistryForAutoStart", outcome.error);
+    // Told without waiting for an answer: this also runs while the program closes.
+    auto* box = new QMessageBox(QMessageBox::Critical, QGuiApplication::applicationDisplayName(),
+                                outcome.error, QMessageBox::Ok);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->show();
+}
 
 } // namespace Pellavo::Forms

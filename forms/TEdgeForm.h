@@ -26,6 +26,10 @@ class IDesktopShell;
 class IWindowSystem;
 } // namespace Pellavo::Platform
 
+namespace Pellavo::Platform {
+class IDesktopActions;
+}
+
 namespace Pellavo::Forms {
 
 class AdIndexPicker;
@@ -37,8 +41,10 @@ class TEdgeForm final : public QWidget
 public:
     /** Runs the constructor steps: culture texts, the application folder, the settings, the
         promotional entries; then creates the panel. Throws when the settings cannot be
-        written on a first run. */
+        written on a first run. Starts programs and opens web pages through the desktop. */
     TEdgeForm();
+    /** The same, starting and opening everything through actions (a recorder in tests). */
+    explicit TEdgeForm(std::unique_ptr<Platform::IDesktopActions> actions);
     /** Destroys the panel first, then closes the loggers: "Close Loggers" is the log's last
         line. */
     ~TEdgeForm() override;
@@ -58,6 +64,8 @@ public:
     void ApplicationEvents1Deactivate();
 
     TMainForm* MainForm() const { return mMainForm.get(); }
+    /** Where every program start and opened web page goes; owned here. */
+    Platform::IDesktopActions* DesktopActions() const { return mDesktopActions.get(); }
     SlideAnimationManager& Slide() { return mSlideAnimationManager; }
 
 protected:
@@ -100,6 +108,7 @@ private:
     std::unique_ptr<SlideTimer> mTimerPort;
     std::unique_ptr<SlideAnimationTicker> mTicker;
     std::unique_ptr<AdIndexPicker> mAdPicker;
+    std::unique_ptr<Platform::IDesktopActions> mDesktopActions;
     std::unique_ptr<Platform::IDesktopShell> mShell;
     std::unique_ptr<Platform::IWindowSystem> mWindowSystem;
     std::unique_ptr<WidgetSlideWindow> mMasterWindow;

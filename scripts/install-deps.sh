@@ -27,6 +27,8 @@ test_packages=(
     liblnk-utils python3-liblnk wine wine64 g++-mingw-w64-x86-64
     # a dock whose start-up the start-up benchmark measures ours against
     plank
+    # the validator of the autostart entry the program writes
+    desktop-file-utils
 )
 
 packages=("${run_packages[@]}")

@@ -3,10 +3,12 @@
 // The values that survive a restart: window positions and sizes, the edge button's visible
 // height, the run-at-logon option, reflections and the first-run day. Setters only store;
 // Save writes the file and then announces both option changes, whether or not they changed.
+// The two web hosts are read from the file only; the program never writes them.
 
 #include "toolkit/lang/TkEvent.h"
 
 #include <QPoint>
+#include <QString>
 
 namespace Pellavo::Settings {
 
@@ -39,6 +41,11 @@ public:
     virtual void Save() = 0;
     /** Day number (days since 30 December 1899) of the first run, or -1 before Load. */
     virtual int GetFirstRunDate() = 0;
+    /** Host name of the update page: [WebHosts] UpdateHost, or the built-in one when the
+        file names none or something that is not a plain host name. */
+    virtual QString GetUpdateWebHost() = 0;
+    /** Host name of the promotional pages: [WebHosts] AdHost, with the same fallback. */
+    virtual QString GetAdWebHost() = 0;
 };
 
 } // namespace Pellavo::Settings

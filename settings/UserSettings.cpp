@@ -6,6 +6,8 @@
 #include "toolkit/ini/IniFile.h"
 #include "toolkit/logging/Log.h"
 
+#include <QUrl>
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -21,6 +23,7 @@ const QString kApp = QStringLiteral("App");
 const QString kMainForm = QStringLiteral("MainForm");
 const QString kStartButtonForm = QStringLiteral("StartButtonForm");
 const QString kEdgeForm = QStringLiteral("EdgeForm");
+const QString kWebHosts = QStringLiteral("WebHosts");
 
 const QString kWindowPos = QStringLiteral("WindowPos");
 const QString kWindowSize = QStringLiteral("WindowSize");
@@ -29,6 +32,8 @@ const QString kIsDrawingReflectionEnabled = QStringLiteral("IsDrawingReflectionE
 const QString kVisbleHeight = QStringLiteral("VisbleHeight");
 const QString kIsAutoStartEnabled = QStringLiteral("IsAutoStartEnabled");
 const QString kFirstRunDate = QStringLiteral("FirstRunDate");
+const QString kUpdateHost = QStringLiteral("UpdateHost");
+const QString kAdHost = QStringLiteral("AdHost");
 
 constexpr QPoint kDefaultWindowPos(100, 0);
 constexpr QPoint kDefaultWindowSize(1000, 600);
@@ -63,6 +68,35 @@ QPoint ClampPoint(QPoint point, int low, int high)
 } // namespace
 
 UserSettings::UserSettings() = default;
+
+QString UserSettings::DefaultUpdateWebHost()
+{
+    return QStringLiteral("www.example.com");
+}
+
+QString UserSettings::DefaultAdWebHost()
+{
+    return QStringLiteral("apps.example.org");
+}
+
+QString UserSettings::ReadWebHost(const IniDocument& document, const QString& key,
+                                  const QString& builtIn)
+{
+    const QString value = document.ReadString(kWebHosts, key, QString());
+    if (value.isEmpty())
+        return builtIn;
+    // The host ends up in addresses the browser opens: only a bare host name is taken, so
+    // the file cannot slip in another scheme, a path, a user name or a port.
+    QUrl url;
+    url.setScheme(QStringLiteral("http"));
+    url.setHost(value, QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty()) {
+        Corvex::Common::Logging::LogErr("UserSettings::Load", "Not a host name in [", kWebHosts,
+                                        "] ", key, ", using ", builtIn);
+        return builtIn;
+    }
+    return url.host();
+}
 
 UserSettings::~UserSettings() = default;
 
@@ -160,6 +194,8 @@ void UserSettings::Load()
     mIsAutoStartEnabled =
         document.ReadBool(kMainForm, kIsAutoStartEnabled, kDefaultIsAutoStartEnabled);
     mFirstRunDate = document.ReadInteger(kApp, kFirstRunDate, kNoFirstRunDate);
+    mUpdateWebHost = ReadWebHost(document, kUpdateHost, DefaultUpdateWebHost());
+    mAdWebHost = ReadWebHost(document, kAdHost, DefaultAdWebHost());
 
     if (mFirstRunDate == kNoFirstRunDate) {
         const int today = Corvex::Common::DateTime::DayNumber();

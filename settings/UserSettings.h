@@ -54,6 +54,12 @@ public:
     void Load() override;
     void Save() override;
     int GetFirstRunDate() override { return mFirstRunDate; }
+    QString GetUpdateWebHost() override { return mUpdateWebHost; }
+    QString GetAdWebHost() override { return mAdWebHost; }
+
+    /** The built-in host names, used when Settings.ini names none. */
+    static QString DefaultUpdateWebHost();
+    static QString DefaultAdWebHost();
 
     /** The data folder, without a trailing separator. Settings.ini is written only inside
         it, links resolved, and never through a link; otherwise it is read and left as it
@@ -74,6 +80,8 @@ private:
                             const QString& key, QPoint def);
     static bool WritePoint(Corvex::Common::IniDocument& document, const QString& section,
                            const QString& key, QPoint point);
+    static QString ReadWebHost(const Corvex::Common::IniDocument& document, const QString& key,
+                               const QString& builtIn);
     [[noreturn]] void ThrowUnableToWrite() const;
     /** Whether the root (the data folder) admits writing Settings.ini; logs it when not. */
     bool IsWriteAdmitted(const char* function) const;
@@ -86,6 +94,8 @@ private:
     int mFloatingButtonVisibleHeight = 0;
     bool mIsAutoStartEnabled = false;
     int mFirstRunDate = -1;
+    QString mUpdateWebHost = DefaultUpdateWebHost();
+    QString mAdWebHost = DefaultAdWebHost();
     std::unique_ptr<Corvex::Common::IniFile> mIniFile;
 };
 

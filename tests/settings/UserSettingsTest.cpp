@@ -527,5 +527,67 @@ TEST_F(UserSettingsTest, InterruptedSaveIsRemovedAtLoad)
     EXPECT_EQ(ReadAll(IniPath() + ".bak"), QByteArray("kept"));
 }
 
+struct WebHostCase
+{
+    const char* name;
+    QByteArray file;
+    QString updateHost;
+    QString adHost;
+};
+
+void PrintTo(const WebHostCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class UserSettingsWebHostTest : public UserSettingsTest,
+                                public ::testing::WithParamInterface<WebHostCase>
+{
+};
+
+// Anything but a bare host name falls back to the built-in host, so the file can never turn
+// the opened address into another scheme, path, user or port.
+TEST_P(UserSettingsWebHostTest, ReadsOnlyBareHostNames)
+{
+    WriteAll(IniPath(), GetParam().file);
+    const auto settings = Loaded();
+    EXPECT_EQ(settings->GetUpdateWebHost(), GetParam().updateHost);
+    EXPECT_EQ(settings->GetAdWebHost(), GetParam().adHost);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WebHosts, UserSettingsWebHostTest,
+    ::testing::Values(
+        WebHostCase{"MissingGivesBuiltIn", "[App]\nFirstRunDate=40599\n", "www.example.com",
+                    "apps.example.org"},
+        WebHostCase{"EmptyGivesBuiltIn", "[WebHosts]\nUpdateHost=\nAdHost=  \n", "www.example.com",
+                    "apps.example.org"},
+        WebHostCase{"NamedHostsAreTaken",
+                    "[webhosts]\nupdatehost = updates.example.net \nAdHost=WWW.Example.NET\n",
+                    "updates.example.net", "www.example.net"},
+        WebHostCase{"AddressLiteralsAreTaken", "[WebHosts]\nUpdateHost=192.0.2.7\nAdHost=[::1]\n",
+                    "192.0.2.7", "::1"},
+        WebHostCase{"PathIsRefused", "[WebHosts]\nUpdateHost=evil.example/x?y=\n",
+                    "www.example.com", "apps.example.org"},
+        WebHostCase{"SchemeIsRefused", "[WebHosts]\nAdHost=file:///etc/passwd\n", "www.example.com",
+                    "apps.example.org"},
+        WebHostCase{"UserAndPortAreRefused",
+                    "[WebHosts]\nUpdateHost=me@example.net\nAdHost=example.net:8080\n",
+                    "www.example.com", "apps.example.org"},
+        WebHostCase{"BlanksInsideAreRefused", "[WebHosts]\nUpdateHost=a b.example\n",
+                    "www.example.com", "apps.example.org"}),
+    [](const ::testing::TestParamInfo<WebHostCase>& info) { return info.param.name; });
+
+TEST_F(UserSettingsTest, SaveLeavesTheWebHostsAsTheyStand)
+{
+    const QByteArray hosts = "[WebHosts]\nUpdateHost=updates.example.net\n";
+    WriteAll(IniPath(), hosts);
+    auto settings = Loaded();
+    settings->Save();
+    const QByteArray after = ReadAll(IniPath());
+    EXPECT_TRUE(after.startsWith(hosts)) << after.constData();
+    EXPECT_EQ(after.count("Host="), 1);
+}
+
 } // namespace
 } // namespace Pellavo::Settings

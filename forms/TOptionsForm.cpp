@@ -1,0 +1,143 @@
+#include "forms/TOptionsForm.h"
+
+#include "forms/ProgramVersion.h"
+#include "forms/ScrambledText.h"
+#include "settings/ICultureManager.h"
+#include "settings/IUserSettings.h"
+#include "toolkit/logging/Log.h"
+
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QMouseEvent>
+
+#include <exception>
+
+namespace Pellavo::Forms {
+
+namespace {
+
+constexpr int kAppNamePixelSize = 35;
+
+// Scrambled as ScrambledText describes.
+constexpr unsigned char kCopyright[] = {
+    0x19, 0x0E, 0x18, 0x16, 0x04, 0x14, 0xE3, 0xE3, 0xE6, 0xB9, 0x62, 0x0E, 0x8E, 0x87,
+    0x8C, 0xF1, 0xFF, 0xF1, 0x8C, 0xB7, 0x83, 0xCD, 0xA4, 0x9E, 0x6E, 0x65, 0x71, 0x61,
+    0x71, 0x05, 0x48, 0x56, 0x4C, 0x24, 0x24, 0x20, 0x26, 0x38, 0x16, 0x18,
+};
+constexpr unsigned char kHiddenMessage[] = {
+    0x17, 0x00, 0x0C, 0x0A, 0x56, 0x0A, 0xED, 0xFF, 0xFA, 0xB9, 0xD0, 0xC6, 0xDA, 0xDC,
+    0xD9, 0xAD, 0xA9, 0xB4, 0xF4, 0xFF, 0x89, 0x83, 0x91, 0xDB, 0x65, 0x7B, 0x7F, 0x62,
+    0x6E, 0x05, 0x4D, 0x47, 0x1A, 0x20, 0x68, 0x3B, 0x3F, 0x30, 0x01, 0x45,
+};
+
+} // namespace
+
+TOptionsForm::TOptionsForm(Settings::IUserSettings* userSettings, Settings::ICultureManager* cultureManager,
+                           QWidget* parent)
+    : QDialog(parent), mUserSettings(userSettings), mCultureManager(cultureManager)
+{
+    mUi.setupUi(this);
+    QFont nameFont = mUi.mLbAppName->font();
+    nameFont.setPixelSize(kAppNamePixelSize);
+    mUi.mLbAppName->setFont(nameFont);
+    mUi.mLbAppName->installEventFilter(this);
+
+    mShowMessage = [this](const QString& text) {
+        QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), text,
+                        QMessageBox::Ok, this);
+        box.exec();
+    };
+    connect(mUi.mBtnOk, &QPushButton::clicked, this, &TOptionsForm::mBtnOkClick);
+    connect(mUi.mBtnCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+TOptionsForm::~TOptionsForm() = default;
+
+QString TOptionsForm::CopyrightLine()
+{
+    return Unscramble(kCopyright);
+}
+
+QString TOptionsForm::HiddenMessage()
+{
+    return Unscramble(kHiddenMessage);
+}
+
+void TOptionsForm::showEvent(QShowEvent* event)
+{
+    FormShow();
+    QDialog::showEvent(event);
+}
+
+void TOptionsForm::FormShow()
+{
+    mUi.mLbAppVersion->setText(QStringLiteral("Version: ") + ProgramVersionText());
+    mUi.mLbAppName->setText(QStringLiteral("Pellavo"));
+    // The spin box keeps a stored value outside 1 to 500 at the nearer end of the range, so
+    // OK always writes a value inside it.
+    if (mUserSettings != nullptr) {
+        mUi.mUpDownFloatingButtonVisibleHeight->setValue(
+            mUserSettings->GetFloatingButtonVisibleHeight());
+        mUi.mChkAutoStart->setChecked(mUserSettings->GetIsAutoStartEnabled());
+    }
+    mUi.PageControl1->setCurrentWidget(mShowAboutPage ? mUi.mTabSheetAbout : mUi.mTabSheetGeneral);
+    mUi.mLbCopyright->setText(CopyrightLine());
+    ApplyCultureTexts();
+}
+
+void TOptionsForm::ApplyCultureTexts()
+{
+    if (mCultureManager == nullptr)
+        return;
+    Settings::ICultureManager& texts = *mCultureManager;
+    QTabWidget& pages = *mUi.PageControl1;
+    setWindowTitle(texts.GetText(QStringLiteral("Options_Form_Title")));
+    pages.setTabText(pages.indexOf(mUi.mTabSheetGeneral),
+                     texts.GetText(QStringLiteral("Options_Tab_General")));
+    mUi.mLbFloatingButton->setText(
+        texts.GetText(QStringLiteral("Options_Tab_General_LbFloatingButton")));
+    mUi.mChkAutoStart->setText(texts.GetText(QStringLiteral("Options_Tab_General_ChkAutoStart")));
+    pages.setTabText(pages.indexOf(mUi.mTabSheetAbout),
+                     texts.GetText(QStringLiteral("Options_Tab_About")));
+    mUi.mBtnOk->setText(texts.GetText(QStringLiteral("Common_Ok")));
+    mUi.mBtnCancel->setText(texts.GetText(QStringLiteral("Common_Cancel")));
+}
+
+void TOptionsForm::mBtnOkClick()
+{
+    // Text typed but not yet taken (a focus change takes it) counts as the value.
+    mUi.mUpDownFloatingButtonVisibleHeight->interpretText();
+    if (mUserSettings != nullptr) {
+        mUserSettings->SetFloatingButtonVisibleHeight(
+            mUi.mUpDownFloatingButtonVisibleHeight->value());
+        mUserSettings->SetIsAutoStartEnabled(mUi.mChkAutoStart->isChecked());
+        try {
+            mUserSettings->Save();
+        } catch (const std::exception& error) {
+            // The dialog stays open: the user may try again or cancel.
+            Corvex::Common::Logging::LogErr("TOptionsForm::mBtnOkClick", error.what());
+            if (mShowMessage)
+                mShowMessage(QString::fromUtf8(error.what()));
+            return;
+        }
+    }
+    accept();
+}
+
+void TOptionsForm::mLbAppNameDblClick(Qt::KeyboardModifiers modifiers)
+{
+    if (modifiers.testFlag(Qt::ControlModifier) && mShowMessage)
+        mShowMessage(HiddenMessage());
+}
+
+bool TOptionsForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == mUi.mLbAppName && event->type() == QEvent::MouseButtonDblClick) {
+        // The modifiers the double-click came with: the Ctrl key's state at that moment.
+        mLbAppNameDblClick(static_cast<QMouseEvent*>(event)->modifiers());
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+} // namespace Pellavo::Forms

@@ -1,0 +1,60 @@
+#pragma once
+
+// The Options dialog: the edge button's visible height and the auto-start option on its
+// General page; the program's name, version and copyright line on its About page.
+
+#include "ui_TOptionsForm.h"
+
+#include <QDialog>
+
+#include <functional>
+
+namespace Pellavo::Settings {
+class ICultureManager;
+class IUserSettings;
+} // namespace Pellavo::Settings
+
+namespace Pellavo::Forms {
+
+class TOptionsForm final : public QDialog
+{
+public:
+    /** Neither is owned; both outlive the dialog. exec() opens it on the General page. */
+    TOptionsForm(Settings::IUserSettings* userSettings, Settings::ICultureManager* cultureManager,
+                 QWidget* parent = nullptr);
+    ~TOptionsForm() override;
+
+    TOptionsForm(const TOptionsForm&) = delete;
+    TOptionsForm& operator=(const TOptionsForm&) = delete;
+
+    /** Opens on the About page instead; set before exec(). */
+    void SetShowAboutPage(bool show) { mShowAboutPage = show; }
+
+    /** Shows a short text in a plain message box and waits; tests put a recorder here. */
+    std::function<void(const QString& text)> mShowMessage;
+
+    /** The copyright line of the About page. */
+    static QString CopyrightLine();
+    /** The text a Ctrl + double-click on the program's name shows. */
+    static QString HiddenMessage();
+
+    /** Fills the controls from the settings and the culture texts; runs at every show. */
+    void FormShow();
+    /** Stores both options, saves (which announces both), and closes with OK. */
+    void mBtnOkClick();
+    /** Shows the hidden message when Ctrl was held during the double-click. */
+    void mLbAppNameDblClick(Qt::KeyboardModifiers modifiers);
+    void ApplyCultureTexts();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    Ui::TOptionsForm mUi;
+    Settings::IUserSettings* mUserSettings;
+    Settings::ICultureManager* mCultureManager;
+    bool mShowAboutPage = false;
+};
+
+} // namespace Pellavo::Forms

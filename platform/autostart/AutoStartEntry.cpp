@@ -1,0 +1,179 @@
+#include "platform/autostart/AutoStartEntry.h"
+
+#include "toolkit/logging/Log.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringList>
+
+namespace Pellavo::Platform {
+
+namespace Logging = Corvex::Common::Logging;
+
+namespace {
+
+// An entry larger than this is not ours; it is read as one without our Exec line.
+constexpr qint64 kMaxEntrySize = 64 * 1024;
+const QString kGroup = QStringLiteral("[Desktop Entry]");
+
+/** One argument in double quotes; inside them ", `, $ and \ take a backslash, and a literal
+    % is doubled as everywhere in Exec. */
+QString QuoteArgument(const QString& argument)
+{
+    QString quoted = QStringLiteral("\"");
+    for (const QChar c : argument) {
+        if (c == u'"' || c == u'`' || c == u'$' || c == u'\\')
+            quoted += u'\\';
+        else if (c == u'%')
+            quoted += u'%';
+        quoted += c;
+    }
+    quoted += u'"';
+    return quoted;
+}
+
+/** The escapes of a string value; a leading blank would otherwise be dropped by readers. */
+QString EscapeString(const QString& value)
+{
+    QString escaped;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value[i];
+        if (c == u'\\')
+            escaped += QStringLiteral("\\\\");
+        else if (c == u'\n')
+            escaped += QStringLiteral("\\n");
+        else if (c == u'\t')
+            escaped += QStringLiteral("\\t");
+        else if (c == u'\r')
+            escaped += QStringLiteral("\\r");
+        else if (c == u' ' && i == 0)
+            escaped += QStringLiteral("\\s");
+        else
+            escaped += c;
+    }
+    return escaped;
+}
+
+} // namespace
+
+AutoStartEntry::AutoStartEntry(QString autostartFolder, QString executablePath)
+    : mFolder(std::move(autostartFolder)), mExecutablePath(std::move(executablePath))
+{}
+
+QString AutoStartEntry::DefaultFolder()
+{
+    const QString configHome = qEnvironmentVariable("XDG_CONFIG_HOME");
+    // The base directory rules ignore a relative path in this variable.
+    const QString base = !configHome.isEmpty() && QDir::isAbsolutePath(configHome)
+                             ? configHome
+                             : QDir::homePath() + QStringLiteral("/.config");
+    return QDir::cleanPath(base + QStringLiteral("/autostart"));
+}
+
+QString AutoStartEntry::Name() const
+{
+    const QFileInfo info(mExecutablePath);
+    const QString name = info.completeBaseName();
+    return name.isEmpty() ? info.fileName() : name;
+}
+
+QString AutoStartEntry::FilePath() const
+{
+    return mFolder + u'/' + Name() + QStringLiteral(".desktop");
+}
+
+QString AutoStartEntry::ExecValue() const
+{
+    return EscapeString(QuoteArgument(mExecutablePath));
+}
+
+QByteArray AutoStartEntry::Contents() const
+{
+    const QString text = kGroup + QStringLiteral("\nType=Application\nName=") +
+                         EscapeString(Name()) + QStringLiteral("\nExec=") + ExecValue() + u'\n';
+    return text.toUtf8();
+}
+
+std::optional<QString> AutoStartEntry::ReadExecValue(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() > kMaxEntrySize)
+        return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QString text = QString::fromUtf8(file.read(kMaxEntrySize));
+    bool inGroup = false;
+    for (QString line : text.split(u'\n')) {
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        if (line.startsWith(u'[')) {
+            inGroup = line == kGroup;
+            continue;
+        }
+        const qsizetype equals = line.indexOf(u'=');
+        if (inGroup && equals > 0 && line.left(equals).trimmed() == QStringLiteral("Exec"))
+            return line.mid(equals + 1).trimmed();
+    }
+    return std::nullopt;
+}
+
+bool AutoStartEntry::EnsureFolder() const
+{
+    // Created part by part, so that each missing folder gets the private mode the base
+    // directory rules ask for.
+    const QString target = QDir::cleanPath(mFolder);
+    const QStringList parts = target.split(u'/');
+    QString path;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        path = i == 0 ? parts[0] : path + u'/' + parts[i];
+        if (path.isEmpty() || QFileInfo(path).isDir())
+            continue;
+        if (!QDir().mkdir(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
+            Logging::LogErr("AutoStartEntry::Update", "Cannot create the folder ", path);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool AutoStartEntry::Write() const
+{
+    if (!EnsureFolder())
+        return false;
+    // Written whole or not at all: a crash never leaves half an entry behind.
+    QSaveFile file(FilePath());
+    if (!file.open(QIODevice::WriteOnly) || file.write(Contents()) != Contents().size() ||
+        !file.commit()) {
+        Logging::LogErr("AutoStartEntry::Update", "Cannot write ", FilePath(), ": ",
+                        file.errorString());
+        return false;
+    }
+    return true;
+}
+
+AutoStartEntry::Outcome AutoStartEntry::Update(bool enable) const
+{
+    const QString path = FilePath();
+    if (enable) {
+        const std::optional<QString> exec = ReadExecValue(path);
+        if (exec && exec->compare(ExecValue(), Qt::CaseInsensitive) == 0)
+            return {};
+        if (!Write())
+            return {Change::None, QStringLiteral("Failed to set data for '%1'").arg(Name())};
+        return {Change::Written, {}};
+    }
+
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return {};
+    if (!QFile::remove(path)) {
+        Logging::LogErr("AutoStartEntry::Update", "Cannot remove ", path);
+        return {};
+    }
+    return {Change::Deleted, {}};
+}
+
+} // namespace Pellavo::Platform

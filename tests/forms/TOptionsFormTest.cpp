@@ -1,0 +1,350 @@
+// The Options dialog over real settings in a temporary folder: what it shows, the range of
+// its spin box, what OK, Cancel and Esc write, the culture texts and the hidden message.
+
+#include "forms/TOptionsForm.h"
+#include "settings/CultureManager.h"
+#include "settings/UserSettings.h"
+#include "tests/lnk/QStringPrinter.h"
+#include "tests/support/TestFiles.h"
+#include "toolkit/common/WindowsFileVersionInfoReader.h"
+#include "toolkit/ini/IniDocument.h"
+#include "toolkit/lang/Delegate2.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Corvex::Lang::delegate2;
+using Pellavo::Forms::TOptionsForm;
+using Pellavo::Testing::ReadAll;
+using Pellavo::Testing::WriteAll;
+
+class EventRecorder
+{
+public:
+    void OnHeight(Settings::IUserSettings* /*sender*/, void* /*arg*/) { mEvents.push_back("height"); }
+    void OnAutoStart(Settings::IUserSettings* /*sender*/, void* /*arg*/) { mEvents.push_back("autostart"); }
+    void Subscribe(Settings::IUserSettings& settings)
+    {
+        settings.FloatingButtonVisibleHeightChanged.Subscribe(
+            delegate2<EventRecorder, EventRecorder, Settings::IUserSettings*, void*>(
+                this, &EventRecorder::OnHeight));
+        settings.AutoStartEnabledChanged.Subscribe(
+            delegate2<EventRecorder, EventRecorder, Settings::IUserSettings*, void*>(
+                this, &EventRecorder::OnAutoStart));
+    }
+
+    std::vector<std::string> mEvents;
+};
+
+class TOptionsFormTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(mDir.isValid()); }
+
+    /** Settings loaded from a file holding these lines after the first-run day. */
+    void LoadSettings(const QByteArray& lines)
+    {
+        WriteAll(IniPath(), "[App]\nFirstRunDate=40599\n" + lines);
+        mSettings.SetFolder(mDir.path());
+        mSettings.Load();
+        mRecorder.Subscribe(mSettings);
+    }
+
+    /** The dialog, shown without waiting, with the culture texts of language and country. */
+    std::unique_ptr<TOptionsForm> Shown(bool aboutPage = false)
+    {
+        auto form = std::make_unique<TOptionsForm>(&mSettings, &mCulture);
+        form->mShowMessage = [this](const QString& text) { mMessages.push_back(text); };
+        form->SetShowAboutPage(aboutPage);
+        form->show();
+        return form;
+    }
+
+    void UseCulture(const QString& language, const QString& country)
+    {
+        mCulture.SetCulture(language, country);
+        Settings::LoadCultureTexts(mCulture, "CultureText");
+    }
+
+    QString IniPath() const { return mDir.filePath("Settings.ini"); }
+    int StoredHeight() const
+    {
+        return Corvex::Common::IniDocument::Load(IniPath()).ReadInteger("EdgeForm", "VisbleHeight",
+                                                                        -1);
+    }
+
+    template <typename Widget> static Widget* Child(TOptionsForm& form, const char* name)
+    {
+        auto* widget = form.findChild<Widget*>(name);
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+    static QSpinBox* Spin(TOptionsForm& form)
+    {
+        return Child<QSpinBox>(form, "mUpDownFloatingButtonVisibleHeight");
+    }
+    static QCheckBox* Check(TOptionsForm& form) { return Child<QCheckBox>(form, "mChkAutoStart"); }
+
+    QTemporaryDir mDir;
+    Settings::UserSettings mSettings;
+    Settings::CultureManager mCulture;
+    EventRecorder mRecorder;
+    std::vector<QString> mMessages;
+};
+
+TEST_F(TOptionsFormTest, OptionsOpensOnGeneralWithTheStoredValues)
+{
+    LoadSettings("[EdgeForm]\nVisbleHeight=40\n[MainForm]\nIsAutoStartEnabled=0\n");
+    const auto form = Shown();
+
+    auto* pages = Child<QTabWidget>(*form, "PageControl1");
+    EXPECT_EQ(pages->currentWidget()->objectName(), "mTabSheetGeneral");
+    EXPECT_EQ(Spin(*form)->value(), 40);
+    EXPECT_FALSE(Check(*form)->isChecked());
+    EXPECT_EQ(form->size(), QSize(464, 398));
+}
+
+TEST_F(TOptionsFormTest, AboutOpensOnAboutWithNameVersionAndCopyright)
+{
+    LoadSettings("");
+    const auto form = Shown(true);
+
+    auto* pages = Child<QTabWidget>(*form, "PageControl1");
+    EXPECT_EQ(pages->currentWidget()->objectName(), "mTabSheetAbout");
+    EXPECT_EQ(Child<QLabel>(*form, "mLbAppName")->text(), "Pellavo");
+    EXPECT_EQ(Child<QLabel>(*form, "mLbAppName")->font().pixelSize(), 35);
+    EXPECT_EQ(Child<QLabel>(*form, "mLbAppVersion")->text(),
+              "Version: " +
+                  Corvex::Common::WindowsFileVersionInfoReader::BuiltVersion().ToString());
+    EXPECT_EQ(Child<QLabel>(*form, "mLbCopyright")->text(),
+              QString::fromUtf8("Copyright © 2025 The Pellavo developers"));
+}
+
+struct ClampCase
+{
+    const char* stored;
+    int shown;
+};
+
+void PrintTo(const ClampCase& c, std::ostream* out)
+{
+    *out << c.stored << " -> " << c.shown;
+}
+
+class TOptionsFormClampTest : public TOptionsFormTest,
+                              public ::testing::WithParamInterface<ClampCase>
+{
+};
+
+// A stored height outside 1 to 500 shows at the nearer end, and OK writes what is shown.
+TEST_P(TOptionsFormClampTest, StoredHeightIsShownAndSavedInRange)
+{
+    LoadSettings(QByteArray("[EdgeForm]\nVisbleHeight=") + GetParam().stored + "\n");
+    const auto form = Shown();
+    EXPECT_EQ(Spin(*form)->value(), GetParam().shown);
+
+    QTest::mouseClick(Child<QPushButton>(*form, "mBtnOk"), Qt::LeftButton);
+
+    EXPECT_EQ(StoredHeight(), GetParam().shown);
+    EXPECT_EQ(mSettings.GetFloatingButtonVisibleHeight(), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Heights, TOptionsFormClampTest,
+                         ::testing::Values(ClampCase{"-7", 1}, ClampCase{"0", 1}, ClampCase{"1", 1},
+                                           ClampCase{"5", 5}, ClampCase{"500", 500},
+                                           ClampCase{"501", 500}, ClampCase{"2147483647", 500}));
+
+TEST_F(TOptionsFormTest, SpinBoxNeverLeavesOneToFiveHundred)
+{
+    LoadSettings("");
+    const auto form = Shown();
+    QSpinBox* spin = Spin(*form);
+
+    spin->stepBy(10000);
+    EXPECT_EQ(spin->value(), 500);
+    spin->stepBy(-10000);
+    EXPECT_EQ(spin->value(), 1);
+    // Typed digits beyond the maximum are refused as they are typed.
+    spin->selectAll();
+    QTest::keyClicks(spin, "9999");
+    QTest::mouseClick(Child<QPushButton>(*form, "mBtnOk"), Qt::LeftButton);
+    EXPECT_GE(StoredHeight(), 1);
+    EXPECT_LE(StoredHeight(), 500);
+}
+
+TEST_F(TOptionsFormTest, OkWithoutAChangeSavesBothAndAnnouncesBoth)
+{
+    LoadSettings("[EdgeForm]\nVisbleHeight=12\n");
+    const auto form = Shown();
+
+    QTest::mouseClick(Child<QPushButton>(*form, "mBtnOk"), Qt::LeftButton);
+
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(mRecorder.mEvents, (std::vector<std::string>{"height", "autostart"}));
+    const Corvex::Common::IniDocument saved = Corvex::Common::IniDocument::Load(IniPath());
+    EXPECT_EQ(saved.ReadInteger("EdgeForm", "VisbleHeight", -1), 12);
+    EXPECT_EQ(saved.ReadString("MainForm", "IsAutoStartEnabled", "missing"), "1");
+}
+
+TEST_F(TOptionsFormTest, OkStoresTheEditedValues)
+{
+    LoadSettings("");
+    const auto form = Shown();
+    Spin(*form)->setValue(77);
+    // On the box itself: the check box spans the page, its middle is empty.
+    QTest::mouseClick(Check(*form), Qt::LeftButton, {}, QPoint(6, Check(*form)->height() / 2));
+    ASSERT_FALSE(Check(*form)->isChecked());
+
+    // Enter presses the default button.
+    QTest::keyClick(form.get(), Qt::Key_Return);
+
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+    EXPECT_EQ(StoredHeight(), 77);
+    EXPECT_FALSE(mSettings.GetIsAutoStartEnabled());
+    EXPECT_EQ(Corvex::Common::IniDocument::Load(IniPath()).ReadString("MainForm",
+                                                                      "IsAutoStartEnabled", ""),
+              "0");
+}
+
+enum class Dismissal
+{
+    CancelButton,
+    Escape,
+    CloseWindow,
+};
+
+void PrintTo(Dismissal d, std::ostream* out)
+{
+    static const char* const names[] = {"CancelButton", "Escape", "CloseWindow"};
+    *out << names[static_cast<int>(d)];
+}
+
+class TOptionsFormDismissTest : public TOptionsFormTest,
+                                public ::testing::WithParamInterface<Dismissal>
+{
+};
+
+TEST_P(TOptionsFormDismissTest, WritesNothing)
+{
+    LoadSettings("[EdgeForm]\nVisbleHeight=12\n");
+    const QByteArray before = ReadAll(IniPath());
+    const auto form = Shown();
+    Spin(*form)->setValue(99);
+    Check(*form)->setChecked(false);
+
+    switch (GetParam()) {
+    case Dismissal::CancelButton:
+        QTest::mouseClick(Child<QPushButton>(*form, "mBtnCancel"), Qt::LeftButton);
+        break;
+    case Dismissal::Escape:
+        QTest::keyClick(form.get(), Qt::Key_Escape);
+        break;
+    case Dismissal::CloseWindow:
+        form->close();
+        break;
+    }
+
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(form->result(), QDialog::Rejected);
+    EXPECT_EQ(ReadAll(IniPath()), before);
+    EXPECT_EQ(mSettings.GetFloatingButtonVisibleHeight(), 12);
+    EXPECT_TRUE(mSettings.GetIsAutoStartEnabled());
+    EXPECT_TRUE(mRecorder.mEvents.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, TOptionsFormDismissTest,
+                         ::testing::Values(Dismissal::CancelButton, Dismissal::Escape,
+                                           Dismissal::CloseWindow));
+
+TEST_F(TOptionsFormTest, FailedSaveKeepsTheDialogOpenAndSaysWhy)
+{
+    LoadSettings("");
+    const auto form = Shown();
+    ASSERT_TRUE(QFile::remove(IniPath()));
+    ASSERT_TRUE(QDir().mkdir(IniPath())); // a folder where the file should be
+
+    QTest::mouseClick(Child<QPushButton>(*form, "mBtnOk"), Qt::LeftButton);
+
+    EXPECT_TRUE(form->isVisible());
+    ASSERT_EQ(mMessages.size(), 1u);
+    EXPECT_TRUE(mMessages[0].startsWith("Unable to write to ")) << mMessages[0].toStdString();
+    EXPECT_TRUE(mRecorder.mEvents.empty());
+}
+
+struct CultureCase
+{
+    const char* language;
+    const char* country;
+    const char* title;
+    const char* general;
+    const char* label;
+    const char* check;
+    const char* about;
+    const char* ok;
+    const char* cancel;
+};
+
+void PrintTo(const CultureCase& c, std::ostream* out)
+{
+    *out << c.language << '_' << c.country;
+}
+
+class TOptionsFormCultureTest : public TOptionsFormTest,
+                                public ::testing::WithParamInterface<CultureCase>
+{
+};
+
+TEST_P(TOptionsFormCultureTest, ShowsTheCultureTexts)
+{
+    const CultureCase& c = GetParam();
+    UseCulture(c.language, c.country);
+    LoadSettings("");
+    const auto form = Shown();
+
+    auto* pages = Child<QTabWidget>(*form, "PageControl1");
+    EXPECT_EQ(form->windowTitle(), QString::fromUtf8(c.title));
+    EXPECT_EQ(pages->tabText(0), QString::fromUtf8(c.general));
+    EXPECT_EQ(Child<QLabel>(*form, "mLbFloatingButton")->text(), QString::fromUtf8(c.label));
+    EXPECT_EQ(Check(*form)->text(), QString::fromUtf8(c.check));
+    EXPECT_EQ(pages->tabText(1), QString::fromUtf8(c.about));
+    EXPECT_EQ(Child<QPushButton>(*form, "mBtnOk")->text(), QString::fromUtf8(c.ok));
+    EXPECT_EQ(Child<QPushButton>(*form, "mBtnCancel")->text(), QString::fromUtf8(c.cancel));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cultures, TOptionsFormCultureTest,
+    ::testing::Values(CultureCase{"en", "US", "Options", "General",
+                                  "Floating Button's Visible Height",
+                                  "Auto start when user logs on Windows", "About", "&OK",
+                                  "&Cancel"},
+                      CultureCase{"zh", "CN", "选项", "常用", "浮动按钮可见高度",
+                                  "当用户登录到Windows时自动启动", "关于", "确定", "取消"}));
+
+TEST_F(TOptionsFormTest, CtrlDoubleClickOnTheNameShowsTheHiddenMessage)
+{
+    LoadSettings("");
+    const auto form = Shown(true);
+    QLabel* name = Child<QLabel>(*form, "mLbAppName");
+
+    QTest::mouseDClick(name, Qt::LeftButton);
+    EXPECT_TRUE(mMessages.empty()) << "no message without Ctrl";
+    QTest::mouseDClick(name, Qt::LeftButton, Qt::ControlModifier);
+    QTest::mouseDClick(Child<QLabel>(*form, "mLbCopyright"), Qt::LeftButton, Qt::ControlModifier);
+
+    EXPECT_EQ(mMessages, std::vector<QString>{"Made with patience, one group at a time."});
+}
+
+} // namespace
