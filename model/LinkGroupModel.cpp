@@ -3,6 +3,7 @@
 #include "model/LinkItemModel.h"
 #include "model/PellavoModel.h"
 #include "model/StoredList.h"
+#include "platform/system/Trash.h"
 #include "toolkit/ini/IniFile.h"
 #include "toolkit/logging/Log.h"
 
@@ -192,7 +193,7 @@ void LinkGroupModel::RemoveLink(int index)
     // Only a file directly in the group folder is ever deleted; the shortcut's target is not.
     if (QDir::cleanPath(QFileInfo(path).absolutePath()) ==
         QDir::cleanPath(QFileInfo(mFolder).absoluteFilePath()))
-        QFile::remove(path);
+        Platform::MoveToTrashOrRemove(path);
     else
         Logging::LogErr("LinkGroupModel::RemoveLink", "kept ", path, ": not in ", mFolder);
     mItems.erase(at);
