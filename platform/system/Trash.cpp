@@ -15,7 +15,9 @@ DiscardResult MoveToTrashOrRemove(const QString& path)
     if (path.isEmpty())
         return DiscardResult::Kept;
     // lstat: the entry itself, whatever a link in its place points at.
-    struct stat status{};
+    struct stat status
+    {
+    };
     if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
         return DiscardResult::Kept;
 

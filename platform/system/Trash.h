@@ -9,9 +9,9 @@ namespace Pellavo::Platform {
 
 enum class DiscardResult
 {
-    Trashed,  // moved into a Trash, restorable from the file manager
-    Removed,  // removed for good: no Trash could take it, or it was a symbolic link
-    Kept,     // still there: neither worked (or nothing was there)
+    Trashed, // moved into a Trash, restorable from the file manager
+    Removed, // removed for good: no Trash could take it, or it was a symbolic link
+    Kept,    // still there: neither worked (or nothing was there)
 };
 
 /** Moves the file or folder at path to the Trash; where no Trash takes it, removes it (a

@@ -286,7 +286,8 @@ TEST_F(LinkGroupModelTest, RemoveLinkDeletesTheShortcutButNotItsTarget)
     group.RemoveLink(0);
     EXPECT_FALSE(QFileInfo::exists(first));
     EXPECT_TRUE(QFileInfo::exists(target));
-    EXPECT_TRUE(QFileInfo(Pellavo::Testing::PrivateHome::TrashFolder() + "/files/first.lnk").isFile())
+    EXPECT_TRUE(
+        QFileInfo(Pellavo::Testing::PrivateHome::TrashFolder() + "/files/first.lnk").isFile())
         << "a deleted shortcut can be restored from the Trash";
     EXPECT_EQ(ReadAll(ConfigPath()),
               QByteArray("[Link]\nCount=1\n0=second.lnk\n[LinkIsShowingToolTip]\n0=0\n"));
