@@ -12,7 +12,9 @@
 #include <QAction>
 #include <QIcon>
 #include <QMenu>
+#include <QPainter>
 #include <QPixmap>
+#include <QPolygonF>
 
 #include <functional>
 
@@ -22,6 +24,26 @@ namespace {
 
 // A background's picture as a menu image: the gradient squeezed into a square.
 constexpr int kGradientIconSize = 16;
+
+/** A background's menu image: its gradient, and, for the checked item, a check mark over it
+    (menu styles draw a checked item's image in place of the mark). */
+QIcon GradientIcon(const QImage& picture)
+{
+    const QPixmap gradient = QPixmap::fromImage(picture.scaled(
+        kGradientIconSize, kGradientIconSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    QPixmap checked = gradient;
+    {
+        QPainter painter(&checked);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(QColor(32, 32, 32), 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.drawPolyline(
+            QPolygonF({QPointF(3.5, 8.5), QPointF(6.5, 11.5), QPointF(12.5, 4.5)}));
+    }
+    QIcon icon;
+    icon.addPixmap(gradient, QIcon::Normal, QIcon::Off);
+    icon.addPixmap(checked, QIcon::Normal, QIcon::On);
+    return icon;
+}
 
 QAction* CheckableItem(QMenu* menu)
 {
@@ -63,9 +85,7 @@ void PanelMenus::BuildBackgroundMenu(const Views::PanelPictures& pictures)
         item->setText(Views::PanelPictures::BackgroundName(i));
         const QImage& picture = pictures.GroupBackground(i);
         if (!picture.isNull())
-            item->setIcon(QIcon(QPixmap::fromImage(
-                picture.scaled(kGradientIconSize, kGradientIconSize, Qt::IgnoreAspectRatio,
-                               Qt::SmoothTransformation))));
+            item->setIcon(GradientIcon(picture));
         SetTag(item, i);
         mBackgroundItems.push_back(item);
     }

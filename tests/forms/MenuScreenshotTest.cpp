@@ -7,6 +7,7 @@
 #include "model/IDesktopShell.h"
 #include "model/LinkGroupModel.h"
 #include "model/PellavoModel.h"
+#include "model/ShellUtilities.h"
 #include "settings/CultureManager.h"
 #include "views/LinkGroupView.h"
 
@@ -54,6 +55,15 @@ int SaveMenuPicture(QMenu* menu, const QString& name)
 TEST(MenuScreenshot, EveryMenuIsDrawnWithItsItems)
 {
     QTemporaryDir dir;
+    {
+        // The first group holds one shortcut, so its menu shows a real shortcut's state.
+        Model::PellavoModel model;
+        model.Open(dir.filePath("Data"));
+        model.LoadGroups();
+        Model::LinkGroupModel* first = model.Groups().front().get();
+        ASSERT_TRUE(Model::CreateShortcutToPath(first->mFolder + "/true.lnk", "/bin/true"));
+        first->AddLinkAndSave(first->mFolder + "/true.lnk");
+    }
     NoDesktop shell;
     CultureManager culture;
     for (const auto& [language, country] : {std::pair{"en", "US"}, std::pair{"zh", "CN"}}) {
@@ -72,7 +82,10 @@ TEST(MenuScreenshot, EveryMenuIsDrawnWithItsItems)
 
         PanelMenus& menus = form.Menus();
         auto* view = static_cast<Views::LinkGroupView*>(form.RootView().Children().front());
-        menus.UpdateGroupMenuChecks(view);
+        form.OnLinkGroupViewContextMenu(view, {view->GetRect().Left, view->GetRect().Top});
+        form.OnLinkItemContextMenu(view, 0, {view->GetRect().Left, view->GetRect().Top});
+        menus.mPopupMenuLinkGroup->hide();
+        menus.mPopupMenuLinkItem->hide();
         const QString suffix = QStringLiteral("-") + QString::fromLatin1(language);
         const struct
         {
