@@ -2,8 +2,11 @@
 
 #include "forms/AdItem.h"
 #include "forms/FrameResizer.h"
+#include "forms/LinkLabel.h"
 #include "forms/PanelClient.h"
+#include "forms/PanelCommands.h"
 #include "forms/PanelDropTarget.h"
+#include "forms/PanelMenus.h"
 #include "model/LinkGroupModel.h"
 #include "settings/ICultureManager.h"
 #include "settings/IUserSettings.h"
@@ -13,14 +16,19 @@
 #include "views/Pictures.h"
 #include "views/WindowRepaint.h"
 
+#include <QAction>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QToolButton>
 #include <QToolTip>
+
+#include <algorithm>
+#include <optional>
 
 namespace Pellavo::Forms {
 
@@ -67,14 +75,14 @@ QIcon StickIcon()
 } // namespace
 
 TMainForm::TMainForm(Platform::IDesktopShell* shell, QWidget* parent)
-    : QWidget(parent), mModel(shell), mDecorator([this] {
+    : QWidget(parent), mShell(shell), mModel(shell), mDecorator([this] {
           return mUserSettings != nullptr && mUserSettings->GetIsDrawingReflectionEnabled();
       }),
       mFactory(
           mPictures, &mDragDropManager,
           [this](QPainter& canvas, const Views::TRect& inner) { DecorateRect(canvas, inner); }),
       mClient(new PanelClient(*this)), mBtnStick(FlatButton(mClient, 23, 24)),
-      mBtnAdd(FlatButton(mClient, 23, 24)), mLbLink(new QLabel(mClient)),
+      mBtnAdd(FlatButton(mClient, 23, 24)), mLbLink(new LinkLabel(mClient)),
       mBtnShowAdMenu(FlatButton(mClient, 21, 22))
 {
     SCOPE_TRACE("TMainForm::TMainForm");
@@ -115,6 +123,10 @@ TMainForm::TMainForm(Platform::IDesktopShell* shell, QWidget* parent)
     };
     mDropTarget = std::make_unique<PanelDropTarget>(mView, mDragDropManager, mClient);
     mResizer = std::make_unique<FrameResizer>(*this, kBorderWidth);
+    mMenus = std::make_unique<PanelMenus>(this);
+    mCommands = std::make_unique<PanelCommands>(*this, *mMenus);
+    BuildBackgroundMenu();
+    ConnectCommands();
     FormCreate();
 }
 
@@ -125,6 +137,50 @@ void TMainForm::FormCreate()
         // The window is made by Qt with its own parameters, which are left as they are.
         SCOPE_TRACE("TMainForm::CreateParams");
     }
+}
+
+void TMainForm::ConnectCommands()
+{
+    PanelMenus& menus = *mMenus;
+    PanelCommands* commands = mCommands.get();
+    for (QAction* item : {menus.mMenuItemIconStyleLarge, menus.mMenuItemIconStyleLargeWithText,
+                          menus.mMenuItemIconStyleSmall}) {
+        // A checkable item has toggled its mark when it reports the click.
+        connect(item, &QAction::triggered, this, [commands, item](bool checked) {
+            commands->MenuItemChangeIconStyleClick(item, !checked);
+        });
+    }
+    for (QAction* item : menus.mBackgroundItems)
+        connect(item, &QAction::triggered, this,
+                [commands, item] { commands->OnGroupBackgroundMenuItemClick(item); });
+    const struct
+    {
+        QAction* item;
+        void (PanelCommands::*command)(QAction*);
+    } itemCommands[] = {
+        {menus.mMenuItemDeleteGroup, &PanelCommands::mMenuItemDeleteGroupClick},
+        {menus.mMenuItemDeleteLinkItem, &PanelCommands::mMenuItemDeleteLinkItemClick},
+        {menus.mMenuItemOpenFileLocation, &PanelCommands::mMenuItemOpenFileLocationClick},
+        {menus.mMenuItemShowToolTip, &PanelCommands::mMenuItemShowToolTipClick},
+        {menus.mMenuItemLinkItemOpenProperties,
+         &PanelCommands::mMenuItemLinkItemOpenPropertiesClick},
+    };
+    for (const auto& [item, command] : itemCommands)
+        connect(item, &QAction::triggered, this,
+                [commands, item = item, command = command] { (commands->*command)(item); });
+    connect(menus.mMenuItemOptions, &QAction::triggered, this,
+            [commands] { commands->mMenuItemOptionsClick(); });
+    connect(menus.mMenuItemAbout, &QAction::triggered, this,
+            [commands] { commands->mMenuItemAboutClick(); });
+    connect(menus.mMenuItemExitApplication, &QAction::triggered, this,
+            [commands] { commands->mMenuItemExitApplicationClick(); });
+    connect(mBtnAdd, &QToolButton::clicked, this, [commands] { commands->mBtnAddClick(); });
+    connect(mBtnShowAdMenu, &QToolButton::clicked, this, [this, commands] {
+        const QRect bounds = mBtnShowAdMenu->geometry();
+        commands->mBtnShowAdMenuClick(
+            mClient->mapToGlobal(QPoint(bounds.x() + bounds.width(), bounds.y())));
+    });
+    mLbLink->mOnClick = [commands] { commands->mLbLinkClick(); };
 }
 
 TMainForm::~TMainForm()
@@ -174,18 +230,17 @@ void TMainForm::FormShow()
     mView.mOnInvalidate = [this](Views::IElementView* view, bool flag) {
         OnElementViewInvalidate(view, flag);
     };
-    mView.mOnContextMenu = [](Views::PellavoView* /*view*/, Views::TPoint /*point*/) {};
+    mView.mOnContextMenu = [this](Views::PellavoView* view, Views::TPoint point) {
+        OnPellavoViewContextMenu(view, point);
+    };
 
     for (const auto& group : mModel.Groups()) {
         mView.AddChild(CreateLinkGroupView(group.get()));
         mView.UpdateLayout();
     }
 
-    if (mCultureManager != nullptr) {
-        mBtnAdd->setToolTip(mCultureManager->GetText(L"MainWindow_Btn_AddNewGroup"));
-        mBtnStick->setToolTip(mCultureManager->GetText(L"MainWindow_Btn_EnableOrDisableAutoHide"));
-        mView.mEmptyHint = mCultureManager->GetText(L"MainWindow_AddNewGroupTip");
-    }
+    ApplyCultureTexts();
+    BuildAdMenu();
     mDropTarget->SetOsSpecific(mOsSpecific);
 }
 
@@ -195,8 +250,13 @@ Views::LinkGroupView* TMainForm::CreateLinkGroupView(Model::LinkGroupModel* grou
         created.mOnInvalidate = [this](Views::IElementView* element, bool flag) {
             OnElementViewInvalidate(element, flag);
         };
-        created.mOnLinkGroupContextMenu = [](Views::LinkGroupView*, Views::TPoint) {};
-        created.mOnLinkItemContextMenu = [](Views::LinkGroupView*, int, Views::TPoint) {};
+        created.mOnLinkGroupContextMenu = [this](Views::LinkGroupView* view, Views::TPoint point) {
+            OnLinkGroupViewContextMenu(view, point);
+        };
+        created.mOnLinkItemContextMenu = [this](Views::LinkGroupView* view, int index,
+                                                Views::TPoint point) {
+            OnLinkItemContextMenu(view, index, point);
+        };
         created.mOnShowToolTip = [this](Views::LinkGroupView* source, const QString& text,
                                         Views::TPoint point) {
             OnShowLinkItemTip(source, text, point);
@@ -335,15 +395,82 @@ void TMainForm::mBtnStickClick()
         mOnChangeStick(mBtnStick->isChecked());
 }
 
-void TMainForm::ShowAdLink(int index)
+void TMainForm::ShowAdLink(int n)
 {
-    if (mAdItems == nullptr || index < 0 || index >= static_cast<int>(mAdItems->size()))
+    const int count = mAdItems == nullptr ? 0 : static_cast<int>(mAdItems->size());
+    const std::optional<int> index = PanelCommands::AdIndex(n, count);
+    if (!index)
         return;
-    const AdItem& item = (*mAdItems)[static_cast<std::size_t>(index)];
+    const AdItem& item = (*mAdItems)[static_cast<std::size_t>(*index)];
     mLbLink->setText(item.Text);
     mLbLink->setToolTip(item.Tooltip);
     mLbLink->adjustSize();
+    mCommands->mLbLinkTag = *index;
     PlaceButtons();
+}
+
+QLabel* TMainForm::AdLabel() const
+{
+    return mLbLink;
+}
+
+bool TMainForm::IsGroupView(const Views::LinkGroupView* view) const
+{
+    return std::any_of(mGroupViews.begin(), mGroupViews.end(),
+                       [view](const auto& owned) { return owned.get() == view; });
+}
+
+void TMainForm::DestroyGroupView(Views::LinkGroupView* view)
+{
+    const auto found = std::find_if(mGroupViews.begin(), mGroupViews.end(),
+                                    [view](const auto& owned) { return owned.get() == view; });
+    if (found == mGroupViews.end())
+        return;
+    if (mView.mHoverChild == view)
+        mView.mHoverChild = nullptr;
+    mGroupViews.erase(found);
+}
+
+void TMainForm::InvalidateClient()
+{
+    mClient->update();
+}
+
+void TMainForm::BuildBackgroundMenu()
+{
+    mMenus->BuildBackgroundMenu(mPictures);
+}
+
+void TMainForm::BuildAdMenu()
+{
+    if (mAdItems != nullptr)
+        mMenus->BuildAdMenu(*mAdItems);
+    for (QAction* item : mMenus->mAdMenuItems) {
+        PanelCommands* commands = mCommands.get();
+        connect(item, &QAction::triggered, this,
+                [commands, item] { commands->OnAdMenuItemClick(item); });
+    }
+}
+
+void TMainForm::ApplyCultureTexts()
+{
+    if (mCultureManager != nullptr)
+        mMenus->ApplyCultureTexts(*mCultureManager, {mBtnAdd, mBtnStick, &mView.mEmptyHint});
+}
+
+void TMainForm::OnPellavoViewContextMenu(Views::PellavoView* /*view*/, Views::TPoint point)
+{
+    mMenus->OpenPellavoViewMenu(mClient->mapToGlobal(QPoint(point.x, point.y)));
+}
+
+void TMainForm::OnLinkGroupViewContextMenu(Views::LinkGroupView* view, Views::TPoint point)
+{
+    mMenus->OpenLinkGroupMenu(view, mClient->mapToGlobal(QPoint(point.x, point.y)));
+}
+
+void TMainForm::OnLinkItemContextMenu(Views::LinkGroupView* view, int index, Views::TPoint point)
+{
+    mMenus->OpenLinkItemMenu(view, index, mClient->mapToGlobal(QPoint(point.x, point.y)));
 }
 
 } // namespace Pellavo::Forms

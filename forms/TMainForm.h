@@ -48,8 +48,11 @@ namespace Pellavo::Forms {
 
 struct AdItem;
 class FrameResizer;
+class LinkLabel;
 class PanelClient;
+class PanelCommands;
 class PanelDropTarget;
+class PanelMenus;
 
 class TMainForm final : public QWidget
 {
@@ -64,8 +67,9 @@ public:
     /** The application folder; the model's data root is its "Data" subfolder. */
     void SetAppDataFolder(const QString& folder);
 
-    /** Shows the promotional entry at index under the link label. */
-    void ShowAdLink(int index);
+    /** Shows promotional entry n modulo their number in the link label; nothing without
+        entries. */
+    void ShowAdLink(int n);
 
     /** Makes a group view for the group with every callback of the panel bound. */
     Views::LinkGroupView* CreateLinkGroupView(Model::LinkGroupModel* group);
@@ -95,10 +99,33 @@ public:
     /** Draws a group's frame: the group views' mOnDecorate. */
     void DecorateRect(QPainter& canvas, const Views::TRect& inner);
 
-    /** The root view and the model, for the window's own tests. */
+    /** The root view and the model, for the commands and the window's own tests. */
     Views::PellavoView& RootView() { return mView; }
     Model::PellavoModel& Model() { return mModel; }
     PanelDropTarget& DropTarget() { return *mDropTarget; }
+    const Views::PanelPictures& Pictures() const { return mPictures; }
+    Platform::IDesktopShell* Shell() const { return mShell; }
+    PanelMenus& Menus() { return *mMenus; }
+    PanelCommands& Commands() { return *mCommands; }
+    QLabel* AdLabel() const;
+    QToolButton* AddButton() const { return mBtnAdd; }
+    QToolButton* StickButton() const { return mBtnStick; }
+    QToolButton* AdButton() const { return mBtnShowAdMenu; }
+
+    /** Whether view is one of the panel's group views now. */
+    bool IsGroupView(const Views::LinkGroupView* view) const;
+    /** Deletes a group view the root view no longer holds. */
+    void DestroyGroupView(Views::LinkGroupView* view);
+    /** Repaints the whole client area. */
+    void InvalidateClient();
+
+    // The menus: built, localised and opened here, their commands in PanelCommands.
+    void BuildBackgroundMenu();
+    void BuildAdMenu();
+    void ApplyCultureTexts();
+    void OnPellavoViewContextMenu(Views::PellavoView* view, Views::TPoint point);
+    void OnLinkGroupViewContextMenu(Views::LinkGroupView* view, Views::TPoint point);
+    void OnLinkItemContextMenu(Views::LinkGroupView* view, int index, Views::TPoint point);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -117,7 +144,9 @@ private:
     void mBtnStickClick();
     void OnBringToFront(Views::TPoint point);
     void PlaceButtons();
+    void ConnectCommands();
 
+    Platform::IDesktopShell* mShell;
     Model::PellavoModel mModel;
     Views::PellavoView mView;
     Views::DragDropManager mDragDropManager;
@@ -131,11 +160,13 @@ private:
     PanelClient* mClient;
     QToolButton* mBtnStick;
     QToolButton* mBtnAdd;
-    QLabel* mLbLink;
+    LinkLabel* mLbLink;
     QToolButton* mBtnShowAdMenu;
     std::unique_ptr<PanelMouseRouter> mMouseRouter;
     std::unique_ptr<PanelDropTarget> mDropTarget;
     std::unique_ptr<FrameResizer> mResizer;
+    std::unique_ptr<PanelMenus> mMenus;
+    std::unique_ptr<PanelCommands> mCommands;
 };
 
 } // namespace Pellavo::Forms

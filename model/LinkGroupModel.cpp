@@ -3,6 +3,7 @@
 #include "model/LinkItemModel.h"
 #include "model/PellavoModel.h"
 #include "model/StoredList.h"
+#include "platform/system/Trash.h"
 #include "toolkit/common/RegularFile.h"
 #include "toolkit/ini/IniFile.h"
 #include "toolkit/logging/Log.h"
@@ -254,7 +255,7 @@ void LinkGroupModel::RemoveLink(int index)
         Logging::LogErr("LinkGroupModel::RemoveLink", "kept ", path, ": ",
                         WriteRoot::Describe(verdict));
     else
-        QFile::remove(path);
+        Platform::MoveToTrashOrRemove(path);
     mItems.erase(at);
     SaveConfig();
 }

@@ -57,8 +57,8 @@ public:
     LinkItemModel* AddLinkFile(const QString& source, int position);
     /** Moves item from to insertion position to (0..count); writes only when it moved. */
     void MoveLink(int from, int to);
-    /** Deletes the item's shortcut file (never its target, nor a file in a folder the write
-        root does not admit), drops the item, SaveConfig. */
+    /** Moves the item's shortcut file to the Trash (never its target, nor a file in a folder
+        the write root does not admit), drops the item, SaveConfig. */
     void RemoveLink(int index);
 
     /** Number of items, and item i (0 <= i < Count()). */

@@ -3,6 +3,7 @@
 #include "model/LinkGroupModel.h"
 #include "model/StoredList.h"
 #include "platform/system/EnsureFolder.h"
+#include "platform/system/Trash.h"
 #include "toolkit/ini/IniFile.h"
 #include "toolkit/logging/Log.h"
 
@@ -161,11 +162,9 @@ void PellavoModel::DeleteGroup(LinkGroupModel* group)
         Logging::LogErr("PellavoModel::DeleteGroup", "kept ", folder, ": not below ", mRoot);
         return;
     }
-    // A symbolic link in place of the folder is removed itself; its target stays untouched.
-    // Inside a real folder, removeRecursively unlinks symbolic links without entering them.
-    const bool removed =
-        info.isSymLink() ? QFile::remove(folder) : QDir(folder).removeRecursively();
-    if (!removed)
+    // One unconfirmed click must not lose the user's shortcuts: the folder goes to the Trash.
+    // A symbolic link in its place is unlinked itself; its target stays untouched.
+    if (Platform::MoveToTrashOrRemove(folder) == Platform::DiscardResult::Kept)
         Logging::LogErr("PellavoModel::DeleteGroup", "could not delete ", folder);
 }
 

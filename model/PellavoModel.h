@@ -50,8 +50,9 @@ public:
     /** Ensures the folder, loads it as a group, appends it, saves the list. Null when the
         name is no plain folder name. */
     LinkGroupModel* AddGroup(const QString& name);
-    /** Takes the group out of the list, saves the list, releases it and deletes its folder
-        for good (a symbolic link is unlinked, never followed). */
+    /** Takes the group out of the list, saves the list, releases it and moves its folder to
+        the Trash, or removes it where there is none (a symbolic link is unlinked, never
+        followed). */
     void DeleteGroup(LinkGroupModel* group);
     /** Moves the group to the end of the list and saves, unless it is there already. */
     void BringToFront(LinkGroupModel* group);

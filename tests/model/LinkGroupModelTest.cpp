@@ -3,6 +3,7 @@
 #include "model/LinkItemModel.h"
 #include "model/ShellUtilities.h"
 #include "tests/support/RecordingShell.h"
+#include "tests/support/PrivateHome.h"
 #include "tests/support/TestFiles.h"
 #include "toolkit/ini/IniFile.h"
 
@@ -347,6 +348,9 @@ TEST_F(LinkGroupModelTest, RemoveLinkDeletesTheShortcutButNotItsTarget)
     group.RemoveLink(0);
     EXPECT_FALSE(QFileInfo::exists(first));
     EXPECT_TRUE(QFileInfo::exists(target));
+    EXPECT_TRUE(
+        QFileInfo(Pellavo::Testing::PrivateHome::TrashFolder() + "/files/first.lnk").isFile())
+        << "a deleted shortcut can be restored from the Trash";
     EXPECT_EQ(ReadAll(ConfigPath()),
               QByteArray("[Link]\nCount=1\n0=second.lnk\n[LinkIsShowingToolTip]\n0=0\n"));
 }

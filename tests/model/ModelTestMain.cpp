@@ -1,10 +1,13 @@
 // Model tests need a QGuiApplication for icons; offscreen, so no display is needed.
 
+#include "tests/support/PrivateHome.h"
 #include "tests/support/QtTestMain.h"
 
 #include <QGuiApplication>
 
 int main(int argc, char** argv)
 {
+    // Deleted groups and shortcuts go to the Trash: a private one.
+    const Pellavo::Testing::PrivateHome home;
     return Pellavo::Testing::RunQtTests<QGuiApplication>(argc, argv);
 }

@@ -2,6 +2,7 @@
 
 #include "model/LinkGroupModel.h"
 #include "model/ShellUtilities.h"
+#include "tests/support/PrivateHome.h"
 #include "tests/support/TestFiles.h"
 #include "toolkit/ini/IniFile.h"
 
@@ -209,27 +210,46 @@ TEST_F(PellavoModelTest, CreateGroupAppendsAnEmptyGroupWithDefaults)
     EXPECT_FALSE(QFileInfo::exists(mDir.filePath("Pellavo/escape")));
 }
 
-TEST_F(PellavoModelTest, DeleteGroupRemovesItsFolderForGood)
+TEST_F(PellavoModelTest, DeleteGroupMovesItsFolderToTheTrashOrRemovesItWhereThereIsNone)
 {
-    MakeRoot(2);
-    PellavoModel model;
-    model.Open(Root());
-    model.LoadGroups();
-    LinkGroupModel* group = model.Groups()[0].get();
-    group->AddLinkAndSave(group->mFolder + "/a.lnk");
-    ASSERT_TRUE(CreateShortcutToPath(group->mFolder + "/a.lnk", "/bin/true"));
-    ASSERT_TRUE(QDir().mkpath(group->mFolder + "/sub/deeper"));
-    WriteAll(group->mFolder + "/sub/deeper/f", "x");
+    const struct
+    {
+        const char* name;
+        bool trashBlocked; // a plain file where the Trash folder would be
+    } cases[] = {{"home Trash", false}, {"no Trash to be had", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString trash = Pellavo::Testing::PrivateHome::TrashFolder();
+        QDir(trash).removeRecursively();
+        QFile::remove(trash);
+        if (c.trashBlocked)
+            WriteAll(trash, "not a folder");
+        QDir(Root()).removeRecursively();
+        MakeRoot(2);
+        PellavoModel model;
+        model.Open(Root());
+        model.LoadGroups();
+        LinkGroupModel* group = model.Groups()[0].get();
+        group->AddLinkAndSave(group->mFolder + "/a.lnk");
+        ASSERT_TRUE(CreateShortcutToPath(group->mFolder + "/a.lnk", "/bin/true"));
+        ASSERT_TRUE(QDir().mkpath(group->mFolder + "/sub/deeper"));
+        WriteAll(group->mFolder + "/sub/deeper/f", "x");
 
-    model.DeleteGroup(group);
-    EXPECT_FALSE(QFileInfo::exists(Root() + "/g0"));
-    EXPECT_EQ(Names(model), QStringList{"g1"});
-    EXPECT_EQ(Listed(), QStringList{"g1"});
-    EXPECT_TRUE(QFileInfo::exists("/bin/true"));
+        model.DeleteGroup(group);
+        EXPECT_FALSE(QFileInfo::exists(Root() + "/g0"));
+        EXPECT_EQ(Names(model), QStringList{"g1"});
+        EXPECT_EQ(Listed(), QStringList{"g1"});
+        EXPECT_TRUE(QFileInfo::exists("/bin/true"));
+        EXPECT_EQ(ReadAll(trash + "/files/g0/sub/deeper/f"),
+                  c.trashBlocked ? QByteArray() : QByteArray("x"));
+        EXPECT_EQ(QFileInfo::exists(trash + "/files/g0/a.lnk"), !c.trashBlocked);
+        EXPECT_EQ(QFileInfo::exists(trash + "/info/g0.trashinfo"), !c.trashBlocked);
 
-    LinkGroupModel stranger;
-    model.DeleteGroup(&stranger);
-    EXPECT_EQ(Names(model), QStringList{"g1"});
+        LinkGroupModel stranger;
+        model.DeleteGroup(&stranger);
+        EXPECT_EQ(Names(model), QStringList{"g1"});
+        QFile::remove(trash);
+    }
 }
 
 TEST_F(PellavoModelTest, DeleteGroupNeverFollowsSymbolicLinksOutOfTheRoot)
@@ -243,6 +263,7 @@ TEST_F(PellavoModelTest, DeleteGroupNeverFollowsSymbolicLinksOutOfTheRoot)
     WriteAll(outside + "/keep.lnk", "outside");
     WriteAll(inner + "/keep.txt", "inner");
 
+    QDir(Pellavo::Testing::PrivateHome::TrashFolder()).removeRecursively();
     MakeRoot(1);
     ASSERT_TRUE(QFile::link(outside, Root() + "/linked"));
     ASSERT_TRUE(QFile::link(inner, Root() + "/g0/link-to-inner"));
@@ -260,6 +281,11 @@ TEST_F(PellavoModelTest, DeleteGroupNeverFollowsSymbolicLinksOutOfTheRoot)
     EXPECT_FALSE(QFileInfo::exists(Root() + "/g0"));
     EXPECT_EQ(ReadAll(outside + "/keep.lnk"), QByteArray("outside"));
     EXPECT_EQ(ReadAll(inner + "/keep.txt"), QByteArray("inner"));
+    // The linked folder itself was neither trashed nor emptied; the links inside the trashed
+    // group still point where they did.
+    EXPECT_FALSE(QFileInfo::exists(Pellavo::Testing::PrivateHome::TrashFolder() + "/files/linked"));
+    EXPECT_TRUE(QFileInfo(Pellavo::Testing::PrivateHome::TrashFolder() + "/files/g0/link-to-inner")
+                    .isSymLink());
     EXPECT_EQ(Listed(), QStringList{});
 }
 

@@ -1,0 +1,276 @@
+// The panel's commands, each traced with the user-action line first.
+
+#include "forms/PanelCommands.h"
+
+#include "forms/AdItem.h"
+#include "forms/AdItems.h"
+#include "forms/PanelMenus.h"
+#include "forms/ShortcutPropertiesDialog.h"
+#include "forms/TMainForm.h"
+#include "forms/TOptionsForm.h"
+#include "platform/shell/IDesktopShell.h"
+#include "model/LinkGroupModel.h"
+#include "model/LinkItemModel.h"
+#include "toolkit/logging/Log.h"
+#include "toolkit/logging/ScopeTrace.h"
+#include "views/LinkGroupView.h"
+#include "views/PanelPictures.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QIcon>
+
+// The traced names are the panel's: the log reads as the window's handlers.
+#define USER_COMMAND(function)                                                                     \
+    SCOPE_TRACE(function);                                                                         \
+    ::Corvex::Common::Logging::LogInf(function, ::Corvex::Common::Logging::kUserMarker)
+
+namespace Pellavo::Forms {
+
+namespace Logging = Corvex::Common::Logging;
+
+PanelCommands::PanelCommands(TMainForm& panel, PanelMenus& menus)
+    : mExecDialog([](QDialog& dialog) { return dialog.exec(); }),
+      mComposeAdUrl([&panel](const AdItem& item) {
+          return panel.mUserSettings != nullptr ? ComposeAdUrl(item, *panel.mUserSettings)
+                                                : QString();
+      }),
+      mPanel(panel),
+      mMenus(menus)
+{}
+
+Views::LinkGroupView* PanelCommands::LiveView(Views::LinkGroupView* view,
+                                              const char* function) const
+{
+    // A tag outlives nothing: a view deleted since the menu opened is no target.
+    if (view == nullptr || !mPanel.IsGroupView(view) || view->mGroup == nullptr) {
+        Logging::LogErr(function, "the menu's group is gone");
+        return nullptr;
+    }
+    return view;
+}
+
+Views::LinkGroupView* PanelCommands::LinkItemTarget(QAction* item, int& index,
+                                                    const char* function) const
+{
+    Views::LinkGroupView* view = LiveView(mMenus.LinkItemMenuView(), function);
+    if (view == nullptr)
+        return nullptr;
+    const qintptr tag = PanelMenus::Tag(item);
+    if (tag < 0 || tag >= view->mGroup->Count()) {
+        Logging::LogErr(function, "no shortcut at index ", static_cast<long long>(tag));
+        return nullptr;
+    }
+    index = static_cast<int>(tag);
+    return view;
+}
+
+void PanelCommands::MenuItemChangeIconStyleClick(QAction* item, bool wasChecked)
+{
+    USER_COMMAND("TMainForm::MenuItemChangeIconStyleClick");
+    if (wasChecked) {
+        // Choosing the style the group has changes and saves nothing; the mark stays.
+        item->setChecked(true);
+        return;
+    }
+    Views::LinkGroupView* view =
+        LiveView(mMenus.LinkGroupMenuView(), "TMainForm::MenuItemChangeIconStyleClick");
+    if (view == nullptr)
+        return;
+    Model::LinkGroupSettings& settings = view->mGroup->mSettings;
+    if (item == mMenus.mMenuItemIconStyleLarge) {
+        settings.IsLarge = true;
+        settings.IsTitleVisible = false;
+    } else if (item == mMenus.mMenuItemIconStyleLargeWithText) {
+        settings.IsLarge = true;
+        settings.IsTitleVisible = true;
+    } else if (item == mMenus.mMenuItemIconStyleSmall) {
+        settings.IsLarge = false;
+        settings.IsTitleVisible = true;
+    } else {
+        return;
+    }
+    mMenus.UpdateGroupMenuChecks(view);
+    settings.Save();
+    view->Refresh();
+}
+
+void PanelCommands::OnGroupBackgroundMenuItemClick(QAction* item)
+{
+    USER_COMMAND("TMainForm::OnGroupBackgroundMenuItemClick");
+    Views::LinkGroupView* view =
+        LiveView(mMenus.LinkGroupMenuView(), "TMainForm::OnGroupBackgroundMenuItemClick");
+    if (view == nullptr)
+        return;
+    const int i = Views::PanelPictures::BackgroundEntry(static_cast<int>(PanelMenus::Tag(item)));
+    view->mGroup->mSettings.BackgroundIndex = i;
+    view->mGroup->mSettings.Save();
+    view->mBackground = &mPanel.Pictures().GroupBackground(i);
+    view->Refresh();
+}
+
+void PanelCommands::mMenuItemDeleteGroupClick(QAction* /*item*/)
+{
+    USER_COMMAND("TMainForm::mMenuItemDeleteGroupClick");
+    Views::LinkGroupView* view =
+        LiveView(mMenus.LinkGroupMenuView(), "TMainForm::mMenuItemDeleteGroupClick");
+    if (view == nullptr)
+        return;
+    Model::LinkGroupModel* group = view->mGroup;
+    mPanel.RootView().RemoveChild(view);
+    mPanel.DestroyGroupView(view);
+    mMenus.SetTag(mMenus.mPopupMenuLinkGroup, 0);
+    mPanel.Model().DeleteGroup(group);
+    mPanel.InvalidateClient();
+}
+
+void PanelCommands::mMenuItemDeleteLinkItemClick(QAction* item)
+{
+    USER_COMMAND("TMainForm::mMenuItemDeleteLinkItemClick");
+    int index = 0;
+    if (Views::LinkGroupView* view =
+            LinkItemTarget(item, index, "TMainForm::mMenuItemDeleteLinkItemClick"))
+        view->RemoveLink(index);
+}
+
+void PanelCommands::mMenuItemOpenFileLocationClick(QAction* item)
+{
+    USER_COMMAND("TMainForm::mMenuItemOpenFileLocationClick");
+    int index = 0;
+    if (Views::LinkGroupView* view =
+            LinkItemTarget(item, index, "TMainForm::mMenuItemOpenFileLocationClick"))
+        view->mGroup->Item(index)->OpenFileLocation();
+}
+
+void PanelCommands::mMenuItemShowToolTipClick(QAction* item)
+{
+    USER_COMMAND("TMainForm::mMenuItemShowToolTipClick");
+    int index = 0;
+    Views::LinkGroupView* view =
+        LinkItemTarget(item, index, "TMainForm::mMenuItemShowToolTipClick");
+    if (view == nullptr)
+        return;
+    // The item toggled its own check mark on the click; the shortcut follows it.
+    view->mGroup->Item(index)->mIsShowingToolTip = item->isChecked();
+    view->mGroup->SaveConfig();
+}
+
+void PanelCommands::mMenuItemLinkItemOpenPropertiesClick(QAction* item)
+{
+    USER_COMMAND("TMainForm::mMenuItemLinkItemOpenPropertiesClick");
+    int index = 0;
+    Views::LinkGroupView* view =
+        LinkItemTarget(item, index, "TMainForm::mMenuItemLinkItemOpenPropertiesClick");
+    if (view == nullptr)
+        return;
+    if (!view->mGroup->Item(index)->ShowProperties())
+        ShowOwnProperties(view, index);
+}
+
+void PanelCommands::mMenuItemExitApplicationClick()
+{
+    USER_COMMAND("TMainForm::mMenuItemExitApplicationClick");
+    if (mPanel.mOnRequestExitApplication)
+        mPanel.mOnRequestExitApplication();
+}
+
+void PanelCommands::mMenuItemOptionsClick()
+{
+    USER_COMMAND("TMainForm::mMenuItemOptionsClick");
+    ShowOptionsDialog(false);
+}
+
+void PanelCommands::mMenuItemAboutClick()
+{
+    USER_COMMAND("TMainForm::mMenuItemAboutClick");
+    ShowOptionsDialog(true);
+}
+
+void PanelCommands::ShowOptionsDialog(bool aboutPage)
+{
+    TOptionsForm dialog(mPanel.mUserSettings, mPanel.mCultureManager);
+    if (aboutPage)
+        dialog.SetShowAboutPage(true);
+    mExecDialog(dialog);
+}
+
+void PanelCommands::ShowOwnProperties(Views::LinkGroupView* view, int index)
+{
+    Model::LinkItemModel* item = view->mGroup->Item(index);
+    ShortcutPropertiesDialog dialog(item->mPath, mPanel.mCultureManager);
+    // Above the panel, which stays on top of ordinary windows.
+    dialog.setWindowFlag(Qt::WindowStaysOnTopHint);
+    mExecDialog(dialog);
+    if (!dialog.IsSaved())
+        return;
+    // Events go on while the dialog is open: the group is checked again before it is touched.
+    if (!mPanel.IsGroupView(view) || index >= view->mGroup->Count() ||
+        view->mGroup->Item(index) != item)
+        return;
+    item->mLargeIcon = QIcon();
+    item->mSmallIcon = QIcon();
+    view->Refresh();
+}
+
+void PanelCommands::mBtnAddClick()
+{
+    USER_COMMAND("TMainForm::mBtnAddClick");
+    Model::LinkGroupModel* group = mPanel.Model().CreateGroup();
+    if (group == nullptr)
+        return;
+    Views::LinkGroupView* view = mPanel.CreateLinkGroupView(group);
+    Views::TRect bounds = view->GetRect();
+    bounds.Left += mNewGroupOffset.x;
+    bounds.Right += mNewGroupOffset.x;
+    bounds.Top += mNewGroupOffset.y;
+    bounds.Bottom += mNewGroupOffset.y;
+    view->SetRect(bounds);
+    mNewGroupOffset.x += 20;
+    mNewGroupOffset.y += 20;
+    mPanel.RootView().AddChild(view);
+    mPanel.RootView().UpdateLayout();
+    mPanel.InvalidateClient();
+}
+
+void PanelCommands::mLbLinkClick()
+{
+    USER_COMMAND("TMainForm::mLbLinkClick");
+    OpenAdLink(mLbLinkTag);
+}
+
+void PanelCommands::mBtnShowAdMenuClick(const QPoint& screenPoint)
+{
+    USER_COMMAND("TMainForm::mBtnShowAdMenuClick");
+    mMenus.OpenAdMenu(screenPoint);
+}
+
+void PanelCommands::OnAdMenuItemClick(QAction* item)
+{
+    USER_COMMAND("TMainForm::OnAdMenuItemClick");
+    OpenAdLink(static_cast<int>(PanelMenus::Tag(item)));
+}
+
+std::optional<int> PanelCommands::AdIndex(int n, int count)
+{
+    if (count <= 0)
+        return std::nullopt;
+    // The edge window draws non-negative numbers; a negative one still lands in the list.
+    return ((n % count) + count) % count;
+}
+
+void PanelCommands::OpenAdLink(int index)
+{
+    const std::vector<AdItem>* items = mPanel.mAdItems;
+    if (items == nullptr || index < 0 || index >= static_cast<int>(items->size()) || !mComposeAdUrl)
+        return;
+    Platform::IDesktopShell* shell = mPanel.Shell();
+    if (shell == nullptr)
+        return;
+    // A web address is a target without a local path: the desktop opens it in the browser.
+    Platform::LaunchTarget target;
+    target.uri = mComposeAdUrl((*items)[static_cast<std::size_t>(index)]);
+    if (!target.uri.isEmpty())
+        shell->Launch(target);
+}
+
+} // namespace Pellavo::Forms

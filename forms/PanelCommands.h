@@ -1,0 +1,85 @@
+#pragma once
+
+// Everything the user commands from the panel: the group, shortcut and background menu
+// commands, the Add button, and the promotional label, button and menu. Each command acts on
+// what the menu's tags remember from its last opening, changes the models (which save
+// themselves) and asks the views to lay out and repaint.
+
+#include "views/Rect.h"
+
+#include <QPoint>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QAction;
+class QDialog;
+
+namespace Pellavo::Views {
+class LinkGroupView;
+}
+
+namespace Pellavo::Forms {
+
+struct AdItem;
+class PanelMenus;
+class TMainForm;
+
+class PanelCommands final
+{
+public:
+    PanelCommands(TMainForm& panel, PanelMenus& menus);
+
+    PanelCommands(const PanelCommands&) = delete;
+    PanelCommands& operator=(const PanelCommands&) = delete;
+
+    /** Shared by the three icon-style items; wasChecked is the item's mark before the click. */
+    void MenuItemChangeIconStyleClick(QAction* item, bool wasChecked);
+    void OnGroupBackgroundMenuItemClick(QAction* item);
+    void mMenuItemDeleteGroupClick(QAction* item);
+    void mMenuItemDeleteLinkItemClick(QAction* item);
+    void mMenuItemOpenFileLocationClick(QAction* item);
+    void mMenuItemShowToolTipClick(QAction* item);
+    void mMenuItemLinkItemOpenPropertiesClick(QAction* item);
+    void mMenuItemExitApplicationClick();
+    void mMenuItemOptionsClick();
+    void mMenuItemAboutClick();
+    void mBtnAddClick();
+    void mLbLinkClick();
+    /** Pops the promotional menu up at screenPoint. */
+    void mBtnShowAdMenuClick(const QPoint& screenPoint);
+    void OnAdMenuItemClick(QAction* item);
+
+    /** The entry ShowAdLink(n) shows: n modulo the number of entries; none without entries. */
+    static std::optional<int> AdIndex(int n, int count);
+    /** Opens the entry's web address through the desktop; nothing for an index outside. */
+    void OpenAdLink(int index);
+
+    /** Shows the Options dialog, without owner, on its General or its About page. */
+    void ShowOptionsDialog(bool aboutPage);
+    /** The program's own properties of shortcut index, for desktops whose file manager offers
+        none; a saved change shows at once (the target's icon and name are fetched again). */
+    void ShowOwnProperties(Views::LinkGroupView* view, int index);
+
+    /** Runs a dialog modally and answers its result; tests answer it themselves. */
+    std::function<int(QDialog& dialog)> mExecDialog;
+    /** The web address of a promotional entry. */
+    std::function<QString(const AdItem& item)> mComposeAdUrl;
+
+    /** Where the next new group goes, relative to its default position. */
+    Views::TPoint mNewGroupOffset{20, 20};
+    /** The entry the link label shows (its tag). */
+    int mLbLinkTag = 0;
+
+private:
+    /** The view a menu was opened for, when it is still one of the panel's group views. */
+    Views::LinkGroupView* LiveView(Views::LinkGroupView* view, const char* function) const;
+    /** The shortcut menu's view with a valid index from the item's tag, else null. */
+    Views::LinkGroupView* LinkItemTarget(QAction* item, int& index, const char* function) const;
+
+    TMainForm& mPanel;
+    PanelMenus& mMenus;
+};
+
+} // namespace Pellavo::Forms

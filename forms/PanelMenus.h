@@ -1,0 +1,103 @@
+#pragma once
+
+// The panel's four menus: a shortcut's, a group's (with the icon styles and the seven
+// backgrounds), the background's, and the promotional one. Each menu and item carries a tag
+// (its action's data) that remembers what the last opening was for: a menu the group view,
+// a shortcut item the shortcut's index, a background item its colour, a promotional item its
+// entry.
+
+#include <QString>
+
+#include <vector>
+
+namespace Pellavo::Settings {
+class ICultureManager;
+}
+class QAction;
+class QMenu;
+class QPoint;
+class QWidget;
+
+namespace Pellavo::Views {
+class LinkGroupView;
+class PanelPictures;
+} // namespace Pellavo::Views
+
+namespace Pellavo::Forms {
+
+struct AdItem;
+
+class PanelMenus final
+{
+public:
+    /** The menus and items are owned by owner (the panel). */
+    explicit PanelMenus(QWidget* owner);
+
+    PanelMenus(const PanelMenus&) = delete;
+    PanelMenus& operator=(const PanelMenus&) = delete;
+
+    /** The seven Background items: untranslated name, gradient picture, tag = colour index. */
+    void BuildBackgroundMenu(const Views::PanelPictures& pictures);
+    /** One promotional item per entry, in list order, tag = position; the hints are not used. */
+    void BuildAdMenu(const std::vector<AdItem>& items);
+
+    /** What the culture texts go to besides the menu items. */
+    struct CultureTargets
+    {
+        QWidget* btnAdd = nullptr;
+        QWidget* btnStick = nullptr;
+        QString* emptyHint = nullptr;
+    };
+    /** Applies the sixteen texts in the order of the localisation table. */
+    void ApplyCultureTexts(Settings::ICultureManager& culture, const CultureTargets& targets);
+
+    /** Checks the Background item whose tag is index and unchecks the others. */
+    void CheckBackgroundMenuItem(int index);
+    /** The icon style and Background check marks from the view's group settings. */
+    void UpdateGroupMenuChecks(const Views::LinkGroupView* groupView);
+
+    /** Remembers the view, sets the check marks and pops the group menu up at screenPoint. */
+    void OpenLinkGroupMenu(Views::LinkGroupView* groupView, const QPoint& screenPoint);
+    /** Remembers the view and the index in the four items, enables "Open File Location" only
+        for a target that exists, checks "Show Tooltip" by the shortcut's flag, pops up. */
+    void OpenLinkItemMenu(Views::LinkGroupView* groupView, int index, const QPoint& screenPoint);
+    void OpenPellavoViewMenu(const QPoint& screenPoint);
+    void OpenAdMenu(const QPoint& screenPoint);
+
+    /** A menu's or item's tag (its action's data); 0 when none was set. */
+    static qintptr Tag(const QAction* action);
+    static qintptr Tag(const QMenu* menu);
+    static void SetTag(QAction* action, qintptr tag);
+    static void SetTag(QMenu* menu, qintptr tag);
+
+    /** The group view the group menu and the shortcut menu were last opened for. */
+    Views::LinkGroupView* LinkGroupMenuView() const;
+    Views::LinkGroupView* LinkItemMenuView() const;
+
+    QMenu* mPopupMenuLinkItem;
+    QAction* mMenuItemOpenFileLocation;
+    QAction* mMenuItemShowToolTip;
+    QAction* mMenuItemLinkItemOpenProperties;
+    QAction* mMenuItemDeleteLinkItem;
+
+    QMenu* mPopupMenuLinkGroup;
+    QMenu* mMenuItemGroupIconStyle;
+    QAction* mMenuItemIconStyleLarge;
+    QAction* mMenuItemIconStyleLargeWithText;
+    QAction* mMenuItemIconStyleSmall;
+    QMenu* mMenuItemGroupBackground;
+    QAction* mMenuItemDeleteGroup;
+
+    QMenu* mPopupMenuPellavoView;
+    QAction* mMenuItemOptions;
+    QAction* mMenuItemAbout;
+    QAction* mMenuItemExitApplication;
+
+    QMenu* mPopupMenuAd;
+
+    /** The Background items in colour order, and the promotional items in entry order. */
+    std::vector<QAction*> mBackgroundItems;
+    std::vector<QAction*> mAdMenuItems;
+};
+
+} // namespace Pellavo::Forms
