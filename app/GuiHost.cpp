@@ -37,6 +37,9 @@ QApplication& GuiHost::Ensure()
     } else {
         mApplication = std::make_unique<GuardedApplication>(mArgc, mArgv, ShowErrorCallback());
     }
+    // Both windows are tool windows, which Qt does not count: closing a dialog would otherwise
+    // end the program. Only the edge window's close ends it.
+    QApplication::setQuitOnLastWindowClosed(false);
     return *mApplication;
 }
 
