@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
@@ -211,6 +212,22 @@ bool MovePointer(QPoint p)
 bool ClickAt(QPoint p)
 {
     return MovePointer(p) && Xdo({"click", "1"});
+}
+
+bool RightClickAt(QPoint p)
+{
+    return MovePointer(p) && Xdo({"click", "3"});
+}
+
+/** Over a menu's first item, and over its last (no separator ends a menu). */
+QPoint FirstMenuItem(QRect menu)
+{
+    return {menu.left() + 40, menu.top() + 12};
+}
+
+QPoint LastMenuItem(QRect menu)
+{
+    return {menu.left() + 40, menu.bottom() - 12};
 }
 
 /** Presses the left button at from, moves through the points, releases at the last one. */
@@ -540,6 +557,42 @@ protected:
         return QImage(path);
     }
 
+    /** The program's windows the server shows now (by their _NET_WM_PID); a menu or a dialog
+        that opens is a new one among them. */
+    QSet<unsigned long> ShownWindows() const
+    {
+        const ToolResult found =
+            RunTool(QStringLiteral("xdotool"),
+                    {"search", "--onlyvisible", "--pid", QString::number(mProgram.processId())});
+        QSet<unsigned long> ids;
+        for (const QString& line : found.out.split(u'\n', Qt::SkipEmptyParts))
+            ids.insert(line.trimmed().toULong());
+        return ids;
+    }
+
+    /** Waits for a window of the program that was not shown before and answers where it is. */
+    std::optional<QRect> NewWindow(const QSet<unsigned long>& before) const
+    {
+        std::optional<QRect> found;
+        PollFor([&] {
+            for (const unsigned long id : ShownWindows()) {
+                if (!before.contains(id) && (found = WindowWithId(id)))
+                    return true;
+            }
+            return false;
+        });
+        return found;
+    }
+
+    /** Right-clicks at p and waits for the menu that opens there. */
+    std::optional<QRect> OpenMenuAt(QPoint p) const
+    {
+        const QSet<unsigned long> before = ShownWindows();
+        if (!RightClickAt(p))
+            return std::nullopt;
+        return NewWindow(before);
+    }
+
     QTemporaryDir mHome;
     QProcess mProgram;
     QStringList mGroups;
@@ -859,6 +912,143 @@ TEST_F(PellavoEndToEndTest, TerminationStoresThePlacesAndTheNextStartUsesThem)
     EXPECT_EQ(Text(second.Value("MainForm", "WindowPosX")), "100");
     EXPECT_EQ(Text(second.Value("MainForm", "WindowPosY")), std::to_string(kHiddenTop));
     EXPECT_EQ(Text(second.Value("StartButtonForm", "StartButtonPos")), "35000500");
+}
+
+TEST_F(PellavoEndToEndTest, SmallFromTheGroupMenuLaysTheGroupOutAgainAndStoresTheStyle)
+{
+    Seed();
+    Start();
+    ShowPanel();
+    const QString settings = GroupPath(0) + QStringLiteral("/settings.txt");
+    auto style = [&settings] {
+        const IniText ini = IniText::Read(settings);
+        return QStringList({ini.Value("IconStyle", "IsLarge").value_or("-"),
+                            ini.Value("IconStyle", "IsTitleVisible").value_or("-")});
+    };
+    ASSERT_EQ(Text(style()), "1|0");
+    // Between the first group and the fifth: the panel's background while the first group has
+    // its five Large columns, inside it once its five Small ones (120 wide each) are laid out.
+    const QPoint between = OnScreen(QPoint(410, kFirstGroup.topLeft.y() + 20));
+    // Near its bottom: inside it while Large (95 high), the background once Small (71 high).
+    const QPoint nearBottom = OnScreen(kFirstGroup.topLeft + QPoint(20, 85));
+    ASSERT_TRUE(MovePointer({1200, 900}));
+    QThread::msleep(300);
+    const QImage before = Screenshot(QStringLiteral("large"));
+    ASSERT_FALSE(before.isNull());
+
+    // The fifth cell of the first group is empty grid: the group's menu, not a shortcut's.
+    const auto menu = OpenMenuAt(OnScreen(CellCentre(kFirstGroup, 4)));
+    ASSERT_TRUE(menu) << "no group menu opened";
+    const QSet<unsigned long> withMenu = ShownWindows();
+    // "Icon Style" is the first item; resting on it opens its submenu.
+    ASSERT_TRUE(MovePointer(FirstMenuItem(*menu)));
+    ASSERT_TRUE(MovePointer(FirstMenuItem(*menu) + QPoint(2, 0)));
+    const auto styles = NewWindow(withMenu);
+    ASSERT_TRUE(styles) << "the Icon Style submenu did not open";
+    Screenshot(QStringLiteral("menu"));
+    // Large, Large With Text, Small: the third of three items of one height.
+    const QPoint smallItem(styles->left() + 40, styles->top() + styles->height() * 5 / 6);
+    ASSERT_TRUE(MovePointer(QPoint(styles->left() + 40, FirstMenuItem(*styles).y())));
+    ASSERT_TRUE(MovePointer(smallItem));
+    QThread::msleep(100);
+    ASSERT_TRUE(Xdo({"click", "1"}));
+
+    EXPECT_TRUE(PollFor([&style] { return style() == QStringList({"0", "1"}); })) << Text(style());
+    // Only the style changed; the group keeps its place, columns and colour.
+    const IniText after = IniText::Read(settings);
+    EXPECT_EQ(Text(after.Value("Rect", "X")), "40");
+    EXPECT_EQ(Text(after.Value("Rect", "Y")), "48");
+    EXPECT_EQ(Text(after.Value("Rect", "Column")), "0");
+    EXPECT_EQ(Text(after.Value("Background", "Index")), "5");
+    ASSERT_TRUE(MovePointer({1200, 900}));
+    QThread::msleep(300);
+    const QImage laidOut = Screenshot(QStringLiteral("small"));
+    ASSERT_FALSE(laidOut.isNull());
+    EXPECT_EQ(Text(laidOut.pixelColor(OnScreen({20, 20}))),
+              Text(before.pixelColor(OnScreen({20, 20}))))
+        << "the panel's background changed";
+    EXPECT_NE(Text(laidOut.pixelColor(between)), Text(before.pixelColor(between)))
+        << "the group did not grow to the right";
+    EXPECT_NE(Text(laidOut.pixelColor(nearBottom)), Text(before.pixelColor(nearBottom)))
+        << "the group did not shrink to one Small row";
+    EXPECT_EQ(PanelRect().top(), kShownTop);
+}
+
+TEST_F(PellavoEndToEndTest, OptionsFromTheBackgroundMenuMovesTheButtonToTheNewHeightAtOnce)
+{
+    Seed();
+    Start();
+    ShowPanel();
+    const auto menu = OpenMenuAt(OnScreen({900, 450}));
+    ASSERT_TRUE(menu) << "no background menu opened";
+    Screenshot(QStringLiteral("menu"));
+    // "Options ..." is the first item.
+    ASSERT_TRUE(ClickAt(FirstMenuItem(*menu)));
+    const ToolResult found = RunTool(QStringLiteral("xdotool"),
+                                     {"search", "--sync", "--onlyvisible", "--name", "^Options$"});
+    ASSERT_TRUE(found.ran && found.exitCode == 0) << "the Options dialog did not open";
+    const unsigned long dialogId = found.out.section('\n', 0, 0).trimmed().toULong();
+    const auto dialog = WindowWithId(dialogId);
+    ASSERT_TRUE(dialog);
+    QThread::msleep(200);
+    Screenshot(QStringLiteral("dialog"));
+
+    // The dialog has the keyboard, on its page tabs; the height's spin box is next. All of its
+    // text replaced by 20, then Enter for OK.
+    EXPECT_TRUE(PollFor([dialogId] {
+        const ToolResult active = RunTool(QStringLiteral("xdotool"), {"getactivewindow"});
+        return active.out.trimmed().toULong() == dialogId;
+    })) << "the dialog is not the active window";
+    ASSERT_TRUE(Xdo({"key", "Tab"}));
+    ASSERT_TRUE(Xdo({"key", "--clearmodifiers", "ctrl+a"}));
+    ASSERT_TRUE(Xdo({"type", "--delay", "50", "20"}));
+    ASSERT_TRUE(Xdo({"key", "Return"}));
+
+    EXPECT_TRUE(PollFor([dialogId] { return !WindowWithId(dialogId); }, 3000))
+        << "the dialog stayed open";
+    QThread::msleep(300);
+    ASSERT_EQ(mProgram.state(), QProcess::Running) << "closing the dialog ended the program";
+    constexpr int kNewHeight = 20;
+    EXPECT_TRUE(PollFor([] { return ButtonRect().top() == kNewHeight - kButtonHeight; }))
+        << "button at " << Text(ButtonRect());
+    EXPECT_EQ(Text(ButtonRect()),
+              Text(QRect(kButtonLeft, kNewHeight - kButtonHeight, kButtonWidth, kButtonHeight)));
+    const QString ini = AppFolder() + QStringLiteral("/Settings.ini");
+    EXPECT_TRUE(PollFor([&ini] {
+        return IniText::Read(ini).Value("EdgeForm", "VisbleHeight") == QStringLiteral("20");
+    })) << Text(IniText::Read(ini).Value("EdgeForm", "VisbleHeight"));
+    ASSERT_TRUE(MovePointer({1200, 900}));
+    QThread::msleep(300);
+    Screenshot(QStringLiteral("moved"));
+}
+
+TEST_F(PellavoEndToEndTest, ExitApplicationFromTheBackgroundMenuEndsTheProgramAndStoresThePlaces)
+{
+    Seed();
+    Start();
+    ShowPanel();
+    const auto menu = OpenMenuAt(OnScreen({900, 450}));
+    ASSERT_TRUE(menu) << "no background menu opened";
+    // "Exit Application" is the last item.
+    ASSERT_TRUE(MovePointer(LastMenuItem(*menu)));
+    QThread::msleep(100);
+    Screenshot(QStringLiteral("menu"));
+    ASSERT_TRUE(Xdo({"click", "1"}));
+
+    ASSERT_TRUE(mProgram.waitForFinished(10000)) << "the program did not end";
+    EXPECT_EQ(mProgram.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(mProgram.exitCode(), 0);
+    const IniText ini = IniText::Read(AppFolder() + QStringLiteral("/Settings.ini"));
+    ASSERT_TRUE(ini.Exists());
+    EXPECT_EQ(Text(ini.Value("StartButtonForm", "StartButtonPos")), "30000500");
+    EXPECT_EQ(Text(ini.Value("MainForm", "WindowPos")), "10000005");
+    EXPECT_EQ(Text(ini.Value("MainForm", "WindowSize")), "100000600");
+    const QStringList log = LogOfLastRun();
+    ASSERT_FALSE(log.isEmpty());
+    EXPECT_TRUE(log.last().endsWith(QLatin1String(kCloseLine))) << log.last().toStdString();
+    // Ended by the command, not by a signal.
+    EXPECT_FALSE(log.filter(QStringLiteral("TMainForm::mMenuItemExitApplicationClick")).isEmpty());
+    EXPECT_TRUE(log.filter(QStringLiteral("Signal 15")).isEmpty());
 }
 
 } // namespace
