@@ -4,6 +4,7 @@
 
 #include "toolkit/logging/Log.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QWidget>
@@ -266,6 +267,36 @@ std::optional<uint32_t> X11WindowSystem::ReadActiveWindow() const
     return *static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
 }
 
+xcb_window_t X11WindowSystem::TopFrameOf(xcb_window_t window) const
+{
+    // A managed window hangs below its window manager's frame; the frame is the root's child.
+    for (int depth = 0; depth < 8 && window != kNoWindow; ++depth) {
+        const Reply<xcb_query_tree_reply_t> tree(
+            xcb_query_tree_reply(mConnection, xcb_query_tree(mConnection, window), nullptr));
+        if (!tree)
+            return kNoWindow;
+        if (tree->parent == mRoot)
+            return window;
+        window = tree->parent;
+    }
+    return kNoWindow;
+}
+
+QList<uint32_t> X11WindowSystem::OurDialogFrames() const
+{
+    QList<uint32_t> frames;
+    const QList<QWidget*> edges = EdgeWindows();
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        const Qt::WindowType type = widget->windowType();
+        if (!widget->isVisible() || edges.contains(widget) ||
+            (type != Qt::Dialog && type != Qt::Window))
+            continue;
+        if (const xcb_window_t frame = TopFrameOf(WindowOf(widget)); frame != kNoWindow)
+            frames.append(frame);
+    }
+    return frames;
+}
+
 void X11WindowSystem::RestackAboveForeign()
 {
     const QList<QWidget*> edges = EdgeWindows();
@@ -284,6 +315,20 @@ void X11WindowSystem::RestackAboveForeign()
         }
         return false;
     };
+    // A dialog of ours (Options, Properties) is what the user works with now: the edge
+    // windows go just below it, in their own order, instead of above everything.
+    const QList<uint32_t> dialogs = OurDialogFrames();
+    if (!dialogs.isEmpty()) {
+        const uint32_t below[] = {dialogs.front(), XCB_STACK_MODE_BELOW};
+        for (int i = 0; i < count; ++i) {
+            if (isEdge(children[i]))
+                xcb_configure_window(mConnection, children[i],
+                                     XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE,
+                                     below);
+        }
+        xcb_flush(mConnection);
+        return;
+    }
     // Children come bottom to top; look above the lowest edge window.
     int lowest = 0;
     while (lowest < count && !isEdge(children[lowest]))

@@ -10,6 +10,7 @@
 #include "platform/x11/QtWindowSystem.h"
 
 #include <QAbstractNativeEventFilter>
+#include <QList>
 #include <QTimer>
 
 #include <cstdint>
@@ -51,6 +52,10 @@ private:
     /** Puts our windows back above any foreign window stacked over an edge window,
         keeping their own order (menus and tips stay above the panel). */
     void RestackAboveForeign();
+    /** The root's child that holds the window: its window manager frame, or itself. */
+    std::uint32_t TopFrameOf(std::uint32_t window) const;
+    /** The frames of this program's shown dialogs and plain windows (not the edge windows). */
+    QList<std::uint32_t> OurDialogFrames() const;
 
     xcb_connection_t* mConnection;
     std::uint32_t mRoot = 0;

@@ -12,6 +12,8 @@
 
 namespace {
 
+namespace Settings = Pellavo::Settings;
+
 using Pellavo::Forms::AdItem;
 using Pellavo::Forms::ComposeAdUrl;
 using Pellavo::Forms::LoadAdItemList;

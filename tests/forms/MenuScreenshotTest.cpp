@@ -4,10 +4,10 @@
 #include "forms/AdItem.h"
 #include "forms/PanelMenus.h"
 #include "forms/TMainForm.h"
-#include "platform/shell/IDesktopShell.h"
 #include "model/LinkGroupModel.h"
 #include "model/PellavoModel.h"
 #include "model/ShellUtilities.h"
+#include "platform/shell/IDesktopShell.h"
 #include "settings/CultureManager.h"
 #include "views/LinkGroupView.h"
 

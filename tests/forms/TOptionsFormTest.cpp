@@ -25,6 +25,8 @@
 
 namespace {
 
+namespace Settings = Pellavo::Settings;
+
 using Corvex::Lang::delegate2;
 using Pellavo::Forms::TOptionsForm;
 using Pellavo::Testing::ReadAll;
@@ -33,8 +35,14 @@ using Pellavo::Testing::WriteAll;
 class EventRecorder
 {
 public:
-    void OnHeight(Settings::IUserSettings* /*sender*/, void* /*arg*/) { mEvents.push_back("height"); }
-    void OnAutoStart(Settings::IUserSettings* /*sender*/, void* /*arg*/) { mEvents.push_back("autostart"); }
+    void OnHeight(Settings::IUserSettings* /*sender*/, void* /*arg*/)
+    {
+        mEvents.push_back("height");
+    }
+    void OnAutoStart(Settings::IUserSettings* /*sender*/, void* /*arg*/)
+    {
+        mEvents.push_back("autostart");
+    }
     void Subscribe(Settings::IUserSettings& settings)
     {
         settings.FloatingButtonVisibleHeightChanged.Subscribe(

@@ -16,6 +16,8 @@
 
 namespace {
 
+namespace Settings = Pellavo::Settings;
+
 using Pellavo::Forms::IsUpdateCheckDue;
 using Pellavo::Forms::UpdateReminder;
 
