@@ -23,6 +23,11 @@ bool ElementViewBase::GetClipRegion(QRegion& /*region*/) const
     return false;
 }
 
+QRegion ElementViewBase::GetOpaqueRegion() const
+{
+    return {};
+}
+
 TRect ElementViewBase::GetPreferredRect() const
 {
     return mRect;

@@ -23,6 +23,8 @@ public:
     TRect GetRect() const override;
     TRect GetPaintRect() const override;
     bool GetClipRegion(QRegion& region) const override;
+    /** Empty: a plain element may paint nothing or translucent pixels anywhere. */
+    QRegion GetOpaqueRegion() const override;
     TRect GetPreferredRect() const override;
     void SetRect(const TRect& rect) override;
     IElementView* HitTest(int x, int y) override;

@@ -8,13 +8,13 @@
 #include "views/MouseArgs.h"
 #include "views/Rect.h"
 
+#include <QRegion>
 #include <QString>
 
 #include <functional>
 #include <string>
 
 class QPainter;
-class QRegion;
 
 namespace Pellavo::Views {
 
@@ -34,6 +34,9 @@ public:
     virtual TRect GetPaintRect() const = 0;
     /** Makes the (empty) region the element's visible shape; false for a plain rectangle. */
     virtual bool GetClipRegion(QRegion& region) const = 0;
+    /** Where the element's painting surely leaves opaque pixels whatever lies below it, so
+        that elements painted before it cannot show there; may be empty. */
+    virtual QRegion GetOpaqueRegion() const = 0;
     /** The rectangle the element wants at its current position. */
     virtual TRect GetPreferredRect() const = 0;
     virtual void SetRect(const TRect& rect) = 0;

@@ -41,6 +41,10 @@ public:
     void LayoutItems() override;
     TRect GetPaintRect() const override;
     bool GetClipRegion(QRegion& region) const override;
+    /** Inside the inner rounded rectangle, clear of its soft edge and corners, when the
+        background picture is opaque; empty otherwise (the frame and reflection are
+        translucent). */
+    QRegion GetOpaqueRegion() const override;
     TRect GetPreferredRect() const override;
     void SetRect(const TRect& rect) override;
     void Click(const MouseArgs& e) override;
@@ -115,6 +119,9 @@ public:
     const int mFrameMargin = 5;
     const int mFrameExtraY = 2;
     const int mCornerSize = 5;
+    // Whether the background (known by its cache key) has no translucent pixel; scanned once.
+    mutable qint64 mOpaqueCheckedKey = 0;
+    mutable bool mIsBackgroundOpaque = false;
 
     /** Whether the left button is held now; the hover highlight gives way to the drop mark
         while it is. Asks the application unless replaced. */
@@ -123,7 +130,8 @@ public:
     QFont mCaptionFont;
 
 private:
-    void PaintContents(QPainter& dc, const TRect& clip);
+    /** visible: the painter's clip region, or null when it does not clip. */
+    void PaintContents(QPainter& dc, const TRect& clip, const QRegion* visible);
     QIcon ItemIcon(int index) const;
     const QPixmap& IconPixmap(int index, qreal ratio);
     const QString& ElidedCaption(int index, const QString& name, int width,

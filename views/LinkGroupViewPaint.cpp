@@ -13,6 +13,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <QRegion>
 
 #include <algorithm>
 
@@ -26,13 +27,58 @@ const QColor kSmallCaption(50, 50, 50);
 const QColor kLargeCaption(100, 100, 100);
 constexpr int kDropMarkWidth = 6;
 
+bool HasOnlyOpaquePixels(const QImage& image)
+{
+    if (image.isNull())
+        return false;
+    if (!image.hasAlphaChannel())
+        return true;
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < argb.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x) {
+            if (qAlpha(line[x]) != 255)
+                return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
+
+QRegion LinkGroupView::GetOpaqueRegion() const
+{
+    if (mBackground == nullptr || mBackground->isNull())
+        return {};
+    if (mOpaqueCheckedKey != mBackground->cacheKey()) {
+        mIsBackgroundOpaque = HasOnlyOpaquePixels(*mBackground);
+        mOpaqueCheckedKey = mBackground->cacheKey();
+    }
+    if (!mIsBackgroundOpaque)
+        return {};
+    // One pixel in from the rounded shape, whose antialiased edge lets the pixels below show
+    // through, and without its corners: a cross of two rectangles.
+    const TRect inside = InflateRect(GetInnerRect(), -1, -1);
+    const int radius = (mCornerSize + 1) / 2;
+    const TRect wide = InflateRect(inside, 0, -radius);
+    const TRect tall = InflateRect(inside, -radius, 0);
+    QRegion region;
+    if (!wide.IsEmpty())
+        region += ToQRect(wide);
+    if (!tall.IsEmpty())
+        region += ToQRect(tall);
+    return region;
+}
 
 void LinkGroupView::PaintOnDc(QPainter& dc, const TRect& clip)
 {
     SCOPE_TRACE("LinkGroupView::PaintOnDc");
     if (!Intersects(clip, GetPaintRect()))
         return;
+    // Taken before the rounded clip below: the root clips away what later groups cover, and
+    // a cell outside what is left is neither painted nor has its icon fetched.
+    const bool clipped = dc.hasClipping();
+    const QRegion visible = clipped ? dc.clipRegion() : QRegion();
     const TRect inner = GetInnerRect();
     dc.save();
     if (mOnDecorate)
@@ -41,7 +87,7 @@ void LinkGroupView::PaintOnDc(QPainter& dc, const TRect& clip)
     // drawn above lies outside it.
     PaintBackground(dc, inner);
     dc.setClipPath(RoundedRectPath(inner, mCornerSize), Qt::IntersectClip);
-    PaintContents(dc, clip);
+    PaintContents(dc, clip, clipped ? &visible : nullptr);
     dc.restore();
 }
 
@@ -99,7 +145,7 @@ const QString& LinkGroupView::ElidedCaption(int index, const QString& name, int 
     return cached.caption;
 }
 
-void LinkGroupView::PaintContents(QPainter& dc, const TRect& clip)
+void LinkGroupView::PaintContents(QPainter& dc, const TRect& clip, const QRegion* visible)
 {
     SCOPE_TRACE("LinkGroupView::PaintContents");
     if (mGroup == nullptr)
@@ -146,7 +192,9 @@ void LinkGroupView::PaintContents(QPainter& dc, const TRect& clip)
         const int y = inner.Top + mHeaderHeight + mPaddingY + relative.Top;
         TRect cell{x, y, x + mCellWidth, y + mCellHeight};
         // A cell outside the repainted area (its drop mark included) costs one test.
-        if (!Intersects(clip, TRect{cell.Left - kDropMarkWidth, cell.Top, cell.Right, cell.Bottom}))
+        const TRect reach{cell.Left - kDropMarkWidth, cell.Top, cell.Right, cell.Bottom};
+        if (!Intersects(clip, reach) ||
+            (visible != nullptr && !visible->intersects(ToQRect(reach))))
             continue;
 
         if (!leftDown && mHotIndex == i) {

@@ -9,8 +9,10 @@
 #include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QRegion>
 
 #include <algorithm>
+#include <vector>
 
 namespace Pellavo::Views {
 
@@ -61,8 +63,35 @@ void PellavoView::PaintOnDc(QPainter& dc, const TRect& clip)
     if (!cache.isNull())
         dc.drawImage(QPoint(0, 0), cache);
 
-    for (IElementView* child : mChildren)
+    // What the opaque part of a later child covers is never seen: each child is clipped to
+    // the rest of the repainted area and skipped when nothing is left, so a crowded panel
+    // neither paints nor fetches the icons of the cells hidden under the upper groups.
+    const QRegion area(ToQRect(clip));
+    std::vector<QRegion> visible(mChildren.size());
+    std::vector<bool> covered(mChildren.size(), false);
+    QRegion cover;
+    for (std::size_t i = mChildren.size(); i-- > 0;) {
+        if (!cover.isEmpty()) {
+            visible[i] = area.subtracted(cover);
+            covered[i] = true;
+        }
+        const QRegion opaque = mChildren[i]->GetOpaqueRegion();
+        if (!opaque.isEmpty())
+            cover += opaque.intersected(area);
+    }
+    for (std::size_t i = 0; i < mChildren.size(); ++i) {
+        IElementView* child = mChildren[i];
+        if (!covered[i]) {
+            child->Paint(dc, clip);
+            continue;
+        }
+        if (!visible[i].intersects(ToQRect(child->GetPaintRect())))
+            continue;
+        dc.save();
+        dc.setClipRegion(visible[i], Qt::IntersectClip);
         child->Paint(dc, clip);
+        dc.restore();
+    }
     if (mChildren.empty())
         PaintWhenNoGroupFound(dc);
     if (mDragDropManager != nullptr && mDragDropManager->IsDragging() &&

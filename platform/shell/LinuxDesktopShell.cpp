@@ -127,7 +127,8 @@ QString LinuxDesktopShell::TargetDisplayName(const QString& target)
         return scheme;
     }
     if (target.endsWith(kDesktopSuffix)) {
-        const auto entry = DesktopEntry::Read(target);
+        // The entry its icon was taken from: one read of the file for both.
+        const auto& entry = mIcons.Entries().Find(target);
         if (entry && !entry->name.isEmpty())
             return entry->name;
     }

@@ -90,7 +90,7 @@ QString TargetIconCache::IconNameFor(const QString& target)
     if (info.isDir())
         return QStringLiteral("folder");
     if (target.endsWith(kDesktopSuffix) && info.isFile()) {
-        const auto entry = DesktopEntry::Read(target);
+        const auto& entry = mEntries.Find(target);
         if (entry && IsUsableIconName(entry->icon))
             return entry->icon;
     }

@@ -2,6 +2,8 @@
 
 // Icons of shortcut targets from the freedesktop icon theme, one shared icon per icon name.
 
+#include "platform/shell/DesktopEntryCache.h"
+
 #include <QHash>
 #include <QIcon>
 #include <QMimeDatabase>
@@ -21,12 +23,17 @@ public:
         object. A null icon when the theme has none. */
     QIcon IconFor(const QString& target);
 
+    /** The `.desktop` files read for icons, shared with whatever asks for their names. */
+    DesktopEntryCache& Entries() { return mEntries; }
+    const DesktopEntryCache& Entries() const { return mEntries; }
+
     /** Number of distinct icons made so far. */
     int Size() const { return static_cast<int>(mIcons.size()); }
 
 private:
     QIcon MakeIcon(const QString& iconName) const;
 
+    DesktopEntryCache mEntries;
     QMimeDatabase mMimeDatabase;
     QHash<QString, QIcon> mIcons;
 };

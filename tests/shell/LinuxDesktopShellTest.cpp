@@ -92,6 +92,23 @@ TEST_F(LinuxDesktopShellTest, TargetsWithTheSameIconNameShareOneIcon)
     EXPECT_TRUE(mShell.TargetIcon(QString(), 32).isNull());
 }
 
+TEST_F(LinuxDesktopShellTest, AnEntryIsReadOnceForIconAndNameUntilItChanges)
+{
+    const QString app = Write("app.desktop", "[Desktop Entry]\nType=Application\nExec=x\n"
+                                             "Name=First\nIcon=utilities-terminal\n");
+    EXPECT_FALSE(mShell.TargetIcon(app, 32).isNull());
+    EXPECT_EQ(mShell.TargetDisplayName(app), "First");
+    EXPECT_EQ(mShell.TargetDisplayName(app), "First");
+    EXPECT_EQ(mShell.Icons().Entries().ReadCount(), 1);
+
+    // Another size is another file to the cache: the new name is shown.
+    Write("app.desktop", "[Desktop Entry]\nType=Application\nExec=x\nName=Second name\n");
+    EXPECT_EQ(mShell.TargetDisplayName(app), "Second name");
+    EXPECT_EQ(mShell.Icons().Entries().ReadCount(), 2);
+    QFile::remove(app);
+    EXPECT_EQ(mShell.TargetDisplayName(app), "app.desktop");
+}
+
 TEST_F(LinuxDesktopShellTest, APipeNamedLikeAnEntryIsNeverOpened)
 {
     // A shortcut may name any path; opening a pipe for reading would wait for a writer.

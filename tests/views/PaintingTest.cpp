@@ -5,6 +5,7 @@
 #include "views/DragDropManager.h"
 #include "views/FrameDecorator.h"
 #include "views/LinkGroupView.h"
+#include "views/PellavoView.h"
 #include "views/Pictures.h"
 
 #include <QImage>
@@ -446,6 +447,131 @@ TEST_F(GroupPainting, AtTwiceThePixelRatioIconsComeAtTheDeviceSize)
               QColor(Qt::blue));
     EXPECT_EQ(image.pixelColor((cell.Left + 46) * 2, (cell.Top + 8) * 2), kGreen);
     EXPECT_EQ(image.pixelColor((cell.Left + 14) * 2 - 1, (cell.Top + 8) * 2), kGreen);
+}
+
+// A crowded panel: groups over groups, with opaque, banded and translucent backgrounds, the
+// frame and its reflection. What later groups hide is left out of the root's painting.
+class CrowdedPanel : public ::testing::Test
+{
+protected:
+    struct Placed
+    {
+        int links, x, y, columns;
+        bool isLarge, isTitleVisible;
+        const QImage* background;
+    };
+
+    void SetUp() override
+    {
+        mBands = QImage(3, 7, QImage::Format_RGB32);
+        for (int y = 0; y < mBands.height(); ++y) {
+            for (int x = 0; x < mBands.width(); ++x)
+                mBands.setPixelColor(x, y, QColor(40 * x, 30 * y, 200 - 25 * y));
+        }
+        mTranslucent = QImage(4, 4, QImage::Format_ARGB32);
+        mTranslucent.fill(QColor(250, 250, 0, 120));
+        // The second group lies wholly under the big opaque one painted after it.
+        const Placed placed[] = {
+            {12, 300, 150, 4, false, false, &mOpaque}, {2, 80, 60, 2, true, false, &mOpaque},
+            {40, 20, 20, 10, true, false, &mBands},    {9, 500, 100, 3, true, true, &mTranslucent},
+            {30, 150, 120, 5, false, true, &mOpaque},  {6, 560, 260, 2, true, false, &mBands},
+        };
+        for (std::size_t i = 0; i < std::size(placed); ++i) {
+            const Placed& p = placed[i];
+            mShells.push_back(std::make_unique<RecordingShell>());
+            mDisks.push_back(std::make_unique<GroupOnDisk>(
+                mRoot.path(), QStringLiteral("g%1").arg(i), mShells.back().get(), p.links,
+                p.isLarge, p.isTitleVisible, p.columns));
+        }
+        for (std::size_t i = 0; i < std::size(placed); ++i) {
+            mCulled.push_back(MakeView(i, placed[i]));
+            mRootView.AddChild(mCulled.back().get());
+        }
+        mRootView.SetRect({0, 0, kWidth, kHeight});
+        for (std::size_t i = 0; i < std::size(placed); ++i)
+            mPlain.push_back(MakeView(i, placed[i]));
+    }
+
+    std::unique_ptr<LinkGroupView> MakeView(std::size_t i, const Placed& p)
+    {
+        auto view = std::make_unique<LinkGroupView>();
+        view->mOnDecorate = [this](QPainter& canvas, const TRect& inner) {
+            mDecorator.DecorateRect(canvas, inner);
+        };
+        PlaceView(*view, mDisks[i]->mGroup, p.x, p.y, p.background);
+        return view;
+    }
+
+    /** Through the root, which leaves out what is covered. */
+    QImage RenderCulled(const TRect& clip)
+    {
+        QImage image(kWidth, kHeight, QImage::Format_RGB32);
+        image.fill(kCanvas);
+        QPainter painter(&image);
+        painter.setClipRect(ToQRect(clip));
+        mRootView.Paint(painter, clip);
+        return image;
+    }
+
+    /** Every group painted whole, in order, over the root's black. */
+    QImage RenderPlain(const TRect& clip)
+    {
+        QImage image(kWidth, kHeight, QImage::Format_RGB32);
+        image.fill(kCanvas);
+        QPainter painter(&image);
+        painter.setClipRect(ToQRect(clip));
+        painter.fillRect(ToQRect(TRect{0, 0, kWidth, kHeight}), Qt::black);
+        for (const auto& view : mPlain)
+            view->Paint(painter, clip);
+        return image;
+    }
+
+    static constexpr int kWidth = 800;
+    static constexpr int kHeight = 420;
+    QTemporaryDir mRoot;
+    std::vector<std::unique_ptr<RecordingShell>> mShells;
+    std::vector<std::unique_ptr<GroupOnDisk>> mDisks;
+    FrameDecorator mDecorator{[] { return true; }};
+    QImage mOpaque = Testing::SolidImage(10, 50, QColor(0, 200, 0));
+    QImage mBands;
+    QImage mTranslucent;
+    PellavoView mRootView;
+    std::vector<std::unique_ptr<LinkGroupView>> mCulled;
+    std::vector<std::unique_ptr<LinkGroupView>> mPlain;
+};
+
+TEST_F(CrowdedPanel, LeavingOutCoveredCellsChangesNoPixel)
+{
+    // The covered group is truly hidden, frame and all, under the opaque part of the big one.
+    const QRegion opaque = mCulled[2]->GetOpaqueRegion();
+    ASSERT_FALSE(opaque.isEmpty());
+    const TRect hidden = mCulled[1]->GetPaintRect();
+    EXPECT_TRUE(QRegion(ToQRect(hidden)).subtracted(opaque).isEmpty())
+        << hidden.Left << "," << hidden.Top << "," << hidden.Right << "," << hidden.Bottom;
+    EXPECT_TRUE(mCulled[3]->GetOpaqueRegion().isEmpty()) << "a translucent background";
+
+    const QImage culled = RenderCulled({0, 0, kWidth, kHeight});
+    EXPECT_TRUE(mShells[1]->mIconRequests.empty()) << "icons of the covered group were fetched";
+    // The cells of the first group under the big one are not fetched either.
+    EXPECT_LT(mShells[0]->mIconRequests.size(), 12u);
+    EXPECT_FALSE(mShells[2]->mIconRequests.empty());
+
+    const QImage plain = RenderPlain({0, 0, kWidth, kHeight});
+    int differing = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            if (culled.pixel(x, y) != plain.pixel(x, y) && ++differing <= 5)
+                ADD_FAILURE() << "pixel " << x << "," << y << " differs";
+        }
+    }
+    EXPECT_EQ(differing, 0);
+
+    // A repaint of a part: the same pixels inside it, nothing outside.
+    for (const TRect& clip : {TRect{70, 50, 260, 180}, TRect{290, 140, 610, 330}}) {
+        const QImage partCulled = RenderCulled(clip);
+        const QImage partPlain = RenderPlain(clip);
+        EXPECT_EQ(partCulled, partPlain) << clip.Left << "," << clip.Top;
+    }
 }
 
 } // namespace

@@ -4,9 +4,9 @@
 #include "toolkit/logging/Log.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringDecoder>
 
@@ -283,16 +283,25 @@ bool IniDocument::Save(const QString& path, const WriteRoot& root) const
 int IniDocument::RemoveStaleSaves(const QString& path, const WriteRoot& root)
 {
     const QFileInfo info(path);
-    const QRegularExpression pattern(QLatin1Char('^') +
-                                     QRegularExpression::escape(info.fileName()) +
-                                     QStringLiteral("\\.[A-Za-z0-9]{6}$"));
+    const QString prefix = info.fileName() + QLatin1Char('.');
+    // Names are compared by hand: a pattern compiled for each of a few hundred files loaded
+    // at start-up cost more than the rest of their loading.
+    const auto isSaveName = [&prefix](const QString& name) {
+        if (name.size() != prefix.size() + 6 || !name.startsWith(prefix))
+            return false;
+        return std::all_of(name.cbegin() + prefix.size(), name.cend(), [](QChar c) {
+            return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9');
+        });
+    };
     const QDir folder = info.absoluteDir();
     int removed = 0;
-    const QStringList candidates = folder.entryList({info.fileName() + QStringLiteral(".??????")},
-                                                    QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& name : candidates) {
+    QDirIterator entries(folder.path(), QDir::Files | QDir::Hidden | QDir::System);
+    while (entries.hasNext()) {
+        const QString name = entries.nextFileInfo().fileName();
+        if (!isSaveName(name))
+            continue;
         const QString stale = folder.filePath(name);
-        if (!pattern.match(name).hasMatch() || !root.Admits(stale))
+        if (!root.Admits(stale))
             continue;
         if (QFile::remove(stale)) {
             LogInf("IniDocument::RemoveStaleSaves", "removed an interrupted save: ", stale);
