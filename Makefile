@@ -6,6 +6,9 @@ BUILD_TYPE         ?= RelWithDebInfo
 JOBS               ?= $(shell nproc)
 
 CCACHE := $(shell command -v ccache 2>/dev/null)
+# Paths relative to the checkout, so a fresh clone elsewhere reuses what another compiled.
+export CCACHE_BASEDIR := $(CURDIR)
+export CCACHE_NOHASHDIR := 1
 LAUNCHER := $(if $(CCACHE),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache,)
 CONFIGURE = cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(LAUNCHER)
 
