@@ -6,6 +6,7 @@
 #include "toolkit/ini/IniFile.h"
 #include "toolkit/logging/Log.h"
 
+#include <QFileInfo>
 #include <QUrl>
 
 #include <algorithm>
@@ -161,9 +162,11 @@ bool UserSettings::WritePoint(IniDocument& document, const QString& section, con
 bool UserSettings::IsWriteAdmitted(const char* function) const
 {
     // Settings.ini that is a link (or a folder that leads out of the application folder) is
-    // read but never written: the values of this run stay in memory.
+    // read but never written: the values of this run stay in memory. Anything else in its
+    // place (a folder, a pipe) is a write that fails, reported as such by the caller.
     const WriteRoot::Verdict verdict = mIniFile->Root().Check(mIniFile->FileName());
-    if (verdict == WriteRoot::Verdict::Admitted)
+    if (verdict == WriteRoot::Verdict::Admitted || !QFileInfo(mIniFile->FileName()).isSymLink() &&
+                                                       verdict == WriteRoot::Verdict::NotRegular)
         return true;
     Corvex::Common::Logging::LogErr(function, "refused to write ", mIniFile->FileName(), ": ",
                                     WriteRoot::Describe(verdict));
