@@ -12,8 +12,8 @@ export CCACHE_NOHASHDIR := 1
 LAUNCHER := $(if $(CCACHE),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache,)
 CONFIGURE = cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(LAUNCHER)
 
-.PHONY: all deps deps-demo deps-test program build fuzz-build sanitize-build run demo test \
-        test-sanitized bench clean format
+.PHONY: all deps deps-demo deps-test deps-package program build fuzz-build sanitize-build run demo \
+        test test-sanitized bench package clean format
 
 all: build
 
@@ -25,6 +25,9 @@ deps-demo:
 
 deps-test:
 	@scripts/install-deps.sh --test
+
+deps-package:
+	@scripts/install-deps.sh --package
 
 # The program and its companion tools only: what `make run` needs.
 program: deps
@@ -76,6 +79,10 @@ bench: build
 	@for b in $(BUILD_DIR)/bin/pellavo_bench_*; do echo "== $$b"; $$b || exit 1; done
 	@echo "== bench/startup.sh"
 	@PELLAVO_E2E_TIMEOUT=900 tests/e2e/run-under-x.sh bench/startup.sh $(abspath $(BUILD_DIR))
+
+# The Debian package of the programs, written into the build folder (packaging/build-deb.sh).
+package: program deps-package
+	packaging/build-deb.sh $(BUILD_DIR) $(BUILD_DIR)
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i

@@ -2,9 +2,10 @@
 # Installs the Debian packages the project needs, and only when something is missing, so a
 # prepared machine starts at once.
 #
-#   scripts/install-deps.sh          what building and running need (make run)
-#   scripts/install-deps.sh --demo   that, and a private virtual screen (make demo)
-#   scripts/install-deps.sh --test   everything the tests use as well (make test)
+#   scripts/install-deps.sh            what building and running need (make run)
+#   scripts/install-deps.sh --demo     that, and a private virtual screen (make demo)
+#   scripts/install-deps.sh --package  that, and the tools that build the package (make package)
+#   scripts/install-deps.sh --test     everything the tests use as well (make test)
 set -euo pipefail
 
 run_packages=(
@@ -18,6 +19,10 @@ demo_packages=(
     # a private X server, a window manager and a session bus, and the tools that drive them
     xvfb xauth openbox xdotool x11-utils x11-apps imagemagick dbus dbus-x11
 )
+package_packages=(
+    # dpkg-shlibdeps, which finds the libraries the package depends on
+    dpkg-dev
+)
 test_packages=(
     # test frameworks, and clang for the fuzz targets
     clang libclang-rt-14-dev googletest libgtest-dev libgmock-dev libbenchmark-dev
@@ -27,17 +32,22 @@ test_packages=(
     liblnk-utils python3-liblnk wine wine64 g++-mingw-w64-x86-64
     # a dock whose start-up the start-up benchmark measures ours against
     plank
-    # the validator of the autostart entry the program writes
+    # the validator of the autostart entry the program writes, and of the menu entry
     desktop-file-utils
+    # the checks of the package: its metadata, its manual pages, Debian's rules
+    appstream man-db lintian
+    # renders the application icon's sizes (packaging/icons/render-icons.sh)
+    librsvg2-bin
 )
 
 packages=("${run_packages[@]}")
 case "${1:-}" in
     "") ;;
     --demo) packages+=("${demo_packages[@]}") ;;
-    --test) packages+=("${demo_packages[@]}" "${test_packages[@]}") ;;
+    --package) packages+=("${package_packages[@]}") ;;
+    --test) packages+=("${demo_packages[@]}" "${package_packages[@]}" "${test_packages[@]}") ;;
     *)
-        echo "usage: $0 [--demo|--test]" >&2
+        echo "usage: $0 [--demo|--package|--test]" >&2
         exit 2
         ;;
 esac
