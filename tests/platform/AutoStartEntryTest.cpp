@@ -194,6 +194,31 @@ TEST_F(AutoStartEntryTest, NameDropsFolderAndExtension)
     EXPECT_EQ(AutoStartEntry(Folder(), "/opt/app/pellavo").Name(), "pellavo");
 }
 
+// An installed program replaces the entry a run from a build folder left, under the same file
+// name (the menu entry's name is another), and is started by its absolute path: the session's
+// PATH at logon is not ours to rely on, and another pellavo earlier in it must not start.
+TEST_F(AutoStartEntryTest, InstalledProgramIsStartedByItsInstalledPath)
+{
+    for (const QString installed :
+         {"/usr/bin/pellavo", "/usr/local/bin/pellavo", "/opt/Pellavo/bin/pellavo"}) {
+        SCOPED_TRACE(installed.toStdString());
+        ASSERT_TRUE(
+            AutoStartEntry(Folder(), mDir.filePath("src/build/bin/pellavo")).Update(true).change !=
+            Change::None);
+
+        const AutoStartEntry entry(Folder(), installed);
+        ASSERT_EQ(entry.Update(true).change, Change::Written);
+
+        EXPECT_EQ(entry.FilePath(), EntryPath());
+        EXPECT_EQ(QDir(Folder()).entryList(QDir::Files), QStringList{"pellavo.desktop"});
+        const auto desktop = Pellavo::Platform::DesktopEntry::Read(EntryPath());
+        ASSERT_TRUE(desktop.has_value());
+        EXPECT_EQ(desktop->exec, '"' + installed + '"');
+        EXPECT_EQ(Pellavo::Platform::ExecLine::Expand(desktop->exec, *desktop, EntryPath()),
+                  QStringList{installed});
+    }
+}
+
 // Paths with every character the quoting and string rules treat specially come back whole
 // when the entry is read and its Exec line split as a desktop would.
 class AutoStartExecTest : public AutoStartEntryTest, public ::testing::WithParamInterface<QString>
