@@ -16,7 +16,8 @@ fi
 source_dir=$(cd -- "$(dirname -- "$0")/../.." && pwd)
 build=$1
 
-for tool in dpkg-deb dpkg-shlibdeps lintian appstreamcli desktop-file-validate man file; do
+for tool in dpkg-deb dpkg-shlibdeps lintian appstreamcli desktop-file-validate man file \
+    rsvg-convert compare; do
     if ! command -v "$tool" >/dev/null; then
         echo "check-package: $tool is not installed (scripts/install-deps.sh --test installs it)" >&2
         if [ -n "${CI:-}" ]; then
@@ -73,6 +74,12 @@ for size in 16 22 24 32 48 64 128 256; do
     icon=$root/usr/share/icons/hicolor/${size}x${size}/apps/$app_id.png
     file -b "$icon" | grep -q "^PNG image data, $size x $size," ||
         fail "$icon: $(file -b "$icon" 2>&1)"
+    # The committed sizes must be renders of the SVG as it stands (render-icons.sh).
+    rsvg-convert -w "$size" -h "$size" "$source_dir/packaging/icons/$app_id.svg" \
+        -o "$work/icon-$size.png"
+    differing=$(compare -metric AE -fuzz 2% "$icon" "$work/icon-$size.png" null: 2>&1) || true
+    [ "$differing" = 0 ] ||
+        fail "${size}x$size icon differs from the SVG in $differing pixels: run render-icons.sh"
 done
 [ -s "$root/usr/share/icons/hicolor/scalable/apps/$app_id.svg" ] || fail "no scalable icon"
 
