@@ -95,8 +95,9 @@ for page in pellavo pellavo-shortcut pellavo-render; do
     warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$file" 2>&1 >"$work/$page.txt") ||
         fail "man $page: status $?"
     [ -z "$warnings" ] || fail "man $page: $warnings"
-    grep -q "^NAME" "$work/$page.txt" && grep -q "^       $page " "$work/$page.txt" ||
+    if ! grep -q "^NAME" "$work/$page.txt" || ! grep -q "^       $page " "$work/$page.txt"; then
         fail "man $page: no NAME section naming $page"
+    fi
 done
 
 echo "== the installed program started"

@@ -4,6 +4,8 @@
 # and SIGTERM must end it cleanly. The opened panel is saved as SCREENSHOT.
 #
 #   tests/e2e/run-under-x.sh tests/package/start-installed.sh PROGRAM SCREENSHOT
+# The panel predicates are evaluated in wait_panel: their quotes hold the variables back.
+# shellcheck disable=SC2016,SC2034
 set -euo pipefail
 program=${1:?usage: start-installed.sh PROGRAM SCREENSHOT}
 screenshot=${2:?usage: start-installed.sh PROGRAM SCREENSHOT}
