@@ -46,7 +46,7 @@ ScreenFollower::ScreenFollower(QWidget& button, QWidget& panel,
 {
     mPlaceTimer.setSingleShot(true);
     mPlaceTimer.setInterval(kPlaceDelayMs);
-    connect(&mPlaceTimer, &QTimer::timeout, this, &ScreenFollower::Place);
+    connect(&mPlaceTimer, &QTimer::timeout, this, &ScreenFollower::OnScreensChanged);
 }
 
 void ScreenFollower::Start(int buttonX, QRect panel)
@@ -132,13 +132,17 @@ void ScreenFollower::Place()
     mPanel.resize(fitted.size());
     mWindowSystem.MoveTo(&mPanel, {fitted.left(), top});
     mShownPanel = mPanel.geometry();
+}
 
+void ScreenFollower::OnScreensChanged()
+{
     QStringList screens;
     for (const QScreen* screen : QGuiApplication::screens())
         screens.append(Describe(screen->geometry()));
-    Logging::LogInf("ScreenFollower::Place", "screens ", screens.join(QStringLiteral("; ")),
-                    ": button at ", mShownButtonLeft, ",", mButton.geometry().top(), ", panel at ",
-                    Describe(mShownPanel));
+    Place();
+    Logging::LogInf("ScreenFollower::OnScreensChanged", "screens ",
+                    screens.join(QStringLiteral("; ")), ": button at ",
+                    Describe(mButton.geometry()), ", panel at ", Describe(mPanel.geometry()));
 }
 
 int ScreenFollower::StoredButtonX()

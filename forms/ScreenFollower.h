@@ -54,6 +54,8 @@ public:
 
 private:
     void Follow(QScreen* screen);
+    /** Places both windows once a burst of screen signals is over, and logs where. */
+    void OnScreensChanged();
     /** Takes a drag of the button or a resize of the panel since the last placement as the
         user's new place. */
     void AbsorbUserChanges();
