@@ -53,7 +53,7 @@ bool SlideAnimationManager::StepShowing()
 
 bool SlideAnimationManager::StepHiding()
 {
-    const std::int64_t hiddenTop = -std::int64_t{kHiddenGap} - mSlave->Height();
+    const std::int64_t hiddenTop = std::int64_t{mScreenTop} - kHiddenGap - mSlave->Height();
     const std::int64_t top = mSlave->Top();
     if (top - hiddenTop < kHideStep) {
         // The panel stays disabled from the steps before; a hide of one tick leaves it as

@@ -51,6 +51,9 @@ public:
     /** The panel; not owned. */
     ISlideWindow* mSlave = nullptr;
     State mState = Shown;
+    /** The top edge of the screen the button hangs from: a hidden panel's bottom edge lies
+        kHiddenGap above it. */
+    int mScreenTop = 0;
 
 private:
     bool StepShowing();

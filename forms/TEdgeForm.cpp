@@ -2,6 +2,7 @@
 
 #include "forms/AdIndexPicker.h"
 #include "forms/AdItems.h"
+#include "forms/ScreenFollower.h"
 #include "forms/TMainForm.h"
 #include "forms/UpdateReminder.h"
 #include "forms/WidgetSlideWindow.h"
@@ -110,6 +111,7 @@ TEdgeForm::TEdgeForm(std::unique_ptr<Platform::IDesktopActions> actions)
 TEdgeForm::~TEdgeForm()
 {
     // The panel goes first, as the application destroys it before its main window.
+    mScreenFollower.reset();
     mMainForm.reset();
     {
         SCOPE_TRACE("TEdgeForm::FormDestroy");
@@ -142,8 +144,13 @@ void TEdgeForm::showEvent(QShowEvent* /*event*/)
 
 void TEdgeForm::PlaceOnEdge()
 {
-    const int top = mUserSettings.GetFloatingButtonVisibleHeight() - height();
-    mWindowSystem->MoveTo(this, {mUserSettings.GetStartButtonPos().x(), top});
+    // The stored places stay as the user left them; the screens there are decide where both
+    // windows show, now and whenever they change.
+    const QPoint size = mUserSettings.GetMainWindowSize();
+    mScreenFollower = std::make_unique<ScreenFollower>(*this, *mMainForm, *mWindowSystem,
+                                                       mSlideAnimationManager, mUserSettings);
+    mScreenFollower->Start(mUserSettings.GetStartButtonPos().x(),
+                           QRect(mUserSettings.GetMainWindowPos(), QSize(size.x(), size.y())));
 }
 
 void TEdgeForm::FormShow()
@@ -154,9 +161,6 @@ void TEdgeForm::FormShow()
 
     TMainForm& panel = *mMainForm;
     panel.SetAppDataFolder(mAppDataFolder);
-    const QPoint pos = mUserSettings.GetMainWindowPos();
-    const QPoint size = mUserSettings.GetMainWindowSize();
-    panel.resize(size.x(), size.y());
     panel.mUserSettings = &mUserSettings;
     panel.mRequestToHide.Subscribe(
         delegate2<TEdgeForm, TEdgeForm, void*, void*>(this, &TEdgeForm::OnSlaveRequestToHide));
@@ -166,7 +170,7 @@ void TEdgeForm::FormShow()
     panel.mCultureManager = &mCultureManager;
     panel.mAdItems = &mAdItems;
     mWindowSystem->MakeEdgeWindow(&panel);
-    mWindowSystem->MoveTo(&panel, pos);
+    mScreenFollower->PlacePanel();
     panel.show();
 
     mUserSettings.FloatingButtonVisibleHeightChanged.Subscribe(
@@ -222,7 +226,12 @@ void TEdgeForm::mouseMoveEvent(QMouseEvent* /*event*/)
 
 void TEdgeForm::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (mDragger.Release(CursorPos(), event->button())) {
+    const bool wasDragging = mDragger.mIsDragging;
+    const bool toggles = mDragger.Release(CursorPos(), event->button());
+    // Left on another screen, the button hangs from that screen's top edge.
+    if (wasDragging && !mDragger.mIsDragging && mScreenFollower)
+        mScreenFollower->Place();
+    if (toggles) {
         EnableSlideTimer();
         if (mMainForm)
             mWindowSystem->Activate(mMainForm.get());
@@ -261,6 +270,10 @@ void TEdgeForm::OnUserSettingsFloatingButtonVisibleHeight(Settings::IUserSetting
                                                           void* /*arg*/)
 {
     SCOPE_TRACE("TEdgeForm::OnUserSettingsFloatingButtonVisibleHeight");
+    if (mScreenFollower) {
+        mScreenFollower->PlaceButton();
+        return;
+    }
     mWindowSystem->MoveTo(this,
                           {geometry().left(), sender->GetFloatingButtonVisibleHeight() - height()});
 }
@@ -285,9 +298,12 @@ void TEdgeForm::closeEvent(QCloseEvent* event)
 void TEdgeForm::FormCloseQuery()
 {
     SCOPE_TRACE("TEdgeForm::FormCloseQuery");
-    mUserSettings.SetStartButtonPos({geometry().left(), kStoredButtonY});
+    // The places the user left, not where a smaller screen shows the windows now.
+    const int buttonX = mScreenFollower ? mScreenFollower->StoredButtonX() : geometry().left();
+    mUserSettings.SetStartButtonPos({buttonX, kStoredButtonY});
     if (mMainForm) {
-        const QRect panel = mMainForm->geometry();
+        const QRect panel =
+            mScreenFollower ? mScreenFollower->StoredPanel() : mMainForm->geometry();
         mUserSettings.SetMainWindowPos(panel.topLeft());
         mUserSettings.SetMainWindowSize({panel.width(), panel.height()});
     }

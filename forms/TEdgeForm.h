@@ -33,6 +33,7 @@ class IDesktopActions;
 namespace Pellavo::Forms {
 
 class AdIndexPicker;
+class ScreenFollower;
 class TMainForm;
 class WidgetSlideWindow;
 
@@ -114,6 +115,7 @@ private:
     std::unique_ptr<WidgetSlideWindow> mMasterWindow;
     std::unique_ptr<WidgetSlideWindow> mSlaveWindow;
     std::unique_ptr<TMainForm> mMainForm;
+    std::unique_ptr<ScreenFollower> mScreenFollower;
     bool mIsShown = false;
 };
 

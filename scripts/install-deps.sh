@@ -28,6 +28,8 @@ test_packages=(
     clang libclang-rt-14-dev googletest libgtest-dev libgmock-dev libbenchmark-dev
     # a second window manager, which stacks windows differently from openbox
     xfwm4
+    # xrandr: monitors unplugged and resolutions dropped on the virtual screen
+    x11-xserver-utils
     # independent readers and writers of shortcut files
     liblnk-utils python3-liblnk wine wine64 g++-mingw-w64-x86-64
     # a dock whose start-up the start-up benchmark measures ours against

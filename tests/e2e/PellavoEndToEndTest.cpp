@@ -242,6 +242,86 @@ bool DragThrough(QPoint from, const std::vector<QPoint>& through)
     return Xdo({"mouseup", "1"});
 }
 
+/** The X screen's RandR outputs and monitors, changed as when a monitor is unplugged or the
+    resolution drops; the layout found at the start comes back when this object goes. */
+class ScreenLayout
+{
+public:
+    ~ScreenLayout()
+    {
+        for (auto it = mMonitors.rbegin(); it != mMonitors.rend(); ++it)
+            Xrandr({"--delmonitor", *it});
+        if (!mOutput.isEmpty() && !mMode.isEmpty())
+            Xrandr({"--output", mOutput, "--mode", mMode});
+    }
+
+    /** Finds the connected output and its mode ("screen" and 1280x1024 under Xvfb). */
+    bool Read()
+    {
+        const ToolResult result = RunTool(QStringLiteral("xrandr"), {});
+        static const QRegularExpression connected(
+            QStringLiteral("^(\\S+) connected (?:primary )?(\\d+x\\d+)\\+"),
+            QRegularExpression::MultilineOption);
+        const QRegularExpressionMatch match = connected.match(result.out);
+        if (!result.ran || result.exitCode != 0 || !match.hasMatch())
+            return false;
+        mOutput = match.captured(1);
+        mMode = match.captured(2);
+        return true;
+    }
+
+    /** Switches the output to a mode of that size, adding the mode first if it has none. */
+    bool SetMode(QSize size) const
+    {
+        const QString name = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+        // Fails harmlessly when an earlier test made the mode already.
+        Xrandr({"--newmode", name, "0", QString::number(size.width()), "0", "0", "0",
+                QString::number(size.height()), "0", "0", "0"});
+        Xrandr({"--addmode", mOutput, name});
+        return Xrandr({"--output", mOutput, "--mode", name});
+    }
+
+    bool RestoreMode() const { return Xrandr({"--output", mOutput, "--mode", mMode}); }
+
+    /** Defines a monitor on part of the screen, as a second plugged-in monitor shows up. */
+    bool AddMonitor(const QString& name, QRect r, bool onOutput)
+    {
+        const QString geometry = QStringLiteral("%1/0x%2/0+%3+%4")
+                                     .arg(r.width())
+                                     .arg(r.height())
+                                     .arg(r.left())
+                                     .arg(r.top());
+        if (!Xrandr({"--setmonitor", name, geometry, onOutput ? mOutput : QStringLiteral("none")}))
+            return false;
+        if (!mMonitors.contains(name))
+            mMonitors.append(name);
+        return true;
+    }
+
+    bool RemoveMonitor(const QString& name)
+    {
+        mMonitors.removeAll(name);
+        return Xrandr({"--delmonitor", name});
+    }
+
+private:
+    static bool Xrandr(const QStringList& arguments)
+    {
+        const ToolResult result = RunTool(QStringLiteral("xrandr"), arguments);
+        return result.ran && result.exitCode == 0;
+    }
+
+    QString mOutput;
+    QString mMode;
+    QStringList mMonitors;
+};
+
+QByteArray FileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 /** An INI file as the program writes it: sections and keys without regard to case. */
 class IniText
 {
@@ -450,8 +530,8 @@ protected:
     }
 
     /** Starts the program on the home folder and waits until its first slide has hidden the
-        panel. */
-    void Start()
+        panel (at hiddenTop). */
+    void Start(int hiddenTop = kHiddenTop)
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("HOME", Home());
@@ -467,7 +547,7 @@ protected:
         mProgram.start(QStringLiteral(PELLAVO_BINARY), {});
         ASSERT_TRUE(mProgram.waitForStarted(5000));
         ASSERT_TRUE(PollFor([] { return Panel() && Button(); })) << "the program showed no windows";
-        ExpectPanelTop(kHiddenTop, "after the start");
+        ExpectPanelTop(hiddenTop, "after the start");
     }
 
     /** Ends the program as a session manager or kill(1) does. */
@@ -1049,6 +1129,151 @@ TEST_F(PellavoEndToEndTest, ExitApplicationFromTheBackgroundMenuEndsTheProgramAn
     // Ended by the command, not by a signal.
     EXPECT_FALSE(log.filter(QStringLiteral("TMainForm::mMenuItemExitApplicationClick")).isEmpty());
     EXPECT_TRUE(log.filter(QStringLiteral("Signal 15")).isEmpty());
+}
+
+/** Skips, or fails on CI, when xrandr is missing or the server offers no RandR output. */
+#define REQUIRE_XRANDR(layout)                                                                     \
+    do {                                                                                           \
+        if (QStandardPaths::findExecutable(QStringLiteral("xrandr")).isEmpty()) {                  \
+            if (OnCi())                                                                            \
+                FAIL() << "xrandr is not installed (scripts/install-deps.sh)";                     \
+            GTEST_SKIP() << "xrandr is not installed (scripts/install-deps.sh)";                   \
+        }                                                                                          \
+        ASSERT_TRUE((layout).Read()) << "the X server reports no connected RandR output";          \
+    } while (false)
+
+// Stored for the whole screen of 1280 x 1024: the button at 1150, a panel of 1200 x 900.
+constexpr int kStoredButtonLeft = 1150;
+constexpr QRect kStoredPanel(50, kShownTop, 1200, 900);
+const QByteArray kStoredSettings = "[StartButtonForm]\r\nStartButtonPos=115000500\r\n"
+                                   "[MainForm]\r\nWindowPos=5000005\r\nWindowSize=120000900\r\n";
+
+TEST_F(PellavoEndToEndTest, AScreenThatShrinksKeepsTheButtonVisibleAndTheStoredPlaces)
+{
+    ScreenLayout layout;
+    REQUIRE_XRANDR(layout);
+    ASSERT_TRUE(QDir().mkpath(AppFolder()));
+    const QString settings = AppFolder() + QStringLiteral("/Settings.ini");
+    ASSERT_TRUE(WriteFile(settings, kStoredSettings));
+    Start(-10 - kStoredPanel.height());
+    EXPECT_EQ(Text(ButtonRect()),
+              Text(QRect(kStoredButtonLeft, kButtonTop, kButtonWidth, kButtonHeight)));
+    // The first start adds the first-run day; nothing is written after that until the end.
+    const QByteArray stored = FileBytes(settings);
+    ASSERT_FALSE(stored.isEmpty());
+
+    // 1024 x 768: the button's stored column is off the screen, the panel too large.
+    constexpr QSize kSmall(1024, 768);
+    const QRect shrunkButton(kSmall.width() - kButtonWidth, kButtonTop, kButtonWidth,
+                             kButtonHeight);
+    const QRect shrunkPanel(0, kShownTop, kSmall.width(), kSmall.height() - kVisibleHeight);
+    ASSERT_TRUE(layout.SetMode(kSmall));
+    EXPECT_TRUE(PollFor([&] { return ButtonRect() == shrunkButton; }))
+        << "button at " << Text(ButtonRect());
+    EXPECT_TRUE(QRect(QPoint(0, kButtonTop), kSmall).contains(ButtonRect()))
+        << "button at " << Text(ButtonRect());
+    // Still hidden, above the top edge.
+    EXPECT_TRUE(PollFor([&] {
+        return PanelRect() == shrunkPanel.translated(0, -10 - shrunkPanel.height() - kShownTop);
+    })) << "panel at "
+        << Text(PanelRect());
+    const QImage small = Screenshot(QStringLiteral("shrunk"));
+    ASSERT_EQ(small.size(), kSmall);
+    for (const QPoint p : {QPoint(shrunkButton.left(), 0), QPoint(kSmall.width() - 1, 2)})
+        EXPECT_TRUE(IsYellow(small.pixelColor(p))) << p.x() << "," << p.y();
+    EXPECT_FALSE(IsYellow(small.pixelColor(shrunkButton.left() - 1, 2)));
+    EXPECT_EQ(FileBytes(settings), stored) << "the change of screen wrote Settings.ini";
+
+    // The panel comes down inside the smaller screen, right below the button.
+    ShowPanel(shrunkButton.left());
+    EXPECT_TRUE(PollFor([&] { return PanelRect() == shrunkPanel; }))
+        << "panel at " << Text(PanelRect());
+    ASSERT_TRUE(MovePointer({10, 700}));
+    QThread::msleep(300);
+    Screenshot(QStringLiteral("shrunk-shown"));
+
+    // The resolution back: both return to their stored places, the panel still shown.
+    ASSERT_TRUE(layout.RestoreMode());
+    EXPECT_TRUE(PollFor([] {
+        return ButtonRect() == QRect(kStoredButtonLeft, kButtonTop, kButtonWidth, kButtonHeight);
+    })) << "button at "
+        << Text(ButtonRect());
+    EXPECT_TRUE(PollFor([] { return PanelRect() == kStoredPanel; }))
+        << "panel at " << Text(PanelRect());
+    ASSERT_TRUE(MovePointer({10, 1000}));
+    QThread::msleep(300);
+    Screenshot(QStringLiteral("restored"));
+    EXPECT_EQ(FileBytes(settings), stored) << "the change of screen wrote Settings.ini";
+
+    // Ended while the screen is small, it stores the places the user left, not the fitted ones.
+    ASSERT_TRUE(layout.SetMode(kSmall));
+    EXPECT_TRUE(PollFor([&] { return PanelRect() == shrunkPanel; }))
+        << "panel at " << Text(PanelRect());
+    Stop();
+    const IniText ini = IniText::Read(settings);
+    EXPECT_EQ(Text(ini.Value("StartButtonForm", "StartButtonPos")), "115000500");
+    EXPECT_EQ(Text(ini.Value("MainForm", "WindowPos")), "5000005");
+    EXPECT_EQ(Text(ini.Value("MainForm", "WindowSize")), "120000900");
+}
+
+TEST_F(PellavoEndToEndTest, WithTwoMonitorsTheButtonHangsFromItsOwnAndComesBackWithIt)
+{
+    ScreenLayout layout;
+    REQUIRE_XRANDR(layout);
+    // A left monitor of 640 x 1024 and a right one of 640 x 800, their bottom edges level.
+    const QRect left(0, 0, 640, 1024);
+    const QRect right(640, 224, 640, 800);
+    ASSERT_TRUE(layout.AddMonitor(QStringLiteral("left"), left, true));
+    ASSERT_TRUE(layout.AddMonitor(QStringLiteral("right"), right, false));
+    ASSERT_TRUE(QDir().mkpath(AppFolder()));
+    const QString settings = AppFolder() + QStringLiteral("/Settings.ini");
+    // The button at 900 on the right monitor, a panel of 500 x 400 at 700.
+    ASSERT_TRUE(WriteFile(settings, "[StartButtonForm]\r\nStartButtonPos=90000500\r\n"
+                                    "[MainForm]\r\nWindowPos=70000229\r\nWindowSize=50000400\r\n"));
+    const QRect onRight(900, right.top() + kButtonTop, kButtonWidth, kButtonHeight);
+    const QRect hiddenOnRight(700, right.top() - 10 - 400, 500, 400);
+    Start(hiddenOnRight.top());
+    EXPECT_EQ(Text(ButtonRect()), Text(onRight));
+    EXPECT_EQ(Text(PanelRect()), Text(hiddenOnRight));
+    const QByteArray stored = FileBytes(settings);
+    QImage shot = Screenshot(QStringLiteral("two-monitors"));
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_TRUE(IsYellow(shot.pixelColor(950, right.top() + 2)));
+    EXPECT_FALSE(IsYellow(shot.pixelColor(950, right.top() + kVisibleHeight)));
+
+    // The panel shows below the button, on the right monitor.
+    const QPoint strip(onRight.center().x(), onRight.bottom() - 2);
+    ASSERT_TRUE(ClickAt(strip));
+    ExpectPanelTop(right.top() + kVisibleHeight, "below the button on the right monitor");
+    ASSERT_TRUE(MovePointer({10, 1000}));
+    Screenshot(QStringLiteral("two-monitors-shown"));
+    // Hidden again by another click on the button.
+    QThread::msleep(kDoubleClickMs);
+    ASSERT_TRUE(ClickAt(strip));
+    ExpectPanelTop(hiddenOnRight.top(), "after the second click");
+
+    // Unplugged: the button moves wholly onto the left monitor, the hidden panel with it.
+    ASSERT_TRUE(layout.RemoveMonitor(QStringLiteral("right")));
+    const QRect onLeft(left.right() + 1 - kButtonWidth, kButtonTop, kButtonWidth, kButtonHeight);
+    EXPECT_TRUE(PollFor([&] { return ButtonRect() == onLeft; }))
+        << "button at " << Text(ButtonRect());
+    EXPECT_TRUE(PollFor([] { return PanelRect() == QRect(140, -10 - 400, 500, 400); }))
+        << "panel at " << Text(PanelRect());
+    shot = Screenshot(QStringLiteral("right-unplugged"));
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_TRUE(IsYellow(shot.pixelColor(onLeft.center().x(), 2)));
+    EXPECT_EQ(FileBytes(settings), stored) << "the change of screen wrote Settings.ini";
+
+    // Plugged back: where the user left them.
+    ASSERT_TRUE(layout.AddMonitor(QStringLiteral("right"), right, false));
+    EXPECT_TRUE(PollFor([&] { return ButtonRect() == onRight; }))
+        << "button at " << Text(ButtonRect());
+    EXPECT_TRUE(PollFor([&] { return PanelRect() == hiddenOnRight; }))
+        << "panel at " << Text(PanelRect());
+    Screenshot(QStringLiteral("right-plugged-back"));
+    EXPECT_EQ(FileBytes(settings), stored) << "the change of screen wrote Settings.ini";
+    Stop();
+    EXPECT_EQ(Text(IniText::Read(settings).Value("StartButtonForm", "StartButtonPos")), "90000500");
 }
 
 } // namespace

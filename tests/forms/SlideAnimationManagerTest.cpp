@@ -172,6 +172,20 @@ TEST_F(SlideTest, HideTicksFollowTheStrictComparison)
     }
 }
 
+// The button hangs from a screen whose top edge is at 56 (beside a taller one): the panel
+// hides above that edge, not above the top of the whole desktop.
+TEST_F(SlideTest, HidesAboveTheTopEdgeOfTheButtonsScreen)
+{
+    constexpr int screenTop = 56;
+    mEdge.mTop = screenTop + kEdgeTop;
+    Place(screenTop + kEdgeBottom, 600, SlideAnimationManager::Shown);
+    mManager.mScreenTop = screenTop;
+    const auto hide = RunSlide();
+    EXPECT_EQ(Tops(hide), (std::vector<int>{-139, -339, -539, screenTop - 610}));
+    const auto show = RunSlide();
+    EXPECT_EQ(Tops(show), (std::vector<int>{screenTop + kEdgeBottom}));
+}
+
 TEST_F(SlideTest, ExactlyOneStepToGoTakesAFullStepThenLands)
 {
     Place(kEdgeBottom - 800, 100, SlideAnimationManager::Hidden);

@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace Pellavo::Forms {
 namespace {
 
@@ -231,6 +233,65 @@ TEST(EdgeWindowTest, ClosingStoresThePositions)
     EXPECT_EQ(ini.ReadInteger(QStringLiteral("MainForm"), QStringLiteral("WindowSize"), 0),
               700 * 100000 + 500);
     EXPECT_EQ(ini.ReadInteger(QStringLiteral("MainForm"), QStringLiteral("WindowPosY"), 0), -610);
+}
+
+// Places stored for a larger screen than this one (1920 x 1080): the windows show fitted into
+// it, and closing stores the places the user left, not the fitted ones. A drag of the button
+// and a resize of the panel are the user's new places.
+TEST(EdgeWindowTest, ClosingStoresTheUsersPlacesNotTheFittedOnes)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    qputenv("HOME", QFile::encodeName(home.path()));
+    const QString folder = home.filePath(QStringLiteral("Documents/Pellavo"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString settings = folder + QStringLiteral("/Settings.ini");
+    Corvex::Common::IniFile ini(settings);
+    const QString button = QStringLiteral("StartButtonForm");
+    const QString panel = QStringLiteral("MainForm");
+    ini.WriteInteger(button, QStringLiteral("StartButtonPos"), 2500 * 100000 + 500);
+    ini.WriteInteger(panel, QStringLiteral("WindowPos"), 100 * 100000 + 5);
+    ini.WriteInteger(panel, QStringLiteral("WindowSize"), 2000 * 100000 + 1200);
+
+    struct Run
+    {
+        const char* name;
+        std::function<void(TEdgeForm&)> change;
+        int buttonX;
+        QSize panelSize;
+    };
+    const Run runs[] = {
+        {"untouched", [](TEdgeForm&) {}, 2500, {2000, 1200}},
+        {"dragged and resized",
+         [](TEdgeForm& edge) {
+             edge.move(1700, edge.y());
+             edge.MainForm()->resize(1500, 900);
+         },
+         1700,
+         {1500, 900}},
+    };
+    for (const Run& run : runs) {
+        SCOPED_TRACE(run.name);
+        {
+            TEdgeForm edge;
+            edge.show();
+            ASSERT_NE(edge.MainForm(), nullptr);
+            EXPECT_EQ(edge.geometry(), QRect(1920 - 100, 5 - 77, 100, 77));
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return edge.Slide().mState == SlideAnimationManager::Hidden; }, 5000));
+            EXPECT_EQ(edge.MainForm()->geometry(), QRect(0, -10 - 1075, 1920, 1075));
+            run.change(edge);
+            edge.close();
+        }
+        EXPECT_EQ(ini.ReadInteger(button, QStringLiteral("StartButtonPos"), 0),
+                  run.buttonX * 100000 + 500);
+        EXPECT_EQ(ini.ReadInteger(panel, QStringLiteral("WindowSize"), 0),
+                  run.panelSize.width() * 100000 + run.panelSize.height());
+    }
+    // The user never moved the panel's left edge: the stored one stays. Its top is where the
+    // slide left it.
+    EXPECT_EQ(ini.ReadInteger(panel, QStringLiteral("WindowPosX"), 0), 100);
+    EXPECT_EQ(ini.ReadInteger(panel, QStringLiteral("WindowPosY"), 0), -10 - 1075);
 }
 
 } // namespace
