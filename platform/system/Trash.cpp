@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #include <cerrno>
 #include <cstdio>
@@ -103,6 +104,20 @@ bool IsInTrash(const QString& entry)
            QFileInfo(InfoOf(entry)).isFile();
 }
 
+/** Creates the user's data folder when missing, private as the base directory rules ask: the
+    home Trash lives in it, and Qt makes the Trash but not the folder. */
+void EnsureDataHome()
+{
+    const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (dataHome.isEmpty() || QFileInfo::exists(dataHome) || QFileInfo(dataHome).isSymLink())
+        return;
+    if (!QDir().mkpath(dataHome)) {
+        Logging::LogErr("Trash::EnsureDataHome", "could not create ", dataHome);
+        return;
+    }
+    QFile::setPermissions(dataHome, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
 } // namespace
 
 DiscardResult MoveToTrashOrRemove(const QString& path, TrashedItem* trashed)
@@ -119,6 +134,7 @@ DiscardResult MoveToTrashOrRemove(const QString& path, TrashedItem* trashed)
     if (S_ISLNK(status.st_mode))
         return QFile::remove(path) ? DiscardResult::Removed : DiscardResult::Kept;
 
+    EnsureDataHome();
     QString inTrash;
     if (QFile::moveToTrash(path, &inTrash)) {
         if (IsInTrash(inTrash)) {

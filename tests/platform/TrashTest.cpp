@@ -66,6 +66,21 @@ TEST_F(TrashTest, ADiscardSaysWhereInTheTrashTheEntryWent)
     EXPECT_TRUE(none.file.isEmpty());
 }
 
+TEST_F(TrashTest, AMissingDataFolderIsMadeForTheHomeTrash)
+{
+    QDir(mHome.DataHome()).removeRecursively();
+    const TrashedItem trashed = Discard(false);
+    EXPECT_EQ(QFileInfo(trashed.file).absolutePath(), PrivateHome::TrashFolder() + "/files");
+    // Private: the owner's bits only.
+    const QFile::Permissions permissions = QFileInfo(mHome.DataHome()).permissions();
+    EXPECT_EQ(permissions & (QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner),
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(permissions & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                             QFile::ReadOther | QFile::WriteOther | QFile::ExeOther),
+              QFile::Permissions());
+    EXPECT_EQ(RestoreFromTrash(trashed, WriteRoot(Root())), RestoreResult::Restored);
+}
+
 TEST_F(TrashTest, WithoutATrashTheEntryIsRemovedAndNothingLandsInTheWorkingFolder)
 {
     // A plain file where the home Trash folder would be.
