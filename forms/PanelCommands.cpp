@@ -11,12 +11,11 @@
 #include "model/LinkGroupModel.h"
 #include "model/LinkItemModel.h"
 #include "platform/shell/IDesktopShell.h"
+#include "settings/ICultureManager.h"
 #include "toolkit/logging/Log.h"
 #include "toolkit/logging/ScopeTrace.h"
 #include "views/LinkGroupView.h"
 #include "views/PanelPictures.h"
-
-#include "settings/ICultureManager.h"
 
 #include <QAction>
 #include <QDialog>
