@@ -8,9 +8,10 @@
 #include "forms/ShortcutPropertiesDialog.h"
 #include "forms/TMainForm.h"
 #include "forms/TOptionsForm.h"
-#include "platform/shell/IDesktopShell.h"
 #include "model/LinkGroupModel.h"
 #include "model/LinkItemModel.h"
+#include "platform/shell/IDesktopShell.h"
+#include "settings/ICultureManager.h"
 #include "toolkit/logging/Log.h"
 #include "toolkit/logging/ScopeTrace.h"
 #include "views/LinkGroupView.h"
@@ -18,7 +19,9 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QIcon>
+#include <QMessageBox>
 
 // The traced names are the panel's: the log reads as the window's handlers.
 #define USER_COMMAND(function)                                                                     \
@@ -35,8 +38,7 @@ PanelCommands::PanelCommands(TMainForm& panel, PanelMenus& menus)
           return panel.mUserSettings != nullptr ? ComposeAdUrl(item, *panel.mUserSettings)
                                                 : QString();
       }),
-      mPanel(panel),
-      mMenus(menus)
+      mPanel(panel), mMenus(menus), mUndo(panel.Model())
 {}
 
 Views::LinkGroupView* PanelCommands::LiveView(Views::LinkGroupView* view,
@@ -120,7 +122,7 @@ void PanelCommands::mMenuItemDeleteGroupClick(QAction* /*item*/)
     mPanel.RootView().RemoveChild(view);
     mPanel.DestroyGroupView(view);
     mMenus.SetTag(mMenus.mPopupMenuLinkGroup, 0);
-    mPanel.Model().DeleteGroup(group);
+    mUndo.DeleteGroup(group);
     mPanel.InvalidateClient();
 }
 
@@ -128,9 +130,13 @@ void PanelCommands::mMenuItemDeleteLinkItemClick(QAction* item)
 {
     USER_COMMAND("TMainForm::mMenuItemDeleteLinkItemClick");
     int index = 0;
-    if (Views::LinkGroupView* view =
-            LinkItemTarget(item, index, "TMainForm::mMenuItemDeleteLinkItemClick"))
-        view->RemoveLink(index);
+    Views::LinkGroupView* view =
+        LinkItemTarget(item, index, "TMainForm::mMenuItemDeleteLinkItemClick");
+    if (view == nullptr)
+        return;
+    mUndo.RemoveLink(view->mGroup, index);
+    // Repainted where it was, laid out again without the shortcut, repainted where it is.
+    view->Refresh();
 }
 
 void PanelCommands::mMenuItemOpenFileLocationClick(QAction* item)
@@ -248,6 +254,54 @@ void PanelCommands::OnAdMenuItemClick(QAction* item)
 {
     USER_COMMAND("TMainForm::OnAdMenuItemClick");
     OpenAdLink(static_cast<int>(PanelMenus::Tag(item)));
+}
+
+void PanelCommands::mMenuItemUndoClick()
+{
+    USER_COMMAND("TMainForm::mMenuItemUndoClick");
+    using Kind = Model::UndoStack::Outcome::Kind;
+    const Model::UndoStack::Outcome outcome = mUndo.Undo();
+    switch (outcome.kind) {
+    case Kind::Nothing:
+        return;
+    case Kind::GroupRestored: {
+        Views::LinkGroupView* view = mPanel.CreateLinkGroupView(outcome.group);
+        // The views stack in the order of the group list.
+        mPanel.RootView().InsertChild(static_cast<std::size_t>(outcome.index), view);
+        mPanel.RootView().UpdateLayout();
+        mPanel.InvalidateClient();
+        return;
+    }
+    case Kind::ShortcutRestored:
+        if (Views::LinkGroupView* view = ViewOf(outcome.group))
+            view->Refresh();
+        return;
+    case Kind::Failed:
+        ShowMessage(outcome.reason == Platform::RestoreResult::Gone ? L"MainWindow_Msg_UndoGone"
+                                                                    : L"MainWindow_Msg_UndoFailed");
+        return;
+    }
+}
+
+Views::LinkGroupView* PanelCommands::ViewOf(const Model::LinkGroupModel* group) const
+{
+    for (Views::IElementView* child : mPanel.RootView().Children()) {
+        auto* view = static_cast<Views::LinkGroupView*>(child);
+        if (mPanel.IsGroupView(view) && view->mGroup == group)
+            return view;
+    }
+    return nullptr;
+}
+
+void PanelCommands::ShowMessage(const wchar_t* key)
+{
+    const QString text =
+        mPanel.mCultureManager != nullptr ? mPanel.mCultureManager->GetText(key) : QString();
+    QMessageBox box(QMessageBox::Information, QGuiApplication::applicationDisplayName(), text,
+                    QMessageBox::Ok);
+    // Above the panel, which stays on top of ordinary windows.
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    mExecDialog(box);
 }
 
 std::optional<int> PanelCommands::AdIndex(int n, int count)

@@ -5,6 +5,7 @@
 // what the menu's tags remember from its last opening, changes the models (which save
 // themselves) and asks the views to lay out and repaint.
 
+#include "model/UndoStack.h"
 #include "views/Rect.h"
 
 #include <QPoint>
@@ -15,6 +16,10 @@
 
 class QAction;
 class QDialog;
+
+namespace Pellavo::Model {
+class LinkGroupModel;
+}
 
 namespace Pellavo::Views {
 class LinkGroupView;
@@ -50,6 +55,11 @@ public:
     /** Pops the promotional menu up at screenPoint. */
     void mBtnShowAdMenuClick(const QPoint& screenPoint);
     void OnAdMenuItemClick(QAction* item);
+    /** The background menu's Undo and Ctrl+Z: restores the last deleted group or shortcut
+        from the Trash to its place; says so in a message when it cannot. */
+    void mMenuItemUndoClick();
+    /** Whether a deletion of this run can be undone. */
+    bool CanUndo() const { return mUndo.CanUndo(); }
 
     /** The entry ShowAdLink(n) shows: n modulo the number of entries; none without entries. */
     static std::optional<int> AdIndex(int n, int count);
@@ -73,6 +83,11 @@ public:
     int mLbLinkTag = 0;
 
 private:
+    /** Shows a culture text in a message box through mExecDialog. */
+    void ShowMessage(const wchar_t* key);
+    /** The group view of a group, or null. */
+    Views::LinkGroupView* ViewOf(const Model::LinkGroupModel* group) const;
+
     /** The view a menu was opened for, when it is still one of the panel's group views. */
     Views::LinkGroupView* LiveView(Views::LinkGroupView* view, const char* function) const;
     /** The shortcut menu's view with a valid index from the item's tag, else null. */
@@ -80,6 +95,7 @@ private:
 
     TMainForm& mPanel;
     PanelMenus& mMenus;
+    Model::UndoStack mUndo;
 };
 
 } // namespace Pellavo::Forms

@@ -75,6 +75,9 @@ PanelMenus::PanelMenus(QWidget* owner)
     mMenuItemOptions = mPopupMenuPellavoView->addAction(QString());
     mMenuItemAbout = mPopupMenuPellavoView->addAction(QString());
     mPopupMenuPellavoView->addSeparator();
+    mMenuItemUndo = mPopupMenuPellavoView->addAction(QString());
+    mMenuItemUndo->setEnabled(false);
+    mPopupMenuPellavoView->addSeparator();
     mMenuItemExitApplication = mPopupMenuPellavoView->addAction(QString());
 }
 
@@ -103,7 +106,8 @@ void PanelMenus::BuildAdMenu(const std::vector<AdItem>& items)
     }
 }
 
-void PanelMenus::ApplyCultureTexts(Settings::ICultureManager& culture, const CultureTargets& targets)
+void PanelMenus::ApplyCultureTexts(Settings::ICultureManager& culture,
+                                   const CultureTargets& targets)
 {
     auto caption = [](QAction* action) {
         return [action](const QString& t) { action->setText(t); };
@@ -140,6 +144,7 @@ void PanelMenus::ApplyCultureTexts(Settings::ICultureManager& culture, const Cul
              if (hintText != nullptr)
                  *hintText = t;
          }},
+        {L"MainWindow_Menu_Undo", caption(mMenuItemUndo)},
     };
     for (const auto& row : table)
         row.apply(culture.GetText(row.key));
@@ -186,8 +191,9 @@ void PanelMenus::OpenLinkItemMenu(Views::LinkGroupView* groupView, int index,
     mPopupMenuLinkItem->popup(screenPoint);
 }
 
-void PanelMenus::OpenPellavoViewMenu(const QPoint& screenPoint)
+void PanelMenus::OpenPellavoViewMenu(const QPoint& screenPoint, bool canUndo)
 {
+    mMenuItemUndo->setEnabled(canUndo);
     mPopupMenuPellavoView->popup(screenPoint);
 }
 

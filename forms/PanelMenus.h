@@ -48,7 +48,7 @@ public:
         QWidget* btnStick = nullptr;
         QString* emptyHint = nullptr;
     };
-    /** Applies the sixteen texts in the order of the localisation table. */
+    /** Applies the texts in the order of the localisation table, then Undo's. */
     void ApplyCultureTexts(Settings::ICultureManager& culture, const CultureTargets& targets);
 
     /** Checks the Background item whose tag is index and unchecks the others. */
@@ -61,7 +61,8 @@ public:
     /** Remembers the view and the index in the four items, enables "Open File Location" only
         for a target that exists, checks "Show Tooltip" by the shortcut's flag, pops up. */
     void OpenLinkItemMenu(Views::LinkGroupView* groupView, int index, const QPoint& screenPoint);
-    void OpenPellavoViewMenu(const QPoint& screenPoint);
+    /** Enables Undo only when there is something to undo, pops the background menu up. */
+    void OpenPellavoViewMenu(const QPoint& screenPoint, bool canUndo);
     void OpenAdMenu(const QPoint& screenPoint);
 
     /** A menu's or item's tag (its action's data); 0 when none was set. */
@@ -91,6 +92,7 @@ public:
     QMenu* mPopupMenuPellavoView;
     QAction* mMenuItemOptions;
     QAction* mMenuItemAbout;
+    QAction* mMenuItemUndo;
     QAction* mMenuItemExitApplication;
 
     QMenu* mPopupMenuAd;

@@ -174,6 +174,14 @@ void TMainForm::ConnectCommands()
             [commands] { commands->mMenuItemAboutClick(); });
     connect(menus.mMenuItemExitApplication, &QAction::triggered, this,
             [commands] { commands->mMenuItemExitApplicationClick(); });
+    connect(menus.mMenuItemUndo, &QAction::triggered, this,
+            [commands] { commands->mMenuItemUndoClick(); });
+    // Ctrl+Z anywhere in the panel window does what the menu's Undo does.
+    auto* undoKey = new QAction(this);
+    undoKey->setShortcut(QKeySequence::Undo);
+    undoKey->setShortcutContext(Qt::WindowShortcut);
+    addAction(undoKey);
+    connect(undoKey, &QAction::triggered, this, [commands] { commands->mMenuItemUndoClick(); });
     connect(mBtnAdd, &QToolButton::clicked, this, [commands] { commands->mBtnAddClick(); });
     connect(mBtnShowAdMenu, &QToolButton::clicked, this, [this, commands] {
         const QRect bounds = mBtnShowAdMenu->geometry();
@@ -460,7 +468,8 @@ void TMainForm::ApplyCultureTexts()
 
 void TMainForm::OnPellavoViewContextMenu(Views::PellavoView* /*view*/, Views::TPoint point)
 {
-    mMenus->OpenPellavoViewMenu(mClient->mapToGlobal(QPoint(point.x, point.y)));
+    mMenus->OpenPellavoViewMenu(mClient->mapToGlobal(QPoint(point.x, point.y)),
+                                mCommands->CanUndo());
 }
 
 void TMainForm::OnLinkGroupViewContextMenu(Views::LinkGroupView* view, Views::TPoint point)

@@ -239,12 +239,13 @@ void LinkGroupModel::MoveLink(int from, int to)
     SaveConfig();
 }
 
-void LinkGroupModel::RemoveLink(int index)
+std::optional<Platform::TrashedItem> LinkGroupModel::RemoveLink(int index)
 {
     if (index < 0 || index >= Count())
-        return;
+        return std::nullopt;
     const auto at = mItems.begin() + index;
     const QString path = (*at)->mPath;
+    std::optional<Platform::TrashedItem> trashed;
     // Only a file directly in the group folder is ever deleted; the shortcut's target is not,
     // nor a file in a group folder that is a link out of the write root.
     if (QDir::cleanPath(QFileInfo(path).absolutePath()) !=
@@ -254,10 +255,12 @@ void LinkGroupModel::RemoveLink(int index)
              verdict != WriteRoot::Verdict::Admitted)
         Logging::LogErr("LinkGroupModel::RemoveLink", "kept ", path, ": ",
                         WriteRoot::Describe(verdict));
-    else
-        Platform::MoveToTrashOrRemove(path);
+    else if (Platform::TrashedItem where;
+             Platform::MoveToTrashOrRemove(path, &where) == Platform::DiscardResult::Trashed)
+        trashed = std::move(where);
     mItems.erase(at);
     SaveConfig();
+    return trashed;
 }
 
 int LinkGroupModel::IndexOf(const LinkItemModel* item) const

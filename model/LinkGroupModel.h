@@ -5,11 +5,13 @@
 // written to config.txt at once.
 
 #include "model/LinkGroupSettings.h"
+#include "platform/system/Trash.h"
 
 #include <QString>
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace Pellavo::Platform {
@@ -58,8 +60,9 @@ public:
     /** Moves item from to insertion position to (0..count); writes only when it moved. */
     void MoveLink(int from, int to);
     /** Moves the item's shortcut file to the Trash (never its target, nor a file in a folder
-        the write root does not admit), drops the item, SaveConfig. */
-    void RemoveLink(int index);
+        the write root does not admit), drops the item, SaveConfig. Answers where in the Trash
+        the file went, when it went there. */
+    std::optional<Platform::TrashedItem> RemoveLink(int index);
 
     /** Number of items, and item i (0 <= i < Count()). */
     int Count() const { return static_cast<int>(mItems.size()); }

@@ -145,12 +145,12 @@ LinkGroupModel* PellavoModel::AddGroup(const QString& name)
     return added;
 }
 
-void PellavoModel::DeleteGroup(LinkGroupModel* group)
+std::optional<Platform::TrashedItem> PellavoModel::DeleteGroup(LinkGroupModel* group)
 {
     const auto found = std::find_if(mGroups.begin(), mGroups.end(),
                                     [group](const auto& owned) { return owned.get() == group; });
     if (found == mGroups.end())
-        return;
+        return std::nullopt;
     const QString folder = (*found)->mFolder;
     mGroups.erase(found);
     SaveGroups();
@@ -160,12 +160,44 @@ void PellavoModel::DeleteGroup(LinkGroupModel* group)
     if (!IsPlainName(name) || QDir::cleanPath(info.absolutePath()) !=
                                   QDir::cleanPath(QFileInfo(mRoot).absoluteFilePath())) {
         Logging::LogErr("PellavoModel::DeleteGroup", "kept ", folder, ": not below ", mRoot);
-        return;
+        return std::nullopt;
     }
     // One unconfirmed click must not lose the user's shortcuts: the folder goes to the Trash.
     // A symbolic link in its place is unlinked itself; its target stays untouched.
-    if (Platform::MoveToTrashOrRemove(folder) == Platform::DiscardResult::Kept)
+    Platform::TrashedItem trashed;
+    const Platform::DiscardResult result = Platform::MoveToTrashOrRemove(folder, &trashed);
+    if (result == Platform::DiscardResult::Kept)
         Logging::LogErr("PellavoModel::DeleteGroup", "could not delete ", folder);
+    if (result != Platform::DiscardResult::Trashed)
+        return std::nullopt;
+    return trashed;
+}
+
+LinkGroupModel* PellavoModel::InsertGroup(const QString& name, int position)
+{
+    if (!IsPlainName(name))
+        return nullptr;
+    const QString folder = mRoot + QLatin1Char('/') + name;
+    if (!QFileInfo(folder).isDir()) {
+        Logging::LogErr("PellavoModel::InsertGroup", "no folder ", folder);
+        return nullptr;
+    }
+    auto group = std::make_unique<LinkGroupModel>(mShell);
+    group->Load(folder, mWriteRoot);
+    // A negative position, taken as unsigned, lies beyond the end as well.
+    const std::size_t at =
+        std::min(static_cast<std::size_t>(static_cast<unsigned int>(position)), mGroups.size());
+    LinkGroupModel* inserted =
+        mGroups.insert(mGroups.begin() + static_cast<std::ptrdiff_t>(at), std::move(group))->get();
+    SaveGroups();
+    return inserted;
+}
+
+int PellavoModel::IndexOf(const LinkGroupModel* group) const
+{
+    const auto found = std::find_if(mGroups.begin(), mGroups.end(),
+                                    [group](const auto& owned) { return owned.get() == group; });
+    return found == mGroups.end() ? -1 : static_cast<int>(found - mGroups.begin());
 }
 
 void PellavoModel::BringToFront(LinkGroupModel* group)

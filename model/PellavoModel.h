@@ -3,11 +3,13 @@
 // The root of the launcher's data: the ordered list of groups below the data root, recorded
 // in groups.txt. The order is the stacking order of the group views, the last in front.
 
+#include "platform/system/Trash.h"
 #include "toolkit/common/WriteRoot.h"
 
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace Pellavo::Platform {
@@ -52,8 +54,14 @@ public:
     LinkGroupModel* AddGroup(const QString& name);
     /** Takes the group out of the list, saves the list, releases it and moves its folder to
         the Trash, or removes it where there is none (a symbolic link is unlinked, never
-        followed). */
-    void DeleteGroup(LinkGroupModel* group);
+        followed). Answers where in the Trash the folder went, when it went there. */
+    std::optional<Platform::TrashedItem> DeleteGroup(LinkGroupModel* group);
+    /** Loads the existing folder name below the root as a group, inserts it before position
+        (beyond the end: at the end) and saves the list. Null when the name is no plain folder
+        name or no folder stands there. */
+    LinkGroupModel* InsertGroup(const QString& name, int position);
+    /** The position of a group in the list, or -1. */
+    int IndexOf(const LinkGroupModel* group) const;
     /** Moves the group to the end of the list and saves, unless it is there already. */
     void BringToFront(LinkGroupModel* group);
     /** On first run (no groups.txt) creates the six preset groups; returns whether it did. */

@@ -162,6 +162,12 @@ void PellavoView::AddChild(IElementView* child)
     mChildren.push_back(child);
 }
 
+void PellavoView::InsertChild(std::size_t position, IElementView* child)
+{
+    position = std::min(position, mChildren.size());
+    mChildren.insert(mChildren.begin() + static_cast<std::ptrdiff_t>(position), child);
+}
+
 void PellavoView::RemoveChild(IElementView* child)
 {
     const auto found = std::find(mChildren.begin(), mChildren.end(), child);

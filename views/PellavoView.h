@@ -11,6 +11,7 @@
 #include <QPixmap>
 #include <QString>
 
+#include <cstddef>
 #include <functional>
 #include <vector>
 
@@ -44,6 +45,8 @@ public:
     void UpdateLayout();
     /** Appends a child (painted last, hit first); not owned. */
     void AddChild(IElementView* child);
+    /** Inserts a child before position (beyond the end: appends); not owned. */
+    void InsertChild(std::size_t position, IElementView* child);
     /** Removes the child (nothing when absent) and updates the layout; does not delete it. */
     void RemoveChild(IElementView* child);
     /** Moves the topmost child under the point to the end of the list and answers it; null

@@ -33,6 +33,12 @@ KEYS_AND_TEXTS = [
     ("Options_Tab_General_ChkAutoStart", "Auto start when user logs on Windows",
      "当用户登录到Windows时自动启动"),
     ("Options_Tab_About", "About", "关于"),
+    ("MainWindow_Menu_Undo", "Undo", "撤销"),
+    ("MainWindow_Msg_UndoGone", "The deleted item is no longer in the Trash and cannot be restored.",
+     "已删除的项目已不在回收站中，无法恢复。"),
+    ("MainWindow_Msg_UndoFailed",
+     "The deleted item cannot be restored: its old place is taken or cannot be written.",
+     "无法恢复已删除的项目：它原来的位置已被占用或无法写入。"),
 ]
 
 

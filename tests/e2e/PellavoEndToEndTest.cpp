@@ -1276,6 +1276,71 @@ TEST_F(PellavoEndToEndTest, WithTwoMonitorsTheButtonHangsFromItsOwnAndComesBackW
     EXPECT_EQ(Text(IniText::Read(settings).Value("StartButtonForm", "StartButtonPos")), "90000500");
 }
 
+TEST_F(PellavoEndToEndTest, CtrlZAfterDeletingAGroupBringsItBackWithItsShortcutsAndItsPlace)
+{
+    Seed();
+    Start();
+    ShowPanel();
+    const QString folder = GroupPath(0);
+    ASSERT_EQ(Text(Shortcuts(0)), "Script.lnk|Notes.lnk|Report.lnk");
+    // Inside the first group, left of its first icon; and the panel's background beside it.
+    const QPoint inGroup = OnScreen(kFirstGroup.topLeft + QPoint(8, 60));
+    ASSERT_TRUE(MovePointer({1200, 900}));
+    QThread::msleep(300);
+    const QImage before = Screenshot(QStringLiteral("before"));
+    ASSERT_FALSE(before.isNull());
+
+    // The fifth cell of the first group is empty grid: the group's menu; "Delete Group" last.
+    const auto menu = OpenMenuAt(OnScreen(CellCentre(kFirstGroup, 4)));
+    ASSERT_TRUE(menu) << "no group menu opened";
+    ASSERT_TRUE(MovePointer(LastMenuItem(*menu)));
+    QThread::msleep(100);
+    ASSERT_TRUE(Xdo({"click", "1"}));
+    ASSERT_TRUE(PollFor([this] { return GroupFolders() == mGroups.mid(1); }))
+        << Text(GroupFolders());
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    const QString trashed =
+        Home() + QStringLiteral("/.local/share/Trash/files/") + mGroups[0] + "/Script.lnk";
+    EXPECT_TRUE(QFileInfo(trashed).isFile());
+    ASSERT_TRUE(MovePointer({1200, 900}));
+    QThread::msleep(300);
+    const QImage deleted = Screenshot(QStringLiteral("deleted"));
+    ASSERT_FALSE(deleted.isNull());
+    EXPECT_NE(Text(deleted.pixelColor(inGroup)), Text(before.pixelColor(inGroup)))
+        << "the group still shows";
+
+    // Ctrl+Z with the panel focused.
+    const ToolResult found =
+        RunTool(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--name", "^Pellavo$"});
+    ASSERT_TRUE(found.ran && found.exitCode == 0) << "no panel window";
+    const QString panelId = found.out.section('\n', 0, 0).trimmed();
+    ASSERT_TRUE(Xdo({"windowfocus", "--sync", panelId}));
+    ASSERT_TRUE(Xdo({"key", "--clearmodifiers", "ctrl+z"}));
+
+    EXPECT_TRUE(PollFor([this] { return GroupFolders() == mGroups; })) << Text(GroupFolders());
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    EXPECT_EQ(Text(Shortcuts(0)), "Script.lnk|Notes.lnk|Report.lnk");
+    for (const QString& name : Shortcuts(0))
+        EXPECT_TRUE(QFileInfo(folder + u'/' + name).isFile()) << name.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/settings.txt")));
+    EXPECT_FALSE(QFileInfo::exists(trashed));
+    EXPECT_FALSE(QFileInfo::exists(Home() + QStringLiteral("/.local/share/Trash/info/") +
+                                   mGroups[0] + QStringLiteral(".trashinfo")));
+    ASSERT_TRUE(MovePointer({1200, 900}));
+    QThread::msleep(300);
+    const QImage restored = Screenshot(QStringLiteral("restored"));
+    ASSERT_FALSE(restored.isNull());
+    EXPECT_EQ(Text(restored.pixelColor(inGroup)), Text(before.pixelColor(inGroup)))
+        << "the group does not show again";
+    EXPECT_EQ(PanelRect().top(), kShownTop);
+
+    // Nothing more to undo: a second Ctrl+Z changes nothing.
+    ASSERT_TRUE(Xdo({"key", "--clearmodifiers", "ctrl+z"}));
+    QThread::msleep(300);
+    EXPECT_EQ(GroupFolders(), mGroups);
+    EXPECT_FALSE(LogOfLastRun().filter(QStringLiteral("TMainForm::mMenuItemUndoClick")).isEmpty());
+}
+
 } // namespace
 
 int main(int argc, char** argv)

@@ -28,6 +28,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -170,10 +171,10 @@ TEST_F(PanelCommandsTest, MenusCarryTheCultureTextsInTheirOrder)
     } cases[] = {
         {"en", "US", "Open File Location ...|Show Tooltip|Properties ...|-|Delete Shortcut",
          "Icon Style|Background|-|Delete Group", "Large|Large With Text|Small",
-         "Options ...|About ...|-|Exit Application", "Add a new group", "Enable/disable auto hide",
-         "Please click the \"+\" button to create a new group."},
+         "Options ...|About ...|-|Undo|-|Exit Application", "Add a new group",
+         "Enable/disable auto hide", "Please click the \"+\" button to create a new group."},
         {"zh", "CN", "打开文件位置 ...|显示提示|属性 ...|-|删除此快捷方式", "图标|背景|-|删除组",
-         "大图标|大图标和文字|小图标", "选项 ...|关于 ...|-|退出程序", "添加新组",
+         "大图标|大图标和文字|小图标", "选项 ...|关于 ...|-|撤销|-|退出程序", "添加新组",
          "启用或禁用自动隐藏", "请先点击\"+\"创建一个组"},
     };
     for (const auto& c : cases) {
@@ -428,6 +429,121 @@ TEST_F(PanelCommandsTest, DeleteShortcutMovesItsFileToTheTrash)
         1);
 }
 
+/** The panel's Ctrl+Z: the window's action with the Undo key. */
+QAction* UndoKey(const QWidget& panel)
+{
+    for (QAction* action : panel.actions()) {
+        if (action->shortcut() == QKeySequence(QKeySequence::Undo))
+            return action;
+    }
+    return nullptr;
+}
+
+TEST_F(PanelCommandsTest, UndoPutsDeletedGroupsAndShortcutsBackInTheirPlacesAndViews)
+{
+    MakeGroups({Target("a.txt"), Target("b.txt"), Target("c.txt")});
+    ShowPanel();
+    QDir(PrivateHome::TrashFolder()).removeRecursively();
+    QAction* undoKey = UndoKey(*mForm);
+    ASSERT_NE(undoKey, nullptr);
+    auto backgroundMenuUndo = [this] {
+        mForm->OnPellavoViewContextMenu(&mForm->RootView(), {900, 700});
+        Menus().mPopupMenuPellavoView->hide();
+        return Menus().mMenuItemUndo->isEnabled();
+    };
+    EXPECT_FALSE(backgroundMenuUndo()) << "nothing to undo yet";
+
+    const std::vector<Views::LinkGroupView*> before = Views();
+    Views::LinkGroupView* first = before[0];
+    const QString firstFolder = first->mGroup->mFolder;
+    OpenItemMenu(first, 1);
+    Menus().mMenuItemDeleteLinkItem->trigger();
+    ASSERT_EQ(first->mGroup->Count(), 2);
+    OpenGroupMenu(before[2]);
+    const QString thirdFolder = before[2]->mGroup->mFolder;
+    const Views::TRect thirdRect = before[2]->GetRect();
+    Menus().mMenuItemDeleteGroup->trigger();
+    ASSERT_EQ(Views().size(), 5u);
+    EXPECT_TRUE(backgroundMenuUndo());
+
+    // Ctrl+Z: the group comes back as the third view and the third entry of groups.txt.
+    undoKey->trigger();
+    ASSERT_EQ(Views().size(), 6u);
+    EXPECT_EQ(Views()[2]->mGroup->mFolder, thirdFolder);
+    EXPECT_TRUE(mForm->IsGroupView(Views()[2]));
+    EXPECT_EQ(Views()[2]->GetRect().Left, thirdRect.Left);
+    EXPECT_EQ(Views()[2]->GetRect().Top, thirdRect.Top);
+    Model::PellavoModel reloaded;
+    reloaded.Open(Root());
+    reloaded.LoadGroups();
+    ASSERT_EQ(reloaded.Groups().size(), 6u);
+    EXPECT_EQ(reloaded.Groups()[2]->mFolder, thirdFolder);
+
+    // The menu's Undo: the shortcut is back in its group's view, in the middle.
+    Menus().mMenuItemUndo->trigger();
+    EXPECT_EQ(first->mGroup->Count(), 3);
+    EXPECT_EQ(first->GetLinkCount(), 3);
+    EXPECT_EQ(QFileInfo(first->mGroup->Item(1)->mPath).fileName(), "Item1.lnk");
+    EXPECT_TRUE(QFileInfo(firstFolder + "/Item1.lnk").isFile());
+    EXPECT_FALSE(backgroundMenuUndo());
+    EXPECT_TRUE(mDialogs.empty());
+}
+
+TEST_F(PanelCommandsTest, AnUndoThatCannotRestoreSaysSoAndChangesNothing)
+{
+    const struct
+    {
+        const char* language;
+        const char* country;
+        bool emptyTrash; // else the name is taken again
+        const char* message;
+    } cases[] = {
+        {"en", "US", true, "The deleted item is no longer in the Trash and cannot be restored."},
+        {"zh", "CN", true, "已删除的项目已不在回收站中，无法恢复。"},
+        {"en", "US", false,
+         "The deleted item cannot be restored: its old place is taken or cannot be written."},
+        {"zh", "CN", false, "无法恢复已删除的项目：它原来的位置已被占用或无法写入。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + (c.emptyTrash ? " emptied" : " taken"));
+        MakeGroups({Target("a.txt")});
+        ShowPanel(c.language, c.country);
+        QDir(PrivateHome::TrashFolder()).removeRecursively();
+        Views::LinkGroupView* view = Views()[0];
+        const QString link = view->mGroup->Item(0)->mPath;
+        OpenItemMenu(view, 0);
+        Menus().mMenuItemDeleteLinkItem->trigger();
+        if (c.emptyTrash)
+            QDir(PrivateHome::TrashFolder()).removeRecursively();
+        else
+            WriteAll(link, "taken");
+        const QByteArray config = ReadAll(view->mGroup->mFolder + "/config.txt");
+        QString shown;
+        mAnswerDialog = [&shown](QDialog& dialog) {
+            if (auto* box = dynamic_cast<QMessageBox*>(&dialog))
+                shown = box->text();
+            return int(QDialog::Accepted);
+        };
+
+        UndoKey(*mForm)->trigger();
+        EXPECT_EQ(shown, QString::fromUtf8(c.message));
+        ASSERT_EQ(mDialogs.size(), 1u);
+        EXPECT_TRUE(mDialogs[0].hasNoOwner);
+        EXPECT_EQ(view->mGroup->Count(), 0);
+        EXPECT_EQ(ReadAll(view->mGroup->mFolder + "/config.txt"), config);
+        EXPECT_EQ(ReadAll(link), c.emptyTrash ? QByteArray() : QByteArray("taken"));
+        // The entry is dropped: nothing more to undo, and no second message.
+        EXPECT_FALSE(Commands().CanUndo());
+        UndoKey(*mForm)->trigger();
+        EXPECT_EQ(mDialogs.size(), 1u);
+
+        mForm.reset();
+        mDialogs.clear();
+        mAnswerDialog = nullptr;
+        QDir(Root()).removeRecursively();
+    }
+}
+
 TEST_F(PanelCommandsTest, PropertiesAskTheFileManagerFirst)
 {
     MakeGroups({Target("a.txt")});
@@ -600,6 +716,13 @@ TEST_F(PanelCommandsTest, EveryCommandTracesItsUserAction)
          [&] { Menus().mMenuItemLinkItemOpenProperties->trigger(); }},
         {"TMainForm::mMenuItemDeleteLinkItemClick",
          [&] { Menus().mMenuItemDeleteLinkItem->trigger(); }},
+        {"TMainForm::mMenuItemUndoClick",
+         [&] {
+             // Enabled as the background menu opens, now that a shortcut was deleted.
+             mForm->OnPellavoViewContextMenu(&mForm->RootView(), {900, 700});
+             Menus().mPopupMenuPellavoView->hide();
+             Menus().mMenuItemUndo->trigger();
+         }},
         {"TMainForm::mMenuItemOptionsClick", [&] { Menus().mMenuItemOptions->trigger(); }},
         {"TMainForm::mMenuItemAboutClick", [&] { Menus().mMenuItemAbout->trigger(); }},
         {"TMainForm::mMenuItemExitApplicationClick",

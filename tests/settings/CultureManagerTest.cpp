@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <iterator>
 #include <optional>
 #include <ostream>
 
@@ -48,7 +49,15 @@ const BuiltInText kTexts[] = {
     {"Options_Tab_General_ChkAutoStart", "Auto start when user logs on Windows",
      "当用户登录到Windows时自动启动"},
     {"Options_Tab_About", "About", "关于"},
+    {"MainWindow_Menu_Undo", "Undo", "撤销"},
+    {"MainWindow_Msg_UndoGone",
+     "The deleted item is no longer in the Trash and cannot be restored.",
+     "已删除的项目已不在回收站中，无法恢复。"},
+    {"MainWindow_Msg_UndoFailed",
+     "The deleted item cannot be restored: its old place is taken or cannot be written.",
+     "无法恢复已删除的项目：它原来的位置已被占用或无法写入。"},
 };
+constexpr int kTextCount = static_cast<int>(std::size(kTexts));
 
 CultureManager Loaded(const QString& language, const QString& country,
                       const QString& prefix = QStringLiteral("CultureText"))
@@ -159,7 +168,7 @@ TEST(CultureManagerTest, CountryResourceOverridesOnlyItsOwnKeys)
 
 // The built-in resources keep their exact byte layout: a byte-order mark, the 24 key=text
 // lines in their order, CR LF between lines and none after the last.
-TEST(CultureResourcesTest, BuiltInResourcesHoldTheTwentyFourLines)
+TEST(CultureResourcesTest, BuiltInResourcesHoldEveryLineInOrder)
 {
     Loaded("", ""); // registers the built-in resources
     for (const bool chinese : {false, true}) {
@@ -172,11 +181,11 @@ TEST(CultureResourcesTest, BuiltInResourcesHoldTheTwentyFourLines)
         const QString text = QString::fromUtf16(
             reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2);
         EXPECT_FALSE(text.endsWith(u'\n')) << name;
-        EXPECT_EQ(text.count(u'\r'), 23) << name;
-        EXPECT_EQ(text.count(u'\n'), 23) << name;
+        EXPECT_EQ(text.count(u'\r'), kTextCount - 1) << name;
+        EXPECT_EQ(text.count(u'\n'), kTextCount - 1) << name;
         const QStringList lines = text.split(QStringLiteral("\r\n"));
-        ASSERT_EQ(lines.size(), 24) << name;
-        for (int i = 0; i < 24; ++i) {
+        ASSERT_EQ(lines.size(), kTextCount) << name;
+        for (int i = 0; i < kTextCount; ++i) {
             const BuiltInText& expected = kTexts[i];
             EXPECT_EQ(lines[i],
                       QString::fromLatin1(expected.key) + u'=' +
