@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <cmath>
 #include <utility>
 
 namespace Pellavo::Views {
@@ -31,6 +32,26 @@ FrameDecorator::FrameDecorator(std::function<bool()> isReflectionEnabled)
             dense.setDevicePixelRatio(2.0);
             mDensePieces[piece] = dense;
         }
+    }
+    // Each strip is the piece stretched once the way a paint stretches it, so a copy of it
+    // gives the same pixels.
+    const auto stretch = [this](Piece piece, QSize size) {
+        QImage strip(size, QImage::Format_ARGB32_Premultiplied);
+        strip.fill(Qt::transparent);
+        QPainter painter(&strip);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(QRect(QPoint(0, 0), size), mPieces[piece]);
+        painter.end();
+        mStrips[piece] = strip;
+    };
+    for (Piece piece : {kTop, kBottom, kReflection}) {
+        if (mPieces[piece].width() == 1)
+            stretch(piece, {kStripLength, mPieces[piece].height()});
+    }
+    for (Piece piece : {kLeft, kRight}) {
+        if (mPieces[piece].height() == 1)
+            stretch(piece, {mPieces[piece].width(), kStripLength});
     }
 }
 
@@ -83,12 +104,26 @@ void FrameDecorator::DecorateRect(QPainter& canvas, const TRect& r) const
     canvas.save();
     canvas.setRenderHint(QPainter::SmoothPixmapTransform);
     const bool dense = PixelRatioOf(canvas) > 1.0;
+    // A strip is copied only where a device pixel is a unit: elsewhere the piece is scaled
+    // in both directions and its strip would not match.
+    const bool copyStrips = !dense && canvas.transform().type() <= QTransform::TxTranslate &&
+                            canvas.transform().dx() == std::floor(canvas.transform().dx()) &&
+                            canvas.transform().dy() == std::floor(canvas.transform().dy());
     const auto draw = [&](Piece piece) {
         const TRect dest = PieceRect(piece, r);
+        if (dest.IsEmpty())
+            return;
+        const QImage& strip = mStrips[piece];
+        const QRect target = ToQRect(dest);
+        if (copyStrips && !strip.isNull() && target.width() <= strip.width() &&
+            target.height() <= strip.height()) {
+            canvas.drawImage(target.topLeft(), strip, QRect(QPoint(0, 0), target.size()));
+            return;
+        }
         const QImage& image =
             dense && !mDensePieces[piece].isNull() ? mDensePieces[piece] : mPieces[piece];
-        if (!dest.IsEmpty() && !image.isNull())
-            canvas.drawImage(ToQRect(dest), image);
+        if (!image.isNull())
+            canvas.drawImage(target, image);
     };
     if (mIsReflectionEnabled && mIsReflectionEnabled())
         draw(kReflection);

@@ -59,7 +59,13 @@ private:
     /** The corner pieces drawn at twice the density, where there are any; a dense screen
         takes them instead of the 15-pixel pieces scaled up. Same places, same sizes. */
     std::array<QImage, kPieceCount> mDensePieces;
+    /** The edge pieces and the reflection, one pixel thick along their run, repeated to
+        kStripLength pixels: stretching such a piece repeats its one column or row, so at one
+        pixel per unit an edge is copied from its strip instead of being scaled each paint. */
+    std::array<QImage, kPieceCount> mStrips;
     std::function<bool()> mIsReflectionEnabled;
+
+    static constexpr int kStripLength = 2048;
 };
 
 } // namespace Pellavo::Views
