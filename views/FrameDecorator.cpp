@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -33,26 +34,34 @@ FrameDecorator::FrameDecorator(std::function<bool()> isReflectionEnabled)
             mDensePieces[piece] = dense;
         }
     }
-    // Each strip is the piece stretched once the way a paint stretches it, so a copy of it
-    // gives the same pixels.
-    const auto stretch = [this](Piece piece, QSize size) {
-        QImage strip(size, QImage::Format_ARGB32_Premultiplied);
-        strip.fill(Qt::transparent);
-        QPainter painter(&strip);
+}
+
+const QImage* FrameDecorator::Strip(Piece piece, QSize target) const
+{
+    const QImage& image = mPieces[piece];
+    const bool across = piece == kTop || piece == kBottom || piece == kReflection;
+    const bool down = piece == kLeft || piece == kRight;
+    if (image.isNull() || (across && (image.width() != 1 || target.height() != image.height())) ||
+        (down && (image.height() != 1 || target.width() != image.width())) || (!across && !down))
+        return nullptr;
+    const int length = across ? target.width() : target.height();
+    QImage& strip = mStrips[piece];
+    const int held = strip.isNull() ? 0 : (across ? strip.width() : strip.height());
+    if (length > held) {
+        // The piece stretched once the way a paint stretches it, so a copy of it gives the
+        // same pixels; grown in steps, as longer groups come.
+        const int grown = std::max(length, 2 * held);
+        const QSize size = across ? QSize(grown, image.height()) : QSize(image.width(), grown);
+        QImage stretched(size, QImage::Format_ARGB32_Premultiplied);
+        stretched.fill(Qt::transparent);
+        QPainter painter(&stretched);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.drawImage(QRect(QPoint(0, 0), size), mPieces[piece]);
+        painter.drawImage(QRect(QPoint(0, 0), size), image);
         painter.end();
-        mStrips[piece] = strip;
-    };
-    for (Piece piece : {kTop, kBottom, kReflection}) {
-        if (mPieces[piece].width() == 1)
-            stretch(piece, {kStripLength, mPieces[piece].height()});
+        strip = stretched;
     }
-    for (Piece piece : {kLeft, kRight}) {
-        if (mPieces[piece].height() == 1)
-            stretch(piece, {mPieces[piece].width(), kStripLength});
-    }
+    return &strip;
 }
 
 bool FrameDecorator::IsComplete() const
@@ -113,12 +122,12 @@ void FrameDecorator::DecorateRect(QPainter& canvas, const TRect& r) const
         const TRect dest = PieceRect(piece, r);
         if (dest.IsEmpty())
             return;
-        const QImage& strip = mStrips[piece];
         const QRect target = ToQRect(dest);
-        if (copyStrips && !strip.isNull() && target.width() <= strip.width() &&
-            target.height() <= strip.height()) {
-            canvas.drawImage(target.topLeft(), strip, QRect(QPoint(0, 0), target.size()));
-            return;
+        if (copyStrips) {
+            if (const QImage* strip = Strip(piece, target.size())) {
+                canvas.drawImage(target.topLeft(), *strip, QRect(QPoint(0, 0), target.size()));
+                return;
+            }
         }
         const QImage& image =
             dense && !mDensePieces[piece].isNull() ? mDensePieces[piece] : mPieces[piece];

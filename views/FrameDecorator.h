@@ -59,13 +59,14 @@ private:
     /** The corner pieces drawn at twice the density, where there are any; a dense screen
         takes them instead of the 15-pixel pieces scaled up. Same places, same sizes. */
     std::array<QImage, kPieceCount> mDensePieces;
-    /** The edge pieces and the reflection, one pixel thick along their run, repeated to
-        kStripLength pixels: stretching such a piece repeats its one column or row, so at one
-        pixel per unit an edge is copied from its strip instead of being scaled each paint. */
-    std::array<QImage, kPieceCount> mStrips;
-    std::function<bool()> mIsReflectionEnabled;
+    /** The strip an edge piece or the reflection of target's size is copied from, or null
+        where the piece is not one pixel long along its run. Stretching such a piece repeats
+        its one column or row, so at one pixel per unit an edge is copied from a strip
+        stretched once instead of being scaled at each paint. */
+    const QImage* Strip(Piece piece, QSize target) const;
 
-    static constexpr int kStripLength = 2048;
+    std::function<bool()> mIsReflectionEnabled;
+    mutable std::array<QImage, kPieceCount> mStrips;
 };
 
 } // namespace Pellavo::Views

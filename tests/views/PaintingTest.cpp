@@ -215,7 +215,7 @@ TEST(FrameDecorator, EdgesAreThePiecesStretchedForEveryLengthAndOffset)
         TRect r;
         QPoint offset;
     };
-    // Short and long runs, a run longer than any copy holds, and a translated painter.
+    // Short runs, then longer ones that outgrow the copies, and a translated painter.
     const Case cases[] = {{{20, 20, 60, 60}, {0, 0}},
                           {{20, 20, 900, 300}, {0, 0}},
                           {{20, 20, 2600, 80}, {0, 0}},
