@@ -70,8 +70,10 @@ int WinMain(int& argc, char** argv)
             }
             // The edge window creates the panel; the loop runs until the edge window closes.
             // Its destructor closes the loggers, so nothing is logged after it.
-            auto edge = std::make_unique<Forms::TEdgeForm>();
+            // Caught from before the windows are made: a stop asked for while they are made
+            // (the panel's groups are being read, perhaps made) waits for the loop.
             Platform::TerminationSignals stopSignals;
+            auto edge = std::make_unique<Forms::TEdgeForm>();
             QObject::connect(&stopSignals, &Platform::TerminationSignals::Received, edge.get(),
                              [&edge](int signalNumber) {
                                  LogInf(kWinMain, "Signal ", signalNumber, ": closing");

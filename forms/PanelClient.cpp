@@ -3,6 +3,7 @@
 #include "forms/PanelDropTarget.h"
 #include "forms/TMainForm.h"
 
+#include <QAccessible>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMouseEvent>
@@ -26,6 +27,21 @@ PanelClient::PanelClient(TMainForm& panel) : QWidget(&panel), mPanel(panel)
     setAttribute(Qt::WA_NoSystemBackground);
     setMouseTracking(true);
     setAcceptDrops(true);
+}
+
+void PanelClient::changeEvent(QEvent* event)
+{
+    // The views look the same enabled or not, and the slide disables the panel for every move:
+    // the full repaint Qt queues for that would redraw every group between the panel's first
+    // paint and its flush to the screen. Assistive tools still hear of the change.
+    if (event->type() == QEvent::EnabledChange) {
+        QAccessible::State state;
+        state.disabled = true;
+        QAccessibleStateChangeEvent change(this, state);
+        QAccessible::updateAccessibility(&change);
+        return;
+    }
+    QWidget::changeEvent(event);
 }
 
 void PanelClient::paintEvent(QPaintEvent* event)

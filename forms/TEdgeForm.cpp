@@ -2,6 +2,7 @@
 
 #include "forms/AdIndexPicker.h"
 #include "forms/AdItems.h"
+#include "forms/ModelPreload.h"
 #include "forms/ScreenFollower.h"
 #include "forms/TMainForm.h"
 #include "forms/UpdateReminder.h"
@@ -101,11 +102,14 @@ TEdgeForm::TEdgeForm(std::unique_ptr<Platform::IDesktopActions> actions)
     connect(&mSlideAnimationTimer, &QTimer::timeout, this, [this] { mSlideAnimationTimerTimer(); });
 
     mShell = std::make_unique<Platform::LinuxDesktopShell>(mDesktopActions.get());
+    // The groups are read on another thread while the windows are made.
+    auto preload = std::make_unique<ModelPreload>(mShell.get(), mAppDataFolder);
     mWindowSystem = Platform::WindowSystemChoice::Create();
     connect(mWindowSystem.get(), &Platform::IWindowSystem::OtherApplicationActivated, this,
             [this] { ApplicationEvents1Deactivate(); });
     FormCreate();
     mMainForm = std::make_unique<TMainForm>(mShell.get());
+    mMainForm->SetModelPreload(std::move(preload));
 }
 
 TEdgeForm::~TEdgeForm()

@@ -3,6 +3,7 @@
 #include "forms/AdItem.h"
 #include "forms/FrameResizer.h"
 #include "forms/LinkLabel.h"
+#include "forms/ModelPreload.h"
 #include "forms/PanelClient.h"
 #include "forms/PanelCommands.h"
 #include "forms/PanelDropTarget.h"
@@ -202,6 +203,11 @@ TMainForm::~TMainForm()
     mGroupViews.clear();
 }
 
+void TMainForm::SetModelPreload(std::unique_ptr<ModelPreload> preload)
+{
+    mModelPreload = std::move(preload);
+}
+
 void TMainForm::SetAppDataFolder(const QString& folder)
 {
     mAppDataFolder = folder;
@@ -224,13 +230,16 @@ void TMainForm::showEvent(QShowEvent* /*event*/)
 void TMainForm::FormShow()
 {
     SCOPE_TRACE("TMainForm::FormShow");
-    QString dataRoot = mAppDataFolder;
-    if (!dataRoot.endsWith(QLatin1Char('/')))
-        dataRoot += QLatin1Char('/');
-    dataRoot += QStringLiteral("Data");
+    // Taken before the model opens the root: on a first start the reading thread may still
+    // be making the preset groups.
+    std::unique_ptr<ModelPreload> preload = std::move(mModelPreload);
+    const std::unique_ptr<Model::PellavoModel> preloaded =
+        preload && preload->AppDataFolder() == mAppDataFolder ? preload->Take() : nullptr;
+    preload.reset();
     // Nothing is written outside the application folder, even where Data is a link.
-    mModel.Open(dataRoot, Corvex::Common::WriteRoot(mAppDataFolder));
-    mModel.LoadGroups();
+    mModel.Open(DataRootOf(mAppDataFolder), Corvex::Common::WriteRoot(mAppDataFolder));
+    if (!preloaded || !mModel.AdoptGroups(*preloaded))
+        mModel.LoadGroups();
 
     mView.mIsBuffered = false;
     mView.mBackground = &mPictures.PanelBackground();

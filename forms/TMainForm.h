@@ -49,6 +49,7 @@ namespace Pellavo::Forms {
 struct AdItem;
 class FrameResizer;
 class LinkLabel;
+class ModelPreload;
 class PanelClient;
 class PanelCommands;
 class PanelDropTarget;
@@ -66,6 +67,10 @@ public:
 
     /** The application folder; the model's data root is its "Data" subfolder. */
     void SetAppDataFolder(const QString& folder);
+
+    /** The groups being read on another thread for the application folder; the first show
+        takes them instead of reading the folder itself, when the folders agree. */
+    void SetModelPreload(std::unique_ptr<ModelPreload> preload);
 
     /** Shows promotional entry n modulo their number in the link label; nothing without
         entries. */
@@ -155,6 +160,7 @@ private:
     Views::GroupViewFactory mFactory;
     std::vector<std::unique_ptr<Views::LinkGroupView>> mGroupViews;
     QString mAppDataFolder;
+    std::unique_ptr<ModelPreload> mModelPreload;
     bool mIsShown = false;
 
     PanelClient* mClient;

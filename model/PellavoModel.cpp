@@ -109,6 +109,16 @@ void PellavoModel::LoadGroups()
     }
 }
 
+bool PellavoModel::AdoptGroups(PellavoModel& loaded)
+{
+    if (loaded.mRoot != mRoot || loaded.mWriteRoot.Folder() != mWriteRoot.Folder() ||
+        loaded.mShell != mShell)
+        return false;
+    mGroups = std::move(loaded.mGroups);
+    loaded.mGroups.clear();
+    return true;
+}
+
 bool PellavoModel::SaveGroups() const
 {
     const QString listPath = GroupsFilePath();

@@ -41,6 +41,10 @@ public:
     /** Rebuilds the list from groups.txt; entries that name no folder directly below the
         root are skipped. What an interrupted save left beside groups.txt is removed. */
     void LoadGroups();
+    /** Takes the groups that another model, opened on the same root with the same write
+        root, has loaded (on another thread, say) in place of LoadGroups; false, taking
+        nothing, when the roots differ. */
+    bool AdoptGroups(PellavoModel& loaded);
     /** Writes groups.txt from the list in one atomic write; false when refused. */
     bool SaveGroups() const;
     /** The groups in stacking order, for reading. */

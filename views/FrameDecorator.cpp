@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace Pellavo::Views {
@@ -32,6 +34,34 @@ FrameDecorator::FrameDecorator(std::function<bool()> isReflectionEnabled)
             mDensePieces[piece] = dense;
         }
     }
+}
+
+const QImage* FrameDecorator::Strip(Piece piece, QSize target) const
+{
+    const QImage& image = mPieces[piece];
+    const bool across = piece == kTop || piece == kBottom || piece == kReflection;
+    const bool down = piece == kLeft || piece == kRight;
+    if (image.isNull() || (across && (image.width() != 1 || target.height() != image.height())) ||
+        (down && (image.height() != 1 || target.width() != image.width())) || (!across && !down))
+        return nullptr;
+    const int length = across ? target.width() : target.height();
+    QImage& strip = mStrips[piece];
+    const int held = strip.isNull() ? 0 : (across ? strip.width() : strip.height());
+    if (length > held) {
+        // The piece stretched once the way a paint stretches it, so a copy of it gives the
+        // same pixels; grown in steps, as longer groups come.
+        const int grown = std::max(length, 2 * held);
+        const QSize size = across ? QSize(grown, image.height()) : QSize(image.width(), grown);
+        QImage stretched(size, QImage::Format_ARGB32_Premultiplied);
+        stretched.fill(Qt::transparent);
+        QPainter painter(&stretched);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(QRect(QPoint(0, 0), size), image);
+        painter.end();
+        strip = stretched;
+    }
+    return &strip;
 }
 
 bool FrameDecorator::IsComplete() const
@@ -83,12 +113,26 @@ void FrameDecorator::DecorateRect(QPainter& canvas, const TRect& r) const
     canvas.save();
     canvas.setRenderHint(QPainter::SmoothPixmapTransform);
     const bool dense = PixelRatioOf(canvas) > 1.0;
+    // A strip is copied only where a device pixel is a unit: elsewhere the piece is scaled
+    // in both directions and its strip would not match.
+    const bool copyStrips = !dense && canvas.transform().type() <= QTransform::TxTranslate &&
+                            canvas.transform().dx() == std::floor(canvas.transform().dx()) &&
+                            canvas.transform().dy() == std::floor(canvas.transform().dy());
     const auto draw = [&](Piece piece) {
         const TRect dest = PieceRect(piece, r);
+        if (dest.IsEmpty())
+            return;
+        const QRect target = ToQRect(dest);
+        if (copyStrips) {
+            if (const QImage* strip = Strip(piece, target.size())) {
+                canvas.drawImage(target.topLeft(), *strip, QRect(QPoint(0, 0), target.size()));
+                return;
+            }
+        }
         const QImage& image =
             dense && !mDensePieces[piece].isNull() ? mDensePieces[piece] : mPieces[piece];
-        if (!dest.IsEmpty() && !image.isNull())
-            canvas.drawImage(ToQRect(dest), image);
+        if (!image.isNull())
+            canvas.drawImage(target, image);
     };
     if (mIsReflectionEnabled && mIsReflectionEnabled())
         draw(kReflection);

@@ -59,7 +59,14 @@ private:
     /** The corner pieces drawn at twice the density, where there are any; a dense screen
         takes them instead of the 15-pixel pieces scaled up. Same places, same sizes. */
     std::array<QImage, kPieceCount> mDensePieces;
+    /** The strip an edge piece or the reflection of target's size is copied from, or null
+        where the piece is not one pixel long along its run. Stretching such a piece repeats
+        its one column or row, so at one pixel per unit an edge is copied from a strip
+        stretched once instead of being scaled at each paint. */
+    const QImage* Strip(Piece piece, QSize target) const;
+
     std::function<bool()> mIsReflectionEnabled;
+    mutable std::array<QImage, kPieceCount> mStrips;
 };
 
 } // namespace Pellavo::Views

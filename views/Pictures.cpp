@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 
 // Outside every namespace: the resource initialiser is declared where it is named.
 static void EnsurePictureResources()
@@ -20,13 +21,19 @@ namespace Pellavo::Views {
 QString FindPicturePath(const QString& name)
 {
     EnsurePictureResources();
-    const QDir folder(QStringLiteral(":/pictures"));
-    const QStringList entries = folder.entryList({QStringLiteral("*.png")}, QDir::Files);
-    for (const QString& entry : entries) {
-        if (QFileInfo(entry).completeBaseName().compare(name, Qt::CaseInsensitive) == 0)
-            return folder.filePath(entry);
-    }
-    return {};
+    // The folder is listed once: a lookup per picture listed it again for each of the
+    // pictures a start loads. The first name of a spelling wins, as in the sorted listing.
+    static const QHash<QString, QString> paths = [] {
+        const QDir folder(QStringLiteral(":/pictures"));
+        QHash<QString, QString> found;
+        for (const QString& entry : folder.entryList({QStringLiteral("*.png")}, QDir::Files)) {
+            const QString key = QFileInfo(entry).completeBaseName().toCaseFolded();
+            if (!found.contains(key))
+                found.insert(key, folder.filePath(entry));
+        }
+        return found;
+    }();
+    return paths.value(name.toCaseFolded());
 }
 
 QImage LoadPicture(const QString& name)

@@ -12,12 +12,15 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <thread>
+
 #include <gtest/gtest.h>
 
 namespace Pellavo::Model {
 namespace {
 
 using Corvex::Common::IniDocument;
+using Corvex::Common::WriteRoot;
 using Pellavo::Testing::ReadAll;
 using Pellavo::Testing::WriteAll;
 
@@ -118,6 +121,38 @@ TEST_F(PellavoModelTest, SecondStartLoadsTheStoredOrderWithoutPresets)
     model.LoadGroups();
     EXPECT_EQ(Names(model), first);
     EXPECT_EQ(model.Groups()[0]->mSettings.X, 440) << "settings come with each group";
+}
+
+TEST_F(PellavoModelTest, GroupsLoadedOnAnotherThreadAreAdoptedOnlyForTheSameRoots)
+{
+    MakeRoot(3);
+    const QString other = mDir.filePath("Other/Data");
+    struct Case
+    {
+        QString loadedRoot;
+        QString loadedWriteRoot;
+        bool adopted;
+    };
+    const Case cases[] = {{Root(), mDir.filePath("Pellavo"), true},
+                          {other, mDir.filePath("Pellavo"), false},
+                          {Root(), Root(), false}};
+    for (const Case& c : cases) {
+        PellavoModel loaded;
+        std::thread reader([&] {
+            loaded.Open(c.loadedRoot, WriteRoot(c.loadedWriteRoot));
+            loaded.LoadGroups();
+        });
+        reader.join();
+        PellavoModel model;
+        model.Open(Root(), WriteRoot(mDir.filePath("Pellavo")));
+        EXPECT_EQ(model.AdoptGroups(loaded), c.adopted) << c.loadedRoot.toStdString();
+        if (c.adopted) {
+            EXPECT_EQ(Names(model), QStringList({"g0", "g1", "g2"}));
+            EXPECT_TRUE(loaded.Groups().empty());
+        } else {
+            EXPECT_TRUE(model.Groups().empty());
+        }
+    }
 }
 
 TEST_F(PellavoModelTest, EmptyListStaysEmpty)

@@ -186,6 +186,63 @@ TEST(FrameDecorator, ReflectionIsReadAtEveryCallAndFillsBelowTheGroup)
     }
 }
 
+TEST(FrameDecorator, EdgesAreThePiecesStretchedForEveryLengthAndOffset)
+{
+    // Each piece stretched over its rectangle, painted in the decorator's order: what every
+    // pixel outside the white fill must be, whether the edges are copied or scaled.
+    const auto reference = [](const TRect& r, QPoint offset, QSize size) {
+        FrameDecorator layout;
+        QImage image = Testing::SolidImage(size.width(), size.height(), kCanvas);
+        QPainter painter(&image);
+        painter.translate(offset);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        const std::pair<FrameDecorator::Piece, const char*> pieces[] = {
+            {FrameDecorator::kReflection, "PngReflection"},
+            {FrameDecorator::kTop, "PngTop"},
+            {FrameDecorator::kLeft, "PngLeft"},
+            {FrameDecorator::kRight, "PngRight"},
+            {FrameDecorator::kBottom, "PngBottom"},
+            {FrameDecorator::kTopLeft, "PngTopLeft"},
+            {FrameDecorator::kTopRight, "PngTopRight"},
+            {FrameDecorator::kBottomLeft, "PngBottomLeft"},
+            {FrameDecorator::kBottomRight, "PngBottomRight"}};
+        for (const auto& [piece, name] : pieces)
+            painter.drawImage(ToQRect(layout.PieceRect(piece, r)), LoadPicture(name));
+        return image;
+    };
+    struct Case
+    {
+        TRect r;
+        QPoint offset;
+    };
+    // Short runs, then longer ones that outgrow the copies, and a translated painter.
+    const Case cases[] = {{{20, 20, 60, 60}, {0, 0}},
+                          {{20, 20, 900, 300}, {0, 0}},
+                          {{20, 20, 2600, 80}, {0, 0}},
+                          {{20, 20, 80, 2400}, {0, 0}},
+                          {{20, 20, 400, 200}, {-7, 13}}};
+    FrameDecorator decorator([] { return true; });
+    for (const Case& c : cases) {
+        const QSize size(c.r.Right + 40, c.r.Bottom + 90);
+        QImage image = Testing::SolidImage(size.width(), size.height(), kCanvas);
+        {
+            QPainter painter(&image);
+            painter.translate(c.offset);
+            decorator.DecorateRect(painter, c.r);
+        }
+        const QImage expected = reference(c.r, c.offset, size);
+        const QRect fill = ToQRect(c.r).translated(c.offset);
+        for (int y = 0; y < size.height(); ++y) {
+            for (int x = 0; x < size.width(); ++x) {
+                if (fill.contains(x, y))
+                    continue;
+                ASSERT_EQ(image.pixel(x, y), expected.pixel(x, y))
+                    << c.r.Right << "x" << c.r.Bottom << " at " << x << "," << y;
+            }
+        }
+    }
+}
+
 class GroupPainting : public ::testing::Test
 {
 protected:

@@ -4,7 +4,6 @@
 #include "toolkit/logging/Log.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -13,6 +12,9 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <memory>
+
+#include <dirent.h>
 
 namespace Corvex::Common {
 
@@ -283,25 +285,35 @@ bool IniDocument::Save(const QString& path, const WriteRoot& root) const
 int IniDocument::RemoveStaleSaves(const QString& path, const WriteRoot& root)
 {
     const QFileInfo info(path);
-    const QString prefix = info.fileName() + QLatin1Char('.');
-    // Names are compared by hand: a pattern compiled for each of a few hundred files loaded
-    // at start-up cost more than the rest of their loading.
-    const auto isSaveName = [&prefix](const QString& name) {
-        if (name.size() != prefix.size() + 6 || !name.startsWith(prefix))
+    const QByteArray prefix = QFile::encodeName(info.fileName()) + '.';
+    const auto isSaveName = [&prefix](const char* name) {
+        const std::size_t length = std::strlen(name);
+        if (length != static_cast<std::size_t>(prefix.size()) + 6 ||
+            std::memcmp(name, prefix.constData(), static_cast<std::size_t>(prefix.size())) != 0)
             return false;
-        return std::all_of(name.cbegin() + prefix.size(), name.cend(), [](QChar c) {
-            return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9');
+        return std::all_of(name + prefix.size(), name + length, [](char c) {
+            return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
         });
     };
+    // The folder is read by name only: it is read for every list loaded at start-up, and a
+    // status call for each of a group's hundreds of shortcut files cost more than the loading.
     const QDir folder = info.absoluteDir();
+    QStringList candidates;
+    {
+        const std::unique_ptr<DIR, int (*)(DIR*)> entries(
+            opendir(QFile::encodeName(folder.path()).constData()), &closedir);
+        if (!entries)
+            return 0;
+        while (const dirent* entry = readdir(entries.get())) {
+            if ((entry->d_type == DT_REG || entry->d_type == DT_UNKNOWN) &&
+                isSaveName(entry->d_name))
+                candidates.append(folder.filePath(QFile::decodeName(entry->d_name)));
+        }
+    }
     int removed = 0;
-    QDirIterator entries(folder.path(), QDir::Files | QDir::Hidden | QDir::System);
-    while (entries.hasNext()) {
-        const QString name = entries.nextFileInfo().fileName();
-        if (!isSaveName(name))
-            continue;
-        const QString stale = folder.filePath(name);
-        if (!root.Admits(stale))
+    for (const QString& stale : candidates) {
+        const QFileInfo candidate(stale);
+        if (!candidate.isFile() || candidate.isSymLink() || !root.Admits(stale))
             continue;
         if (QFile::remove(stale)) {
             LogInf("IniDocument::RemoveStaleSaves", "removed an interrupted save: ", stale);
