@@ -32,6 +32,13 @@ KEYS_AND_TEXTS = [
     ("Options_Tab_General_LbFloatingButton", "Floating Button's Visible Height", "浮动按钮可见高度"),
     ("Options_Tab_General_ChkAutoStart", "Auto start when user logs on Windows",
      "当用户登录到Windows时自动启动"),
+    ("Options_Tab_General_LbHotkey", "Hotkey to show the panel", "显示面板的热键"),
+    ("Options_Tab_General_HotkeyHeld", "Another program already uses this hotkey.",
+     "其他程序已在使用此热键。"),
+    ("Options_Tab_General_HotkeyUnusable", "This key cannot be a hotkey; add Ctrl, Alt or Meta.",
+     "此按键不能用作热键；请加上 Ctrl、Alt 或 Meta。"),
+    ("Options_Tab_General_HotkeyNotAvailable", "Hotkeys are not available on this desktop.",
+     "此桌面不支持热键。"),
     ("Options_Tab_About", "About", "关于"),
 ]
 

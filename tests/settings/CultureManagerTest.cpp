@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <iterator>
 #include <optional>
 #include <ostream>
 
@@ -47,6 +48,13 @@ const BuiltInText kTexts[] = {
      "浮动按钮可见高度"},
     {"Options_Tab_General_ChkAutoStart", "Auto start when user logs on Windows",
      "当用户登录到Windows时自动启动"},
+    {"Options_Tab_General_LbHotkey", "Hotkey to show the panel", "显示面板的热键"},
+    {"Options_Tab_General_HotkeyHeld", "Another program already uses this hotkey.",
+     "其他程序已在使用此热键。"},
+    {"Options_Tab_General_HotkeyUnusable", "This key cannot be a hotkey; add Ctrl, Alt or Meta.",
+     "此按键不能用作热键；请加上 Ctrl、Alt 或 Meta。"},
+    {"Options_Tab_General_HotkeyNotAvailable", "Hotkeys are not available on this desktop.",
+     "此桌面不支持热键。"},
     {"Options_Tab_About", "About", "关于"},
 };
 
@@ -157,9 +165,9 @@ TEST(CultureManagerTest, CountryResourceOverridesOnlyItsOwnKeys)
     EXPECT_EQ(manager.GetText(QStringLiteral("Hidden")), "");
 }
 
-// The built-in resources keep their exact byte layout: a byte-order mark, the 24 key=text
+// The built-in resources keep their exact byte layout: a byte-order mark, the key=text
 // lines in their order, CR LF between lines and none after the last.
-TEST(CultureResourcesTest, BuiltInResourcesHoldTheTwentyFourLines)
+TEST(CultureResourcesTest, BuiltInResourcesHoldEveryLineInOrder)
 {
     Loaded("", ""); // registers the built-in resources
     for (const bool chinese : {false, true}) {
@@ -172,11 +180,12 @@ TEST(CultureResourcesTest, BuiltInResourcesHoldTheTwentyFourLines)
         const QString text = QString::fromUtf16(
             reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2);
         EXPECT_FALSE(text.endsWith(u'\n')) << name;
-        EXPECT_EQ(text.count(u'\r'), 23) << name;
-        EXPECT_EQ(text.count(u'\n'), 23) << name;
+        constexpr int kLines = static_cast<int>(std::size(kTexts));
+        EXPECT_EQ(text.count(u'\r'), kLines - 1) << name;
+        EXPECT_EQ(text.count(u'\n'), kLines - 1) << name;
         const QStringList lines = text.split(QStringLiteral("\r\n"));
-        ASSERT_EQ(lines.size(), 24) << name;
-        for (int i = 0; i < 24; ++i) {
+        ASSERT_EQ(lines.size(), kLines) << name;
+        for (int i = 0; i < kLines; ++i) {
             const BuiltInText& expected = kTexts[i];
             EXPECT_EQ(lines[i],
                       QString::fromLatin1(expected.key) + u'=' +
