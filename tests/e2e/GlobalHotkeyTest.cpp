@@ -3,6 +3,8 @@
 // held, and whatever it releases another client can take.
 
 #include "platform/x11/GlobalHotkey.h"
+#include "toolkit/logging/IAppender.h"
+#include "toolkit/logging/Log.h"
 
 #include <QGuiApplication>
 #include <QProcess>
@@ -19,6 +21,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <sstream>
 #include <vector>
 
 namespace {
@@ -51,6 +54,16 @@ bool Xdo(const QStringList& arguments)
     }
     return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
+
+class CapturingAppender final : public Corvex::Common::Logging::IAppender
+{
+public:
+    explicit CapturingAppender(std::ostringstream& sink) : mSink(sink) {}
+    std::ostream& Stream() override { return mSink; }
+
+private:
+    std::ostringstream& mSink;
+};
 
 /** Another program on its own connection to the same server. */
 class OtherClient
@@ -169,7 +182,14 @@ TEST_F(GlobalHotkeyTest, ACombinationAnotherProgramHoldsIsReportedAndLeftToIt)
     ASSERT_TRUE(holder.Connected());
     ASSERT_TRUE(holder.Grab(XK_space, kCtrlAlt));
 
+    std::ostringstream log;
+    Corvex::Common::Logging::RegisterAppender(std::make_unique<CapturingAppender>(log));
     EXPECT_EQ(mHotkey->Grab(kDefault), State::HeldByOther);
+    Corvex::Common::Logging::CloseLoggers("test");
+    EXPECT_NE(log.str().find(", ERR, GlobalHotkey::Grab() # hotkey Ctrl+Alt+Space not taken: "
+                             "held by another program"),
+              std::string::npos)
+        << log.str();
     EXPECT_EQ(mHotkey->GetState(), State::HeldByOther);
     EXPECT_EQ(mHotkey->Sequence(), kDefault);
     EXPECT_EQ(Activations("ctrl+alt+space"), 0);
