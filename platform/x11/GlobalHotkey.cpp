@@ -129,9 +129,12 @@ IGlobalHotkey::State GlobalHotkey::Grab(const QKeySequence& sequence)
     case State::Active:
         Logging::LogInf("GlobalHotkey::Grab", "hotkey ", Text(sequence));
         break;
+    case State::NotAvailable:
+        // What the platform lacks is no fault of the run.
+        Logging::LogInf("GlobalHotkey::Grab", "hotkey ", Text(sequence), " not taken: ", reason);
+        break;
     case State::HeldByOther:
     case State::Unusable:
-    case State::NotAvailable:
         Logging::LogErr("GlobalHotkey::Grab", "hotkey ", Text(sequence), " not taken: ", reason);
         break;
     }
