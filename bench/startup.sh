@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Times Pellavo's start-up to the panel's first complete paint with 100 groups of 50 shortcuts
 # against a first run with an empty data folder, and against a peer dock (plank) started under
-# the same X server; prints the ratios with their limits and fails when one is over it.
+# the same X server; and a start with the global hotkey against one without it (an empty
+# data folder each, Settings.ini naming the default combination or none). Prints the ratios
+# with their limits and fails when one is over it.
 #
 #     tests/e2e/run-under-x.sh bench/startup.sh BUILD_DIR
 #
@@ -22,7 +24,7 @@ shortcut="$build/bin/pellavo-shortcut"
 work="$PELLAVO_E2E_SCRATCH/startup"
 
 readonly groups=100 links=50
-readonly time_limit=1.5 memory_limit=2 peer_limit=1.0
+readonly time_limit=1.5 memory_limit=2 peer_limit=1.0 hotkey_limit=1.05
 
 for tool in "$probe" "$program" "$shortcut"; do
     if [ ! -x "$tool" ]; then
@@ -120,6 +122,13 @@ measure() { # CASE
             rm -f "$work/large/Documents/Pellavo/Settings.ini"
             line=$(panel_probe "$work/large" 2>>"$work/programs.log") || status=$?
             ;;
+        hotkey | nohotkey)
+            rm -rf "${work:?}/$1"
+            mkdir -p "$work/$1/Documents/Pellavo"
+            if [ "$1" = hotkey ]; then hotkey=Ctrl+Alt+Space; else hotkey=; fi
+            printf '[Keyboard]\nHotkey=%s\n' "$hotkey" >"$work/$1/Documents/Pellavo/Settings.ini"
+            line=$(panel_probe "$work/$1" 2>>"$work/programs.log") || status=$?
+            ;;
         peer) line=$(peer_probe "$work/peer" 2>>"$work/programs.log") || status=$? ;;
         esac
         if [ $status -eq 0 ]; then
@@ -151,13 +160,18 @@ build_large_data "$work/large/Documents/Pellavo/Data"
 echo "startup: built $groups groups x $links shortcuts in" \
     "$(awk -v a="$started" -v b="$(date +%s.%N)" 'BEGIN {printf "%.1f", b - a}') s"
 
+readonly cases=(empty large peer hotkey nohotkey)
 declare -A ms rss hwm
-for case in empty large peer; do
-    measure $case >/dev/null
+for case in "${cases[@]}"; do
+    measure "$case" >/dev/null
 done
 for run in $(seq "$runs"); do
     # Alternate the order, so a slow phase of the machine does not fall on one case only.
-    if [ $((run % 2)) -eq 1 ]; then order=(empty large peer); else order=(peer large empty); fi
+    if [ $((run % 2)) -eq 1 ]; then
+        order=(empty large peer hotkey nohotkey)
+    else
+        order=(nohotkey hotkey peer large empty)
+    fi
     for case in "${order[@]}"; do
         line=$(measure "$case")
         ms[$case]+=" $(field "$line" ms)"
@@ -168,14 +182,14 @@ for run in $(seq "$runs"); do
 done
 
 declare -A med_ms med_hwm med_rss
-for case in empty large peer; do
+for case in "${cases[@]}"; do
     # shellcheck disable=SC2086 # the lists are split on purpose
     med_ms[$case]=$(median ${ms[$case]})
     # shellcheck disable=SC2086
     med_rss[$case]=$(median ${rss[$case]})
     # shellcheck disable=SC2086
     med_hwm[$case]=$(median ${hwm[$case]})
-    printf 'startup: %-5s median %8.1f ms, resident %7d kB, peak resident %7d kB\n' "$case" \
+    printf 'startup: %-8s median %8.1f ms, resident %7d kB, peak resident %7d kB\n' "$case" \
         "${med_ms[$case]}" "${med_rss[$case]}" "${med_hwm[$case]}"
 done
 
@@ -194,4 +208,6 @@ ratio "start-up to first paint, $groups x $links / empty data" "${med_ms[large]}
 ratio "peak resident memory, $groups x $links / empty data" "${med_hwm[large]}" \
     "${med_hwm[empty]}" $memory_limit
 ratio "start-up, $groups x $links / plank" "${med_ms[large]}" "${med_ms[peer]}" $peer_limit
+# The hotkey is grabbed after the first show: it must cost the first paint nothing.
+ratio "start-up with hotkey / without" "${med_ms[hotkey]}" "${med_ms[nohotkey]}" $hotkey_limit
 exit $failed

@@ -195,6 +195,7 @@ void PanelCommands::mMenuItemAboutClick()
 void PanelCommands::ShowOptionsDialog(bool aboutPage)
 {
     TOptionsForm dialog(mPanel.mUserSettings, mPanel.mCultureManager);
+    dialog.SetHotkey(mPanel.mHotkey);
     if (aboutPage)
         dialog.SetShowAboutPage(true);
     mExecDialog(dialog);

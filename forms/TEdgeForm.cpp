@@ -12,6 +12,7 @@
 #include "platform/shell/LinuxDesktopShell.h"
 #include "platform/system/AppFolders.h"
 #include "platform/system/EnsureFolder.h"
+#include "platform/x11/GlobalHotkey.h"
 #include "platform/x11/IWindowSystem.h"
 #include "platform/x11/WindowSystemChoice.h"
 #include "toolkit/common/DateTime.h"
@@ -107,6 +108,9 @@ TEdgeForm::TEdgeForm(std::unique_ptr<Platform::IDesktopActions> actions)
     mWindowSystem = Platform::WindowSystemChoice::Create();
     connect(mWindowSystem.get(), &Platform::IWindowSystem::OtherApplicationActivated, this,
             [this] { ApplicationEvents1Deactivate(); });
+    mHotkey = Platform::GlobalHotkey::Create();
+    connect(mHotkey.get(), &Platform::IGlobalHotkey::Activated, this,
+            [this] { OnHotkeyActivated(); });
     FormCreate();
     mMainForm = std::make_unique<TMainForm>(mShell.get());
     mMainForm->SetModelPreload(std::move(preload));
@@ -173,6 +177,7 @@ void TEdgeForm::FormShow()
     panel.mOsSpecific = mOsSpecific;
     panel.mCultureManager = &mCultureManager;
     panel.mAdItems = &mAdItems;
+    panel.mHotkey = mHotkey.get();
     mWindowSystem->MakeEdgeWindow(&panel);
     mScreenFollower->PlacePanel();
     panel.show();
@@ -183,6 +188,9 @@ void TEdgeForm::FormShow()
     mUserSettings.AutoStartEnabledChanged.Subscribe(
         delegate2<TEdgeForm, TEdgeForm, Settings::IUserSettings*, void*>(
             this, &TEdgeForm::OnAutoStartEnabledChanged));
+    mUserSettings.HotkeyChanged.Subscribe(
+        delegate2<TEdgeForm, TEdgeForm, Settings::IUserSettings*, void*>(
+            this, &TEdgeForm::OnHotkeyChanged));
     UpdateRegistryForAutoStart(mUserSettings.GetIsAutoStartEnabled());
 
     mMasterWindow = std::make_unique<WidgetSlideWindow>(*this, *mWindowSystem);
@@ -190,6 +198,34 @@ void TEdgeForm::FormShow()
     mSlideAnimationManager.SetWindows(mMasterWindow.get(), mSlaveWindow.get());
     mWindowSystem->Activate(this);
     EnableSlideTimer();
+    // Queued, so the grab's round trip to the server comes after the first paint.
+    QTimer::singleShot(0, this, [this] { GrabHotkey(); });
+}
+
+void TEdgeForm::GrabHotkey()
+{
+    SCOPE_TRACE("TEdgeForm::GrabHotkey");
+    mHotkey->Grab(mUserSettings.GetHotkey());
+}
+
+void TEdgeForm::OnHotkeyChanged(Settings::IUserSettings* sender, void* /*arg*/)
+{
+    SCOPE_TRACE("TEdgeForm::OnHotkeyChanged");
+    // Every save announces the hotkey, also the one already held; only one that another
+    // program held is worth another try.
+    if (sender->GetHotkey() == mHotkey->Sequence() &&
+        mHotkey->GetState() != Platform::IGlobalHotkey::State::HeldByOther)
+        return;
+    mHotkey->Grab(sender->GetHotkey());
+}
+
+void TEdgeForm::OnHotkeyActivated()
+{
+    SCOPE_TRACE("TEdgeForm::OnHotkeyActivated");
+    Logging::LogInf("TEdgeForm::OnHotkeyActivated", Logging::kUserMarker);
+    EnableSlideTimer();
+    if (mMainForm)
+        mWindowSystem->Activate(mMainForm.get());
 }
 
 void TEdgeForm::EnableSlideTimer()

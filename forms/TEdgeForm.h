@@ -23,6 +23,7 @@
 
 namespace Pellavo::Platform {
 class IDesktopShell;
+class IGlobalHotkey;
 class IWindowSystem;
 } // namespace Pellavo::Platform
 
@@ -61,6 +62,10 @@ public:
     void OnSlaveRequestToHide(void* sender, void* arg);
     void OnUserSettingsFloatingButtonVisibleHeight(Settings::IUserSettings* sender, void* arg);
     void OnAutoStartEnabledChanged(Settings::IUserSettings* sender, void* arg);
+    /** Takes the hotkey the settings now name, unless it is the one already held. */
+    void OnHotkeyChanged(Settings::IUserSettings* sender, void* arg);
+    /** The global hotkey: slides the panel the other way, as a click on the button does. */
+    void OnHotkeyActivated();
     /** Another application became active: slides a shown panel away when auto-hide is on. */
     void ApplicationEvents1Deactivate();
 
@@ -94,6 +99,7 @@ private:
     void TryCheckUpdate();
     void UpdateRegistryForAutoStart(bool enabled);
     void OnHideCompleted();
+    void GrabHotkey();
 
     SlideAnimationManager mSlideAnimationManager;
     EdgeButtonDragger mDragger;
@@ -112,6 +118,7 @@ private:
     std::unique_ptr<Platform::IDesktopActions> mDesktopActions;
     std::unique_ptr<Platform::IDesktopShell> mShell;
     std::unique_ptr<Platform::IWindowSystem> mWindowSystem;
+    std::unique_ptr<Platform::IGlobalHotkey> mHotkey;
     std::unique_ptr<WidgetSlideWindow> mMasterWindow;
     std::unique_ptr<WidgetSlideWindow> mSlaveWindow;
     std::unique_ptr<TMainForm> mMainForm;

@@ -29,7 +29,8 @@ class LinkGroupModel;
 
 namespace Pellavo::Platform {
 class IDesktopShell;
-}
+class IGlobalHotkey;
+} // namespace Pellavo::Platform
 
 namespace Pellavo::Settings {
 class ICultureManager;
@@ -87,6 +88,8 @@ public:
     Settings::ICultureManager* mCultureManager = nullptr;
     Os::IOsSpecific* mOsSpecific = nullptr;
     const std::vector<AdItem>* mAdItems = nullptr;
+    /** For the Options dialog, which tells whether the chosen hotkey was taken. */
+    Platform::IGlobalHotkey* mHotkey = nullptr;
     Corvex::Lang::CallableSlot<void(bool stick)> mOnChangeStick;
     Corvex::Lang::CallableSlot<void()> mOnRequestExitApplication;
 

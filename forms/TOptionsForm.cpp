@@ -2,6 +2,7 @@
 
 #include "forms/ProgramVersion.h"
 #include "forms/ScrambledText.h"
+#include "platform/x11/IGlobalHotkey.h"
 #include "settings/ICultureManager.h"
 #include "settings/IUserSettings.h"
 #include "toolkit/logging/Log.h"
@@ -18,6 +19,12 @@ namespace {
 
 constexpr int kAppNamePixelSize = 35;
 
+/** A global grab takes one combination: the first of what was typed. */
+QKeySequence FirstCombination(const QKeySequence& typed)
+{
+    return typed.count() > 1 ? QKeySequence(typed[0]) : typed;
+}
+
 // Scrambled as ScrambledText describes.
 constexpr unsigned char kCopyright[] = {
     0x19, 0x0E, 0x18, 0x16, 0x04, 0x14, 0xE3, 0xE3, 0xE6, 0xB9, 0x62, 0x0E, 0x8E, 0x87,
@@ -32,8 +39,8 @@ constexpr unsigned char kHiddenMessage[] = {
 
 } // namespace
 
-TOptionsForm::TOptionsForm(Settings::IUserSettings* userSettings, Settings::ICultureManager* cultureManager,
-                           QWidget* parent)
+TOptionsForm::TOptionsForm(Settings::IUserSettings* userSettings,
+                           Settings::ICultureManager* cultureManager, QWidget* parent)
     : QDialog(parent), mUserSettings(userSettings), mCultureManager(cultureManager)
 {
     mUi.setupUi(this);
@@ -47,6 +54,13 @@ TOptionsForm::TOptionsForm(Settings::IUserSettings* userSettings, Settings::ICul
                         QMessageBox::Ok, this);
         box.exec();
     };
+    connect(mUi.mEditHotkey, &QKeySequenceEdit::editingFinished, this, [this] {
+        const QKeySequence typed = mUi.mEditHotkey->keySequence();
+        if (typed.count() > 1)
+            mUi.mEditHotkey->setKeySequence(FirstCombination(typed));
+    });
+    connect(mUi.mEditHotkey, &QKeySequenceEdit::keySequenceChanged, this,
+            [this] { ShowHotkeyState(); });
     connect(mUi.mBtnOk, &QPushButton::clicked, this, &TOptionsForm::mBtnOkClick);
     connect(mUi.mBtnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -79,6 +93,7 @@ void TOptionsForm::FormShow()
         mUi.mUpDownFloatingButtonVisibleHeight->setValue(
             mUserSettings->GetFloatingButtonVisibleHeight());
         mUi.mChkAutoStart->setChecked(mUserSettings->GetIsAutoStartEnabled());
+        mUi.mEditHotkey->setKeySequence(mUserSettings->GetHotkey());
     }
     mUi.PageControl1->setCurrentWidget(mShowAboutPage ? mUi.mTabSheetAbout : mUi.mTabSheetGeneral);
     mUi.mLbCopyright->setText(CopyrightLine());
@@ -99,8 +114,34 @@ void TOptionsForm::ApplyCultureTexts()
     mUi.mChkAutoStart->setText(texts.GetText(QStringLiteral("Options_Tab_General_ChkAutoStart")));
     pages.setTabText(pages.indexOf(mUi.mTabSheetAbout),
                      texts.GetText(QStringLiteral("Options_Tab_About")));
+    mUi.mLbHotkey->setText(texts.GetText(QStringLiteral("Options_Tab_General_LbHotkey")));
+    ShowHotkeyState();
     mUi.mBtnOk->setText(texts.GetText(QStringLiteral("Common_Ok")));
     mUi.mBtnCancel->setText(texts.GetText(QStringLiteral("Common_Cancel")));
+}
+
+void TOptionsForm::ShowHotkeyState()
+{
+    using State = Platform::IGlobalHotkey::State;
+    QString key;
+    if (mHotkey != nullptr && mHotkey->Sequence() == mUi.mEditHotkey->keySequence()) {
+        switch (mHotkey->GetState()) {
+        case State::HeldByOther:
+            key = QStringLiteral("Options_Tab_General_HotkeyHeld");
+            break;
+        case State::Unusable:
+            key = QStringLiteral("Options_Tab_General_HotkeyUnusable");
+            break;
+        case State::NotAvailable:
+            key = QStringLiteral("Options_Tab_General_HotkeyNotAvailable");
+            break;
+        case State::Off:
+        case State::Active:
+            break;
+        }
+    }
+    mUi.mLbHotkeyState->setText(
+        key.isEmpty() || mCultureManager == nullptr ? QString() : mCultureManager->GetText(key));
 }
 
 void TOptionsForm::mBtnOkClick()
@@ -111,6 +152,9 @@ void TOptionsForm::mBtnOkClick()
         mUserSettings->SetFloatingButtonVisibleHeight(
             mUi.mUpDownFloatingButtonVisibleHeight->value());
         mUserSettings->SetIsAutoStartEnabled(mUi.mChkAutoStart->isChecked());
+        const QKeySequence hotkey = FirstCombination(mUi.mEditHotkey->keySequence());
+        const bool hotkeyChosen = hotkey != mUserSettings->GetHotkey();
+        mUserSettings->SetHotkey(hotkey);
         try {
             mUserSettings->Save();
         } catch (const std::exception& error) {
@@ -120,6 +164,13 @@ void TOptionsForm::mBtnOkClick()
                 mShowMessage(QString::fromUtf8(error.what()));
             return;
         }
+        // Saving took the hotkey; a combination just chosen that nobody can use keeps the
+        // dialog open, with the reason next to it, for another choice or Cancel.
+        ShowHotkeyState();
+        if (hotkeyChosen && mHotkey != nullptr && mHotkey->Sequence() == hotkey &&
+            (mHotkey->GetState() == Platform::IGlobalHotkey::State::HeldByOther ||
+             mHotkey->GetState() == Platform::IGlobalHotkey::State::Unusable))
+            return;
     }
     accept();
 }

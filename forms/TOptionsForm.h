@@ -1,13 +1,18 @@
 #pragma once
 
-// The Options dialog: the edge button's visible height and the auto-start option on its
-// General page; the program's name, version and copyright line on its About page.
+// The Options dialog: the edge button's visible height, the auto-start option and the global
+// hotkey on its General page; the program's name, version and copyright line on its About
+// page.
 
 #include "ui_TOptionsForm.h"
 
 #include <QDialog>
 
 #include <functional>
+
+namespace Pellavo::Platform {
+class IGlobalHotkey;
+}
 
 namespace Pellavo::Settings {
 class ICultureManager;
@@ -29,6 +34,9 @@ public:
 
     /** Opens on the About page instead; set before exec(). */
     void SetShowAboutPage(bool show) { mShowAboutPage = show; }
+    /** The hotkey the program holds, asked whether the chosen combination was taken; not
+        owned, may be none. Set before exec(). */
+    void SetHotkey(Platform::IGlobalHotkey* hotkey) { mHotkey = hotkey; }
 
     /** Shows a short text in a plain message box and waits; tests put a recorder here. */
     std::function<void(const QString& text)> mShowMessage;
@@ -40,11 +48,15 @@ public:
 
     /** Fills the controls from the settings and the culture texts; runs at every show. */
     void FormShow();
-    /** Stores both options, saves (which announces both), and closes with OK. */
+    /** Stores the options, saves (which announces them and takes the hotkey), and closes
+        with OK; stays open, saying why, when the newly chosen hotkey could not be taken. */
     void mBtnOkClick();
     /** Shows the hidden message when Ctrl was held during the double-click. */
     void mLbAppNameDblClick(Qt::KeyboardModifiers modifiers);
     void ApplyCultureTexts();
+    /** Next to the hotkey field: why the program could not take the combination it shows;
+        nothing when it holds it, or for a combination not yet tried. */
+    void ShowHotkeyState();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -55,6 +67,7 @@ private:
     Settings::IUserSettings* mUserSettings;
     Settings::ICultureManager* mCultureManager;
     bool mShowAboutPage = false;
+    Platform::IGlobalHotkey* mHotkey = nullptr;
 };
 
 } // namespace Pellavo::Forms

@@ -11,7 +11,7 @@ set -euo pipefail
 run_packages=(
     # build
     cmake ninja-build g++ ccache
-    qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev
+    qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev libxcb-keysyms1-dev
     # fonts and icons the panel draws with (a CJK font, so Chinese texts never show as boxes)
     fonts-dejavu-core fonts-wqy-microhei adwaita-icon-theme hicolor-icon-theme
 )

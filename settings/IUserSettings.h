@@ -1,12 +1,14 @@
 #pragma once
 
 // The values that survive a restart: window positions and sizes, the edge button's visible
-// height, the run-at-logon option, reflections and the first-run day. Setters only store;
-// Save writes the file and then announces both option changes, whether or not they changed.
+// height, the run-at-logon option, reflections, the first-run day and the global hotkey.
+// Setters only store; Save writes the file and then announces the option changes, whether or
+// not they changed.
 // The two web hosts are read from the file only; the program never writes them.
 
 #include "toolkit/lang/TkEvent.h"
 
+#include <QKeySequence>
 #include <QPoint>
 #include <QString>
 
@@ -21,6 +23,8 @@ public:
     Corvex::Lang::TkEvent<IUserSettings*, void*> FloatingButtonVisibleHeightChanged;
     /** Raised second by every Save with (the settings, null). */
     Corvex::Lang::TkEvent<IUserSettings*, void*> AutoStartEnabledChanged;
+    /** Raised third by every Save with (the settings, null). */
+    Corvex::Lang::TkEvent<IUserSettings*, void*> HotkeyChanged;
 
     virtual QPoint GetMainWindowSize() = 0;
     virtual void SetMainWindowSize(QPoint size) = 0;
@@ -36,7 +40,7 @@ public:
     virtual void SetIsAutoStartEnabled(bool enabled) = 0;
     /** Reads Settings.ini; on the very first run fixes the first-run day in the file. */
     virtual void Load() = 0;
-    /** Writes every value but the first-run day, then raises both events. Throws
+    /** Writes every value but the first-run day, then raises the three events. Throws
         std::runtime_error("Unable to write to <file>") when the file cannot be written. */
     virtual void Save() = 0;
     /** Day number (days since 30 December 1899) of the first run, or -1 before Load. */
@@ -46,6 +50,10 @@ public:
     virtual QString GetUpdateWebHost() = 0;
     /** Host name of the promotional pages: [WebHosts] AdHost, with the same fallback. */
     virtual QString GetAdWebHost() = 0;
+    /** The combination that shows and hides the panel from anywhere: one key with its
+        modifiers, or an empty sequence for none. */
+    virtual QKeySequence GetHotkey() = 0;
+    virtual void SetHotkey(const QKeySequence& hotkey) = 0;
 };
 
 } // namespace Pellavo::Settings

@@ -25,6 +25,7 @@ const QString kMainForm = QStringLiteral("MainForm");
 const QString kStartButtonForm = QStringLiteral("StartButtonForm");
 const QString kEdgeForm = QStringLiteral("EdgeForm");
 const QString kWebHosts = QStringLiteral("WebHosts");
+const QString kKeyboard = QStringLiteral("Keyboard");
 
 const QString kWindowPos = QStringLiteral("WindowPos");
 const QString kWindowSize = QStringLiteral("WindowSize");
@@ -35,6 +36,7 @@ const QString kIsAutoStartEnabled = QStringLiteral("IsAutoStartEnabled");
 const QString kFirstRunDate = QStringLiteral("FirstRunDate");
 const QString kUpdateHost = QStringLiteral("UpdateHost");
 const QString kAdHost = QStringLiteral("AdHost");
+const QString kHotkey = QStringLiteral("Hotkey");
 
 constexpr QPoint kDefaultWindowPos(100, 0);
 constexpr QPoint kDefaultWindowSize(1000, 600);
@@ -59,6 +61,33 @@ bool ReadExactInteger(const IniDocument& document, const QString& section, const
 {
     return document.ValueExists(section, key) &&
            IniDocument::ParseInteger(document.ReadString(section, key, QString()), value);
+}
+
+bool IsModifierKey(Qt::Key key)
+{
+    switch (key) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Meta:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+    case Qt::Key_ScrollLock:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_Hyper_L:
+    case Qt::Key_Hyper_R:
+    case Qt::Key_Mode_switch:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString HotkeyText(const QKeySequence& hotkey)
+{
+    return hotkey.toString(QKeySequence::PortableText);
 }
 
 QPoint ClampPoint(QPoint point, int low, int high)
@@ -97,6 +126,39 @@ QString UserSettings::ReadWebHost(const IniDocument& document, const QString& ke
         return builtIn;
     }
     return url.host();
+}
+
+QKeySequence UserSettings::DefaultHotkey()
+{
+    return QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Space);
+}
+
+std::optional<QKeySequence> UserSettings::ParseHotkey(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return QKeySequence();
+    const QKeySequence sequence = QKeySequence::fromString(trimmed, QKeySequence::PortableText);
+    // A global grab takes one combination; a sequence of several is not a hotkey.
+    if (sequence.count() != 1)
+        return std::nullopt;
+    const Qt::Key key = sequence[0].key();
+    if (key == Qt::Key_unknown || key == 0 || IsModifierKey(key))
+        return std::nullopt;
+    return sequence;
+}
+
+QKeySequence UserSettings::ReadHotkey(const IniDocument& document)
+{
+    if (!document.ValueExists(kKeyboard, kHotkey))
+        return DefaultHotkey();
+    const QString text = document.ReadString(kKeyboard, kHotkey, QString());
+    if (const std::optional<QKeySequence> hotkey = ParseHotkey(text))
+        return *hotkey;
+    Corvex::Common::Logging::LogErr("UserSettings::Load", "Not a key combination in [", kKeyboard,
+                                    "] ", kHotkey, ": \"", text, "\", using ",
+                                    HotkeyText(DefaultHotkey()));
+    return DefaultHotkey();
 }
 
 UserSettings::~UserSettings() = default;
@@ -165,8 +227,8 @@ bool UserSettings::IsWriteAdmitted(const char* function) const
     // read but never written: the values of this run stay in memory. Anything else in its
     // place (a folder, a pipe) is a write that fails, reported as such by the caller.
     const WriteRoot::Verdict verdict = mIniFile->Root().Check(mIniFile->FileName());
-    if (verdict == WriteRoot::Verdict::Admitted || !QFileInfo(mIniFile->FileName()).isSymLink() &&
-                                                       verdict == WriteRoot::Verdict::NotRegular)
+    if (verdict == WriteRoot::Verdict::Admitted ||
+        !QFileInfo(mIniFile->FileName()).isSymLink() && verdict == WriteRoot::Verdict::NotRegular)
         return true;
     Corvex::Common::Logging::LogErr(function, "refused to write ", mIniFile->FileName(), ": ",
                                     WriteRoot::Describe(verdict));
@@ -199,6 +261,8 @@ void UserSettings::Load()
     mFirstRunDate = document.ReadInteger(kApp, kFirstRunDate, kNoFirstRunDate);
     mUpdateWebHost = ReadWebHost(document, kUpdateHost, DefaultUpdateWebHost());
     mAdWebHost = ReadWebHost(document, kAdHost, DefaultAdWebHost());
+    mHotkey = ReadHotkey(document);
+    mStoredHotkey = mHotkey;
 
     if (mFirstRunDate == kNoFirstRunDate) {
         const int today = Corvex::Common::DateTime::DayNumber();
@@ -227,13 +291,17 @@ void UserSettings::Save()
             document.WriteBool(kMainForm, kIsDrawingReflectionEnabled,
                                mIsDrawingReflectionEnabled) &&
             document.WriteInteger(kEdgeForm, kVisbleHeight, mFloatingButtonVisibleHeight) &&
-            document.WriteBool(kMainForm, kIsAutoStartEnabled, mIsAutoStartEnabled);
+            document.WriteBool(kMainForm, kIsAutoStartEnabled, mIsAutoStartEnabled) &&
+            (mHotkey == mStoredHotkey ||
+             document.WriteString(kKeyboard, kHotkey, HotkeyText(mHotkey)));
         if (!written || !document.Save(mIniFile->FileName(), mIniFile->Root()))
             ThrowUnableToWrite();
+        mStoredHotkey = mHotkey;
     }
 
     FloatingButtonVisibleHeightChanged.Raise(this, nullptr);
     AutoStartEnabledChanged.Raise(this, nullptr);
+    HotkeyChanged.Raise(this, nullptr);
 }
 
 } // namespace Pellavo::Settings

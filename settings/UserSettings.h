@@ -7,12 +7,17 @@
 // as a panel slid above the screen has) is written packed as its nearest exact point, with
 // the exact coordinates beside it in <Key>X and <Key>Y. Those two keys count only while the
 // packed value is the one written with them, so a hand edit of the packed key still wins.
+//
+// The hotkey lives in [Keyboard] Hotkey, in Qt's portable text ("Ctrl+Alt+Space"; empty for
+// none). Save writes it only once it differs from what the file holds, so a file of an
+// earlier version keeps its exact content while the hotkey stays at its default.
 
 #include "settings/IUserSettings.h"
 
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 namespace Corvex::Common {
 class IniDocument;
@@ -56,10 +61,20 @@ public:
     int GetFirstRunDate() override { return mFirstRunDate; }
     QString GetUpdateWebHost() override { return mUpdateWebHost; }
     QString GetAdWebHost() override { return mAdWebHost; }
+    QKeySequence GetHotkey() override { return mHotkey; }
+    void SetHotkey(const QKeySequence& hotkey) override { mHotkey = hotkey; }
 
     /** The built-in host names, used when Settings.ini names none. */
     static QString DefaultUpdateWebHost();
     static QString DefaultAdWebHost();
+    /** Ctrl+Alt+Space: none of the usual desktops (GNOME, KDE, Xfce, Cinnamon, MATE, openbox)
+        nor the input methods bind it out of the box; Alt+Space (window menu, search),
+        Super+Space and Ctrl+Space (keyboard layout, input method) and the Ctrl+Alt arrows
+        (workspaces) are theirs. */
+    static QKeySequence DefaultHotkey();
+    /** The hotkey the text of [Keyboard] Hotkey stands for: empty text for none; nothing when
+        the text is not one key with modifiers in portable form. */
+    static std::optional<QKeySequence> ParseHotkey(const QString& text);
 
     /** The data folder, without a trailing separator. Settings.ini is written only inside
         it, links resolved, and never through a link; otherwise it is read and left as it
@@ -82,6 +97,8 @@ private:
                            const QString& key, QPoint point);
     static QString ReadWebHost(const Corvex::Common::IniDocument& document, const QString& key,
                                const QString& builtIn);
+    /** [Keyboard] Hotkey; the default, logged, when the file holds no usable combination. */
+    static QKeySequence ReadHotkey(const Corvex::Common::IniDocument& document);
     [[noreturn]] void ThrowUnableToWrite() const;
     /** Whether the root (the data folder) admits writing Settings.ini; logs it when not. */
     bool IsWriteAdmitted(const char* function) const;
@@ -96,6 +113,9 @@ private:
     int mFirstRunDate = -1;
     QString mUpdateWebHost = DefaultUpdateWebHost();
     QString mAdWebHost = DefaultAdWebHost();
+    QKeySequence mHotkey = DefaultHotkey();
+    /** What the file holds for the hotkey, as read or last written; Save compares. */
+    QKeySequence mStoredHotkey = DefaultHotkey();
     std::unique_ptr<Corvex::Common::IniFile> mIniFile;
 };
 

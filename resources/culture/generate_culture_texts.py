@@ -39,6 +39,13 @@ KEYS_AND_TEXTS = [
     ("MainWindow_Msg_UndoFailed",
      "The deleted item cannot be restored: its old place is taken or cannot be written.",
      "无法恢复已删除的项目：它原来的位置已被占用或无法写入。"),
+    ("Options_Tab_General_LbHotkey", "Hotkey to show the panel", "显示面板的热键"),
+    ("Options_Tab_General_HotkeyHeld", "Another program already uses this hotkey.",
+     "其他程序已在使用此热键。"),
+    ("Options_Tab_General_HotkeyUnusable", "This key cannot be a hotkey; add Ctrl, Alt or Meta.",
+     "此按键不能用作热键；请加上 Ctrl、Alt 或 Meta。"),
+    ("Options_Tab_General_HotkeyNotAvailable", "Hotkeys are not available on this desktop.",
+     "此桌面不支持热键。"),
 ]
 
 

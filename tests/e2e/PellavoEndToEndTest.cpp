@@ -1,6 +1,7 @@
 // The real program on a real X server (run by run-under-x.sh), driven with xdotool as a person
-// drives it: the slide, launching, dragging shortcuts and groups, drops from another program,
-// auto-hide and what a close stores. Screenshots go to the build tree for a person to look at.
+// drives it: the slide, the hotkey, launching, dragging shortcuts and groups, drops from another
+// program, auto-hide and what a close stores. Screenshots go to the build tree for a person to
+// look at.
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -736,6 +737,45 @@ TEST_F(PellavoEndToEndTest, AClickOnTheButtonSlidesThePanelDownBelowIt)
     EXPECT_EQ(Text(screen.pixelColor(kButtonLeft + 50, kShownTop)), "#404040");
     EXPECT_EQ(Text(screen.pixelColor(kPanelLeft, 300)), "#404040");
     EXPECT_NE(Text(screen.pixelColor(kPanelLeft + kBorder, 300)), "#404040");
+}
+
+TEST_F(PellavoEndToEndTest, TheHotkeyShowsThePanelWithTheKeyboardFromAnywhereAndHidesIt)
+{
+    Seed();
+    ForeignWindow other;
+    ASSERT_TRUE(other.Start(QStringLiteral("OtherApplication"), {1060, 700}));
+    Start();
+    // The grab follows the first show; the log says when it is in place.
+    ASSERT_TRUE(PollFor([this] {
+        return !LogOfLastRun()
+                    .filter(QStringLiteral("GlobalHotkey::Grab() # hotkey Ctrl+Alt+Space"))
+                    .isEmpty();
+    })) << "the default hotkey was not taken";
+    const ToolResult found =
+        RunTool(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--name", "^Pellavo$"});
+    const unsigned long panelId = found.out.section('\n', 0, 0).trimmed().toULong();
+    ASSERT_NE(panelId, 0u);
+    auto focused = [] {
+        return RunTool(QStringLiteral("xdotool"), {"getwindowfocus"}).out.trimmed().toULong();
+    };
+
+    // Another program has the keyboard.
+    ASSERT_TRUE(Xdo({"windowactivate", "--sync", QString::number(other.Id())}));
+    ASSERT_TRUE(PollFor([&] { return focused() == other.Id(); }));
+    ASSERT_TRUE(Xdo({"key", "ctrl+alt+space"}));
+    ExpectPanelTop(kShownTop, "after the hotkey");
+    EXPECT_TRUE(PollFor([&] { return focused() == panelId; }, 3000))
+        << "the keyboard is with " << focused() << ", not the panel " << panelId;
+    QThread::msleep(300);
+    Screenshot(QStringLiteral("shown"));
+
+    ASSERT_TRUE(Xdo({"key", "ctrl+alt+space"}));
+    ExpectPanelTop(kHiddenTop, "after the hotkey again");
+    Screenshot(QStringLiteral("hidden"));
+
+    // And once more from the hidden state, now that the panel had the keyboard last.
+    ASSERT_TRUE(Xdo({"key", "ctrl+alt+space"}));
+    ExpectPanelTop(kShownTop, "after the hotkey a third time");
 }
 
 TEST_F(PellavoEndToEndTest, AClickOnAShortcutStartsItAndHidesThePanel)

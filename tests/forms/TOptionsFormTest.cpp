@@ -1,7 +1,9 @@
 // The Options dialog over real settings in a temporary folder: what it shows, the range of
-// its spin box, what OK, Cancel and Esc write, the culture texts and the hidden message.
+// its spin box, what OK, Cancel and Esc write, the hotkey field and what it says of a
+// combination that could not be taken, the culture texts and the hidden message.
 
 #include "forms/TOptionsForm.h"
+#include "platform/x11/IGlobalHotkey.h"
 #include "settings/CultureManager.h"
 #include "settings/UserSettings.h"
 #include "tests/lnk/QStringPrinter.h"
@@ -11,6 +13,7 @@
 #include "toolkit/lang/Delegate2.h"
 
 #include <QCheckBox>
+#include <QKeySequenceEdit>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
@@ -20,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -56,6 +60,34 @@ public:
     std::vector<std::string> mEvents;
 };
 
+using HotkeyState = Pellavo::Platform::IGlobalHotkey::State;
+
+/** A hotkey that takes any combination but those another program is said to hold. */
+class FakeHotkey final : public Pellavo::Platform::IGlobalHotkey
+{
+public:
+    State Grab(const QKeySequence& sequence) override
+    {
+        mSequence = sequence;
+        mState = sequence.isEmpty()         ? State::Off
+                 : mHeld.contains(sequence) ? State::HeldByOther
+                                            : State::Active;
+        return mState;
+    }
+    QKeySequence Sequence() const override { return mSequence; }
+    State GetState() const override { return mState; }
+
+    /** Takes the settings' hotkey at every save, as the edge window does. */
+    void OnHotkeyChanged(Settings::IUserSettings* sender, void* /*arg*/)
+    {
+        Grab(sender->GetHotkey());
+    }
+
+    std::set<QKeySequence> mHeld;
+    QKeySequence mSequence;
+    State mState = State::Off;
+};
+
 class TOptionsFormTest : public ::testing::Test
 {
 protected:
@@ -68,6 +100,10 @@ protected:
         mSettings.SetFolder(mDir.path());
         mSettings.Load();
         mRecorder.Subscribe(mSettings);
+        mSettings.HotkeyChanged.Subscribe(
+            delegate2<FakeHotkey, FakeHotkey, Settings::IUserSettings*, void*>(
+                &mHotkey, &FakeHotkey::OnHotkeyChanged));
+        mHotkey.Grab(mSettings.GetHotkey());
     }
 
     /** The dialog, shown without waiting, with the culture texts of language and country. */
@@ -76,6 +112,7 @@ protected:
         auto form = std::make_unique<TOptionsForm>(&mSettings, &mCulture);
         form->mShowMessage = [this](const QString& text) { mMessages.push_back(text); };
         form->SetShowAboutPage(aboutPage);
+        form->SetHotkey(&mHotkey);
         form->show();
         return form;
     }
@@ -104,11 +141,25 @@ protected:
         return Child<QSpinBox>(form, "mUpDownFloatingButtonVisibleHeight");
     }
     static QCheckBox* Check(TOptionsForm& form) { return Child<QCheckBox>(form, "mChkAutoStart"); }
+    static QKeySequenceEdit* HotkeyEdit(TOptionsForm& form)
+    {
+        return Child<QKeySequenceEdit>(form, "mEditHotkey");
+    }
+    static QString HotkeyStateText(TOptionsForm& form)
+    {
+        return Child<QLabel>(form, "mLbHotkeyState")->text();
+    }
+    QString StoredHotkey() const
+    {
+        return Corvex::Common::IniDocument::Load(IniPath()).ReadString("Keyboard", "Hotkey",
+                                                                       "missing");
+    }
 
     QTemporaryDir mDir;
     Settings::UserSettings mSettings;
     Settings::CultureManager mCulture;
     EventRecorder mRecorder;
+    FakeHotkey mHotkey;
     std::vector<QString> mMessages;
 };
 
@@ -303,6 +354,8 @@ struct CultureCase
     const char* about;
     const char* ok;
     const char* cancel;
+    const char* hotkey;
+    const char* held;
 };
 
 void PrintTo(const CultureCase& c, std::ostream* out)
@@ -319,6 +372,7 @@ TEST_P(TOptionsFormCultureTest, ShowsTheCultureTexts)
 {
     const CultureCase& c = GetParam();
     UseCulture(c.language, c.country);
+    mHotkey.mHeld.insert(Settings::UserSettings::DefaultHotkey());
     LoadSettings("");
     const auto form = Shown();
 
@@ -330,16 +384,18 @@ TEST_P(TOptionsFormCultureTest, ShowsTheCultureTexts)
     EXPECT_EQ(pages->tabText(1), QString::fromUtf8(c.about));
     EXPECT_EQ(Child<QPushButton>(*form, "mBtnOk")->text(), QString::fromUtf8(c.ok));
     EXPECT_EQ(Child<QPushButton>(*form, "mBtnCancel")->text(), QString::fromUtf8(c.cancel));
+    EXPECT_EQ(Child<QLabel>(*form, "mLbHotkey")->text(), QString::fromUtf8(c.hotkey));
+    EXPECT_EQ(HotkeyStateText(*form), QString::fromUtf8(c.held));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cultures, TOptionsFormCultureTest,
-    ::testing::Values(CultureCase{"en", "US", "Options", "General",
-                                  "Floating Button's Visible Height",
-                                  "Auto start when user logs on Windows", "About", "&OK",
-                                  "&Cancel"},
-                      CultureCase{"zh", "CN", "选项", "常用", "浮动按钮可见高度",
-                                  "当用户登录到Windows时自动启动", "关于", "确定", "取消"}));
+    ::testing::Values(
+        CultureCase{"en", "US", "Options", "General", "Floating Button's Visible Height",
+                    "Auto start when user logs on Windows", "About", "&OK", "&Cancel",
+                    "Hotkey to show the panel", "Another program already uses this hotkey."},
+        CultureCase{"zh", "CN", "选项", "常用", "浮动按钮可见高度", "当用户登录到Windows时自动启动",
+                    "关于", "确定", "取消", "显示面板的热键", "其他程序已在使用此热键。"}));
 
 TEST_F(TOptionsFormTest, CtrlDoubleClickOnTheNameShowsTheHiddenMessage)
 {
@@ -353,6 +409,105 @@ TEST_F(TOptionsFormTest, CtrlDoubleClickOnTheNameShowsTheHiddenMessage)
     QTest::mouseDClick(Child<QLabel>(*form, "mLbCopyright"), Qt::LeftButton, Qt::ControlModifier);
 
     EXPECT_EQ(mMessages, std::vector<QString>{"Made with patience, one group at a time."});
+}
+
+// What the field says follows the outcome of the last grab, for the combination it shows only.
+TEST_F(TOptionsFormTest, HotkeyFieldShowsTheStoredCombinationAndWhyItIsNotHeld)
+{
+    UseCulture("en", "US");
+    const struct
+    {
+        HotkeyState state;
+        const char* text;
+    } cases[] = {
+        {HotkeyState::Active, ""},
+        {HotkeyState::HeldByOther, "Another program already uses this hotkey."},
+        {HotkeyState::Unusable, "This key cannot be a hotkey; add Ctrl, Alt or Meta."},
+        {HotkeyState::NotAvailable, "Hotkeys are not available on this desktop."},
+    };
+    LoadSettings("[Keyboard]\nHotkey=Meta+F2\n");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        mHotkey.mState = c.state;
+        const auto form = Shown();
+        EXPECT_EQ(HotkeyEdit(*form)->keySequence(), QKeySequence(Qt::META | Qt::Key_F2));
+        EXPECT_EQ(HotkeyStateText(*form), QString::fromUtf8(c.text));
+        // Another combination in the field has not been tried yet.
+        HotkeyEdit(*form)->setKeySequence(QKeySequence(Qt::META | Qt::Key_F3));
+        EXPECT_EQ(HotkeyStateText(*form), QString());
+    }
+}
+
+TEST_F(TOptionsFormTest, OkTakesANewHotkeyAndStoresIt)
+{
+    LoadSettings("");
+    const auto form = Shown();
+    EXPECT_EQ(HotkeyEdit(*form)->keySequence(), Settings::UserSettings::DefaultHotkey());
+    HotkeyEdit(*form)->setKeySequence(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_K));
+
+    QTest::mouseClick(Child<QPushButton>(*form, "mBtnOk"), Qt::LeftButton);
+
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+    EXPECT_EQ(StoredHotkey(), "Ctrl+Alt+K");
+    EXPECT_EQ(mHotkey.mSequence, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_K));
+    EXPECT_EQ(mHotkey.mState, HotkeyState::Active);
+}
+
+TEST_F(TOptionsFormTest, OkWithAHeldHotkeyStaysOpenSaysWhyAndTakesTheNextChoice)
+{
+    UseCulture("en", "US");
+    const QKeySequence held(Qt::CTRL | Qt::ALT | Qt::Key_H);
+    mHotkey.mHeld.insert(held);
+    LoadSettings("");
+    const auto form = Shown();
+    HotkeyEdit(*form)->setKeySequence(held);
+
+    QTest::mouseClick(Child<QPushButton>(*form, "mBtnOk"), Qt::LeftButton);
+
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(HotkeyStateText(*form), "Another program already uses this hotkey.");
+    EXPECT_EQ(StoredHotkey(), "Ctrl+Alt+H") << "saved like the other options";
+    EXPECT_TRUE(mMessages.empty()) << "said next to the field, not in a box";
+
+    HotkeyEdit(*form)->setKeySequence(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_J));
+    EXPECT_EQ(HotkeyStateText(*form), QString());
+    QTest::mouseClick(Child<QPushButton>(*form, "mBtnOk"), Qt::LeftButton);
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+    EXPECT_EQ(StoredHotkey(), "Ctrl+Alt+J");
+    EXPECT_EQ(mHotkey.mState, HotkeyState::Active);
+}
+
+TEST_F(TOptionsFormTest, OkLeavingAHeldHotkeyAsItWasCloses)
+{
+    mHotkey.mHeld.insert(Settings::UserSettings::DefaultHotkey());
+    LoadSettings("");
+    const auto form = Shown();
+    ASSERT_EQ(mHotkey.mState, HotkeyState::HeldByOther);
+
+    QTest::mouseClick(Child<QPushButton>(*form, "mBtnOk"), Qt::LeftButton);
+
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+    EXPECT_EQ(StoredHotkey(), "missing") << "the default stays out of the file";
+}
+
+TEST_F(TOptionsFormTest, OkStoresOnlyTheFirstOfSeveralCombinationsAndNoneWhenCleared)
+{
+    LoadSettings("");
+    {
+        const auto form = Shown();
+        HotkeyEdit(*form)->setKeySequence(QKeySequence(Qt::CTRL | Qt::Key_A, Qt::CTRL | Qt::Key_B));
+        QTest::mouseClick(Child<QPushButton>(*form, "mBtnOk"), Qt::LeftButton);
+        EXPECT_EQ(form->result(), QDialog::Accepted);
+        EXPECT_EQ(StoredHotkey(), "Ctrl+A");
+    }
+    {
+        const auto form = Shown();
+        HotkeyEdit(*form)->clear();
+        QTest::mouseClick(Child<QPushButton>(*form, "mBtnOk"), Qt::LeftButton);
+        EXPECT_EQ(form->result(), QDialog::Accepted);
+        EXPECT_EQ(StoredHotkey(), "");
+        EXPECT_EQ(mHotkey.mState, HotkeyState::Off);
+    }
 }
 
 } // namespace

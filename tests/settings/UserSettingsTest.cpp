@@ -9,12 +9,14 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QKeySequence>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <climits>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -313,6 +315,12 @@ public:
         senders.push_back(sender);
         args.push_back(arg);
     }
+    void OnHotkeyChanged(IUserSettings* sender, void* arg)
+    {
+        calls.push_back("hotkey");
+        senders.push_back(sender);
+        args.push_back(arg);
+    }
     void Subscribe(IUserSettings& settings)
     {
         settings.FloatingButtonVisibleHeightChanged.Subscribe(
@@ -321,6 +329,9 @@ public:
         settings.AutoStartEnabledChanged.Subscribe(
             delegate2<EventRecorder, EventRecorder, IUserSettings*, void*>(
                 this, &EventRecorder::OnAutoStartChanged));
+        settings.HotkeyChanged.Subscribe(
+            delegate2<EventRecorder, EventRecorder, IUserSettings*, void*>(
+                this, &EventRecorder::OnHotkeyChanged));
     }
 
     std::vector<std::string> calls;
@@ -328,7 +339,7 @@ public:
     std::vector<void*> args;
 };
 
-TEST_F(UserSettingsTest, SaveRaisesBothEventsInOrderEvenWithoutChanges)
+TEST_F(UserSettingsTest, SaveRaisesTheEventsInOrderEvenWithoutChanges)
 {
     auto settings = Loaded();
     EventRecorder recorder;
@@ -336,9 +347,10 @@ TEST_F(UserSettingsTest, SaveRaisesBothEventsInOrderEvenWithoutChanges)
 
     settings->Save();
 
-    EXPECT_EQ(recorder.calls, (std::vector<std::string>{"height", "autostart"}));
-    EXPECT_EQ(recorder.senders, (std::vector<IUserSettings*>{settings.get(), settings.get()}));
-    EXPECT_EQ(recorder.args, (std::vector<void*>{nullptr, nullptr}));
+    EXPECT_EQ(recorder.calls, (std::vector<std::string>{"height", "autostart", "hotkey"}));
+    EXPECT_EQ(recorder.senders,
+              (std::vector<IUserSettings*>{settings.get(), settings.get(), settings.get()}));
+    EXPECT_EQ(recorder.args, (std::vector<void*>{nullptr, nullptr, nullptr}));
 }
 
 TEST_F(UserSettingsTest, SettersRaiseNothingAndLeaveTheFileAlone)
@@ -492,7 +504,7 @@ TEST_F(UserSettingsTest, LinkedSettingsFileIsReadButNeverWrittenThrough)
 
         EXPECT_EQ(settings.GetFloatingButtonVisibleHeight(), 7);
         EXPECT_EQ(settings.GetFirstRunDate(), Today());
-        EXPECT_EQ(recorder.calls, (std::vector<std::string>{"height", "autostart"}));
+        EXPECT_EQ(recorder.calls, (std::vector<std::string>{"height", "autostart", "hotkey"}));
         EXPECT_EQ(Pellavo::Testing::Snapshot(mDir.path()), before);
         // One line for the refused first-run day, one for the refused save.
         EXPECT_EQ(Mentions(log.str(), ", ERR, UserSettings::Load() # refused to write " + c.link),
@@ -587,6 +599,113 @@ TEST_F(UserSettingsTest, SaveLeavesTheWebHostsAsTheyStand)
     const QByteArray after = ReadAll(IniPath());
     EXPECT_TRUE(after.startsWith(hosts)) << after.constData();
     EXPECT_EQ(after.count("Host="), 1);
+}
+
+struct HotkeyCase
+{
+    const char* name;
+    QByteArray file;
+    const char* hotkey; // portable text; "" for none
+    bool logged;
+};
+
+void PrintTo(const HotkeyCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class UserSettingsHotkeyTest : public UserSettingsTest,
+                               public ::testing::WithParamInterface<HotkeyCase>
+{
+};
+
+// Anything but one key with modifiers gives the default and says so in the log, so a damaged
+// file never leaves the panel without a hotkey silently.
+TEST_P(UserSettingsHotkeyTest, ReadsOneCombinationOrTheDefault)
+{
+    WriteAll(IniPath(), GetParam().file);
+    std::ostringstream log;
+    Corvex::Common::Logging::RegisterAppender(std::make_unique<CapturingAppender>(log));
+    const auto settings = Loaded();
+    Corvex::Common::Logging::CloseLoggers("test");
+
+    EXPECT_EQ(settings->GetHotkey().toString(QKeySequence::PortableText).toStdString(),
+              GetParam().hotkey);
+    EXPECT_EQ(Mentions(log.str(), QStringLiteral("UserSettings::Load() # Not a key combination")),
+              GetParam().logged ? 1u : 0u)
+        << log.str();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hotkeys, UserSettingsHotkeyTest,
+    ::testing::Values(
+        HotkeyCase{"MissingGivesTheDefault", "[App]\nFirstRunDate=40599\n", "Ctrl+Alt+Space",
+                   false},
+        HotkeyCase{"EmptyMeansNone", "[Keyboard]\nHotkey=\n", "", false},
+        HotkeyCase{"BlanksMeanNone", "[Keyboard]\nHotkey=   \n", "", false},
+        HotkeyCase{"CombinationIsTaken", "[Keyboard]\nHotkey=Ctrl+Shift+F12\n", "Ctrl+Shift+F12",
+                   false},
+        HotkeyCase{"LowerCaseNamesAndBlanksAreFound", "[keyboard]\nhotkey = meta+alt+p \n",
+                   "Meta+Alt+P", false},
+        HotkeyCase{"SeveralCombinationsAreDamaged", "[Keyboard]\nHotkey=Ctrl+Alt+Space, Ctrl+X\n",
+                   "Ctrl+Alt+Space", true},
+        HotkeyCase{"UnknownKeyNameIsDamaged", "[Keyboard]\nHotkey=Ctrl+Alt+Spacebar\n",
+                   "Ctrl+Alt+Space", true},
+        HotkeyCase{"ModifiersAloneAreDamaged", "[Keyboard]\nHotkey=Ctrl+Alt\n", "Ctrl+Alt+Space",
+                   true},
+        HotkeyCase{"TrailingPlusIsDamaged", "[Keyboard]\nHotkey=Ctrl+\n", "Ctrl+Alt+Space", true},
+        HotkeyCase{"BinaryJunkIsDamaged", "[Keyboard]\nHotkey=\x80\x81\x01\n", "Ctrl+Alt+Space",
+                   true}),
+    [](const ::testing::TestParamInfo<HotkeyCase>& info) { return info.param.name; });
+
+TEST_F(UserSettingsTest, HotkeyGoesToItsOwnSectionOnlyOnceChanged)
+{
+    const QByteArray older = "[App]\nFirstRunDate=40599\n[MainForm]\nWindowPos=10000005\n"
+                             "WindowSize=100000600\nIsDrawingReflectionEnabled=0\n"
+                             "IsAutoStartEnabled=1\n[StartButtonForm]\n"
+                             "StartButtonPos=30000500\n[EdgeForm]\nVisbleHeight=5\n";
+    WriteAll(IniPath(), older);
+    {
+        auto settings = Loaded();
+        settings->Save();
+    }
+    EXPECT_EQ(ReadAll(IniPath()), older) << "the default hotkey adds nothing to an older file";
+
+    const struct
+    {
+        QKeySequence hotkey;
+        const char* stored;
+    } steps[] = {
+        {QKeySequence(Qt::META | Qt::Key_F3), "Meta+F3"},
+        {QKeySequence(), ""},
+        {UserSettings::DefaultHotkey(), "Ctrl+Alt+Space"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.stored);
+        {
+            auto settings = Loaded();
+            settings->SetHotkey(step.hotkey);
+            settings->Save();
+        }
+        EXPECT_EQ(ReadAll(IniPath()), older + "[Keyboard]\nHotkey=" + step.stored + "\n");
+        EXPECT_EQ(Loaded()->GetHotkey(), step.hotkey);
+    }
+}
+
+TEST_F(UserSettingsTest, SaveKeepsADamagedHotkeyUntilOneIsChosen)
+{
+    WriteAll(IniPath(), "[Keyboard]\nHotkey=Ctrl+Alt+Nothing\n");
+    {
+        auto settings = Loaded();
+        settings->Save();
+    }
+    EXPECT_TRUE(ReadAll(IniPath()).contains("Hotkey=Ctrl+Alt+Nothing\n")) << "kept for the user";
+    {
+        auto settings = Loaded();
+        settings->SetHotkey(QKeySequence(Qt::CTRL | Qt::Key_F9));
+        settings->Save();
+    }
+    EXPECT_TRUE(ReadAll(IniPath()).startsWith("[Keyboard]\nHotkey=Ctrl+F9\n"));
 }
 
 } // namespace

@@ -1,0 +1,45 @@
+#pragma once
+
+// A key combination that reaches this program from anywhere on the desktop.
+
+#include <QKeySequence>
+#include <QObject>
+
+namespace Pellavo::Platform {
+
+class IGlobalHotkey : public QObject
+{
+    Q_OBJECT
+
+public:
+    /** Where the hotkey stands after the last Grab. */
+    enum class State
+    {
+        Off,          ///< no combination chosen
+        Active,       ///< grabbed; Activated follows every press
+        HeldByOther,  ///< another program holds the combination
+        Unusable,     ///< the combination cannot be a hotkey (no such key here, or one that
+                      ///< would be taken from typing in every program)
+        NotAvailable, ///< this desktop gives no program a global hotkey
+    };
+
+    using QObject::QObject;
+    ~IGlobalHotkey() override = default;
+
+    IGlobalHotkey(const IGlobalHotkey&) = delete;
+    IGlobalHotkey& operator=(const IGlobalHotkey&) = delete;
+
+    /** Releases the combination held so far and takes this one (an empty sequence takes
+        none). A failure is logged with the combination and its reason, and answered. */
+    virtual State Grab(const QKeySequence& sequence) = 0;
+    /** The combination of the last Grab, whether or not it was taken. */
+    virtual QKeySequence Sequence() const = 0;
+    /** The outcome of the last Grab; Off before the first. */
+    virtual State GetState() const = 0;
+
+signals:
+    /** The combination was pressed (once per press; holding it down repeats nothing). */
+    void Activated();
+};
+
+} // namespace Pellavo::Platform
