@@ -228,7 +228,8 @@ bool UserSettings::IsWriteAdmitted(const char* function) const
     // place (a folder, a pipe) is a write that fails, reported as such by the caller.
     const WriteRoot::Verdict verdict = mIniFile->Root().Check(mIniFile->FileName());
     if (verdict == WriteRoot::Verdict::Admitted ||
-        !QFileInfo(mIniFile->FileName()).isSymLink() && verdict == WriteRoot::Verdict::NotRegular)
+        (!QFileInfo(mIniFile->FileName()).isSymLink() &&
+         verdict == WriteRoot::Verdict::NotRegular))
         return true;
     Corvex::Common::Logging::LogErr(function, "refused to write ", mIniFile->FileName(), ": ",
                                     WriteRoot::Describe(verdict));
