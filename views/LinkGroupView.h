@@ -19,7 +19,8 @@ class QPainter;
 
 namespace Pellavo::Model {
 class LinkGroupModel;
-}
+class LinkMatcher;
+} // namespace Pellavo::Model
 
 namespace Pellavo::Views {
 
@@ -85,6 +86,8 @@ public:
     int GetDropPosition(TPoint point) const;
     /** The grid origin: the top-left corner of cell 0 on screen. */
     TPoint GetGridOrigin() const;
+    /** Cell index on screen. */
+    TRect GetCellRect(int index) const;
     IconStyle GetIconStyle() const { return mIconStyle; }
     int GetLinkCount() const { return static_cast<int>(mCells.size()); }
 
@@ -123,6 +126,21 @@ public:
     mutable qint64 mOpaqueCheckedKey = 0;
     mutable bool mIsBackgroundOpaque = false;
 
+    /** The panel's type-to-find query; without one (null or empty) every cell is painted as
+        before. Not owned. */
+    const Model::LinkMatcher* mMatcher = nullptr;
+    /** The shortcut the keyboard selected, -1 none. */
+    int mSelectedIndex = -1;
+    /** Whether the keyboard's focus frame is on this group. */
+    bool mHasKeyboardFocus = false;
+    /** Whether a query is active, so that non-matching cells are dimmed. */
+    bool IsFinding() const;
+    /** Whether shortcut index matches the query; true without one. */
+    bool IsMatch(int index);
+    /** Matches every shortcut against the query again; answers the cells whose answer
+        changed since the last time. */
+    std::vector<int> UpdateMatches();
+
     /** Whether the left button is held now; the hover highlight gives way to the drop mark
         while it is. Asks the application unless replaced. */
     std::function<bool()> mIsLeftButtonDown;
@@ -139,6 +157,7 @@ private:
     void Invalidate();
     void RelayoutFromModel();
     void PaintBackground(QPainter& dc, const TRect& inner);
+    void PaintFocusFrame(QPainter& dc, const TRect& inner);
 
     IconStyle mIconStyle = IconStyle::Large;
 
@@ -154,6 +173,10 @@ private:
     };
     std::vector<CachedItem> mCache;
     qreal mCacheRatio = 0.0;
+
+    // Each shortcut's answer to the query of that generation; empty until asked.
+    std::vector<bool> mMatches;
+    quint64 mMatchesGeneration = 0;
 };
 
 } // namespace Pellavo::Views

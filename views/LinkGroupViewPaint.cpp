@@ -26,6 +26,10 @@ const QColor kGray(128, 128, 128);
 const QColor kSmallCaption(50, 50, 50);
 const QColor kLargeCaption(100, 100, 100);
 constexpr int kDropMarkWidth = 6;
+// Type-to-find: the keyboard's selection border, and how much of a non-matching shortcut
+// still shows.
+const QColor kSelection(51, 115, 204);
+constexpr qreal kDimmedOpacity = 0.3;
 
 bool HasOnlyOpaquePixels(const QImage& image)
 {
@@ -88,6 +92,22 @@ void LinkGroupView::PaintOnDc(QPainter& dc, const TRect& clip)
     PaintBackground(dc, inner);
     dc.setClipPath(RoundedRectPath(inner, mCornerSize), Qt::IntersectClip);
     PaintContents(dc, clip, clipped ? &visible : nullptr);
+    if (mHasKeyboardFocus)
+        PaintFocusFrame(dc, inner);
+    dc.restore();
+}
+
+void LinkGroupView::PaintFocusFrame(QPainter& dc, const TRect& inner)
+{
+    // White over a dark line: seen on every background colour.
+    dc.save();
+    dc.setRenderHint(QPainter::Antialiasing, false);
+    dc.setBrush(Qt::NoBrush);
+    const QRect outer = ToQRect(InflateRect(inner, -1, -1));
+    dc.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    dc.drawRect(outer.adjusted(0, 0, -1, -1));
+    dc.setPen(QPen(QColor(60, 60, 60), 1));
+    dc.drawRect(outer.adjusted(2, 2, -3, -3));
     dc.restore();
 }
 
@@ -185,6 +205,8 @@ void LinkGroupView::PaintContents(QPainter& dc, const TRect& clip, const QRegion
     dc.setFont(mCaptionFont);
     const QFontMetrics metrics(mCaptionFont, dc.device());
     dc.setRenderHint(QPainter::SmoothPixmapTransform);
+    const bool finding = IsFinding();
+    const qreal opacity = dc.opacity();
 
     for (int i = 0; i < n; ++i) {
         const TRect& relative = mCells[static_cast<std::size_t>(i)];
@@ -197,7 +219,11 @@ void LinkGroupView::PaintContents(QPainter& dc, const TRect& clip, const QRegion
             (visible != nullptr && !visible->intersects(ToQRect(reach))))
             continue;
 
-        if (!leftDown && mHotIndex == i) {
+        if (!leftDown && mSelectedIndex == i) {
+            dc.fillRect(ToQRect(cell), kSelection);
+            cell = InflateRect(cell, -2, -2);
+            dc.fillRect(ToQRect(cell), Qt::white);
+        } else if (!leftDown && mHotIndex == i) {
             dc.fillRect(ToQRect(cell), kGray);
             cell = InflateRect(cell, -2, -2);
             dc.fillRect(ToQRect(cell), Qt::white);
@@ -205,6 +231,11 @@ void LinkGroupView::PaintContents(QPainter& dc, const TRect& clip, const QRegion
             const int edge = mInsertAfter == 0 ? x : x + mCellWidth;
             dc.fillRect(ToQRect(TRect{edge - kDropMarkWidth, y, edge, y + mCellHeight}), kGray);
         }
+
+        // A shortcut that does not match the query shows faintly.
+        const bool dimmed = finding && !IsMatch(i);
+        if (dimmed)
+            dc.setOpacity(opacity * kDimmedOpacity);
 
         // The icon comes first: fetching it also gives the item its display name.
         const QPixmap& icon = IconPixmap(i, ratio);
@@ -223,6 +254,8 @@ void LinkGroupView::PaintContents(QPainter& dc, const TRect& clip, const QRegion
             dc.drawText(ToQRect(text), Qt::AlignHCenter | Qt::AlignTop | Qt::TextShowMnemonic,
                         ElidedCaption(i, name, text.Width(), metrics));
         }
+        if (dimmed)
+            dc.setOpacity(opacity);
     }
 }
 
