@@ -10,10 +10,10 @@
 #include "toolkit/logging/ScopeTrace.h"
 #include "views/LinkGroupView.h"
 #include "views/PellavoView.h"
-#include "views/WindowRepaint.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QRegion>
 #include <QToolButton>
 
 namespace Pellavo::Forms {
@@ -52,9 +52,7 @@ bool IsTypedText(const QString& text)
 PanelKeyboard::PanelKeyboard(TMainForm& panel, Views::PellavoView& root)
     : mPanel(panel), mFinder(root), mField(new FindField(panel.Client()))
 {
-    mFinder.mOnInvalidateRect = [this](const Views::TRect& rect) {
-        Views::InvalidateRect(mPanel.Client(), rect);
-    };
+    mFinder.mOnInvalidate = [this](const QRegion& area) { mPanel.Client()->update(area); };
 }
 
 bool PanelKeyboard::KeyPress(QKeyEvent* event)

@@ -295,6 +295,8 @@ void TMainForm::FormPaint(QPaintEvent* event)
     QPainter painter(mClient);
     painter.setRenderHint(QPainter::TextAntialiasing);
     const QRect clip = event->rect();
+    // The views see the repainted area itself, not only its bounding rectangle.
+    painter.setClipRegion(event->region());
     painter.fillRect(clip, kPanelColour);
     mView.Paint(painter,
                 {clip.left(), clip.top(), clip.left() + clip.width(), clip.top() + clip.height()});

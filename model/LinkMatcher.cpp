@@ -18,6 +18,20 @@ bool IsCombiningMark(QChar c)
     }
 }
 
+/** Whether every word of wide occurs in some word of narrow: then a text holding all words of
+    narrow holds all words of wide too. */
+bool Implies(const QStringList& narrow, const QStringList& wide)
+{
+    for (const QString& w : wide) {
+        bool found = false;
+        for (const QString& n : narrow)
+            found = found || n.contains(w);
+        if (!found)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 QString LinkMatcher::Fold(const QString& text)
@@ -63,6 +77,9 @@ bool LinkMatcher::SetQuery(const QString& query)
     const QStringList words = Fold(query).split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (words == mWords)
         return false;
+    mLastChange = Implies(words, mWords)   ? Change::Narrower
+                  : Implies(mWords, words) ? Change::Wider
+                                           : Change::Other;
     mWords = words;
     ++mGeneration;
     return true;

@@ -28,6 +28,17 @@ public:
     /** Counts the changes of the folded query, so that cached answers know they are old. */
     quint64 Generation() const { return mGeneration; }
 
+    /** How the last change of the query relates to the one before: narrower (typing on:
+        whatever matches now matched before), wider (taking back: whatever matched before
+        matches now), or neither. */
+    enum class Change
+    {
+        Narrower,
+        Wider,
+        Other,
+    };
+    Change LastChange() const { return mLastChange; }
+
     /** Whether every word of the query occurs in the folded haystack; true for an empty
         query. */
     bool Matches(const QString& haystack) const;
@@ -36,6 +47,7 @@ private:
     QString mQuery;
     QStringList mWords;
     quint64 mGeneration = 0;
+    Change mLastChange = Change::Other;
 };
 
 } // namespace Pellavo::Model

@@ -129,16 +129,26 @@ std::vector<int> LinkGroupView::UpdateMatches()
     const int n = GetLinkCount();
     // Cells never matched are painted lit, as they are without a query.
     std::vector<bool> old = std::move(mMatches);
-    if (old.size() != static_cast<std::size_t>(n))
+    const bool wasFinding = old.size() == static_cast<std::size_t>(n);
+    if (!wasFinding)
         old.assign(static_cast<std::size_t>(n), true);
     mMatches.assign(static_cast<std::size_t>(n), true);
     const bool finding = IsFinding();
+    // Answers to the query just before this one: typing on can only turn matches off, taking
+    // back only turn them on, so the others need no comparing.
+    using Change = Model::LinkMatcher::Change;
+    const bool follows = mMatcher != nullptr && wasFinding &&
+                         mMatchesGeneration + 1 == mMatcher->Generation() &&
+                         old.size() == static_cast<std::size_t>(n);
+    const Change change = follows ? mMatcher->LastChange() : Change::Other;
     if (mMatcher != nullptr)
         mMatchesGeneration = mMatcher->Generation();
     std::vector<int> changed;
     for (int i = 0; i < n; ++i) {
         const auto k = static_cast<std::size_t>(i);
-        if (finding && mGroup != nullptr && i < mGroup->Count())
+        if ((change == Change::Narrower && !old[k]) || (change == Change::Wider && old[k]))
+            mMatches[k] = old[k];
+        else if (finding && mGroup != nullptr && i < mGroup->Count())
             mMatches[k] = mMatcher->Matches(mGroup->Item(i)->SearchText());
         else if (finding)
             mMatches[k] = false;

@@ -88,6 +88,9 @@ public:
     TPoint GetGridOrigin() const;
     /** Cell index on screen. */
     TRect GetCellRect(int index) const;
+    /** Where a query's dimming changes pixels of cell index: its icon and its caption (the
+        whole caption rectangle until the caption was painted once). */
+    QRegion GetCellInk(int index) const;
     IconStyle GetIconStyle() const { return mIconStyle; }
     int GetLinkCount() const { return static_cast<int>(mCells.size()); }
 
@@ -151,12 +154,24 @@ private:
     /** visible: the painter's clip region, or null when it does not clip. */
     void PaintContents(QPainter& dc, const TRect& clip, const QRegion* visible);
     QIcon ItemIcon(int index) const;
+    int CaptionLineHeight() const;
+    /** Where the icon stands in a cell, and its size, for the icon style. */
+    void IconPlace(int& offsetX, int& offsetY, int& size) const;
     const QPixmap& IconPixmap(int index, qreal ratio);
     const QString& ElidedCaption(int index, const QString& name, int width,
                                  const QFontMetrics& metrics);
     void Invalidate();
     void RelayoutFromModel();
-    void PaintBackground(QPainter& dc, const TRect& inner);
+    /** What of the rounded shape a repaint must clip to: all of it, its rectangle (a repaint
+        clear of its corners), nothing (a repaint clear of its edge). */
+    enum class Shape
+    {
+        Rounded,
+        Rectangle,
+        None,
+    };
+    void PaintBackground(QPainter& dc, const TRect& inner, Shape shape);
+    void ClipToShape(QPainter& dc, const TRect& inner, Shape shape) const;
     void PaintFocusFrame(QPainter& dc, const TRect& inner);
 
     IconStyle mIconStyle = IconStyle::Large;
@@ -170,6 +185,8 @@ private:
         QString caption;
         QString captionSource;
         int captionWidth = -1;
+        // How wide the elided caption is drawn; -1 until it was.
+        int captionInkWidth = -1;
     };
     std::vector<CachedItem> mCache;
     qreal mCacheRatio = 0.0;

@@ -36,10 +36,42 @@ void PanelFinder::SetQuery(const QString& query)
     BindGroups();
     if (!mMatcher.SetQuery(query))
         return;
-    for (LinkGroupView* view : GroupsInReadingOrder()) {
-        for (const int index : view->UpdateMatches())
-            InvalidateCell(view, index);
+    // One area for the whole keystroke, without the cells that the opaque part of a later
+    // group hides: a crowded panel repaints only what can be seen to change.
+    QRegion dirty;
+    QRegion cover;
+    const std::vector<IElementView*>& children = mRoot.Children();
+    for (std::size_t i = children.size(); i-- > 0;) {
+        auto* view = static_cast<LinkGroupView*>(children[i]);
+        const std::vector<int> changed = view->UpdateMatches();
+        if (!changed.empty()) {
+            const QRegion hidden = cover.intersected(ToQRect(view->GetPaintRect()));
+            // Dimming changes the icons and captions, not the rest of the cells. Neighbours
+            // in a grid row go as one strip: few pieces paint far faster than many. The
+            // strips of a row share their top and bottom, so they make the region's bands.
+            std::vector<QRect> strips;
+            int last = -2;
+            for (const int index : changed) {
+                const QRect bounds = view->GetCellInk(index).boundingRect();
+                if (hidden.intersects(bounds) && QRegion(bounds).subtracted(hidden).isEmpty())
+                    continue;
+                if (!strips.empty() && index == last + 1 && bounds.top() == strips.back().top())
+                    strips.back() |= bounds;
+                else
+                    strips.push_back(bounds);
+                last = index;
+            }
+            QRegion cells;
+            cells.setRects(strips.data(), static_cast<int>(strips.size()));
+            // What lies under a later group would only make that group paint in vain.
+            if (!hidden.isEmpty())
+                cells -= hidden;
+            dirty += cells;
+        }
+        cover += view->GetOpaqueRegion();
     }
+    if (mOnInvalidate && !dirty.isEmpty())
+        mOnInvalidate(dirty);
     const Target selected = Selection();
     if (selected.view != nullptr && !selected.view->IsMatch(selected.index))
         Select({});
@@ -223,14 +255,14 @@ void PanelFinder::Focus(LinkGroupView* view)
 void PanelFinder::InvalidateCell(LinkGroupView* view, int index)
 {
     const TRect cell = view->GetCellRect(index);
-    if (mOnInvalidateRect && !cell.IsEmpty())
-        mOnInvalidateRect(cell);
+    if (mOnInvalidate && !cell.IsEmpty())
+        mOnInvalidate(QRegion(ToQRect(cell)));
 }
 
 void PanelFinder::InvalidateGroup(LinkGroupView* view)
 {
-    if (mOnInvalidateRect)
-        mOnInvalidateRect(view->GetPaintRect());
+    if (mOnInvalidate)
+        mOnInvalidate(QRegion(ToQRect(view->GetPaintRect())));
 }
 
 } // namespace Pellavo::Views

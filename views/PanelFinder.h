@@ -7,6 +7,8 @@
 #include "model/LinkMatcher.h"
 #include "views/Rect.h"
 
+#include <QRegion>
+
 #include <functional>
 #include <vector>
 
@@ -70,8 +72,8 @@ public:
     /** The groups in reading order: by their top, then their left edge. */
     std::vector<LinkGroupView*> GroupsInReadingOrder() const;
 
-    /** Repaints a rectangle of the panel; may be empty. */
-    std::function<void(const TRect& rect)> mOnInvalidateRect;
+    /** Repaints an area of the panel; may be empty. */
+    std::function<void(const QRegion& area)> mOnInvalidate;
 
 private:
     std::vector<Target> Matches();

@@ -94,6 +94,26 @@ TEST(LinkMatcher, BlankQueryFindsEverythingAndChangesCountGenerations)
     EXPECT_EQ(matcher.Query(), QStringLiteral("fI "));
 }
 
+TEST(LinkMatcher, TellsWhetherAQueryNarrowsOrWidensTheOneBefore)
+{
+    using Change = LinkMatcher::Change;
+    const struct
+    {
+        const char* query;
+        Change change;
+    } steps[] = {
+        {"t", Change::Narrower},   {"te", Change::Narrower},    {"te x", Change::Narrower},
+        {"tex", Change::Narrower}, {"te", Change::Wider},       {"", Change::Wider},
+        {"fi", Change::Narrower},  {"Fi ré", Change::Narrower}, {"re", Change::Wider},
+        {"ab", Change::Other},
+    };
+    LinkMatcher matcher;
+    for (const auto& step : steps) {
+        EXPECT_TRUE(matcher.SetQuery(QString::fromUtf8(step.query))) << step.query;
+        EXPECT_EQ(matcher.LastChange(), step.change) << step.query;
+    }
+}
+
 class LinkSearchTextTest : public testing::Test
 {
 protected:

@@ -120,22 +120,106 @@ TEST_F(FindPainting, WithoutAQueryEveryPixelIsAsBefore)
 
 TEST_F(FindPainting, NonMatchingCellsAreDimmedAndMatchingOnesUntouched)
 {
-    const QImage before = Render();
-    Find("ITEM2");
-    const QImage found = Render();
-    std::vector<TRect> others;
-    for (int i : {0, 1, 3}) {
-        const TRect cell = mView.GetCellRect(i);
-        others.push_back(cell);
-        // The red icon shows at 30% over the green background, the caption faintly.
-        EXPECT_TRUE(Near(found.pixelColor(cell.Left + 8, cell.Top + 8), QColor(77, 140, 0), 3))
-            << i << ": " << found.pixelColor(cell.Left + 8, cell.Top + 8).name().toStdString();
-        EXPECT_GT(DarkPixels(before, cell), 10) << i;
-        EXPECT_EQ(DarkPixels(found, cell), 0) << i;
+    const struct
+    {
+        const char* style;
+        bool isLarge, isTitleVisible;
+        int iconX, iconY; // a pixel of the icon in its cell
+    } styles[] = {
+        {"Small", false, false, 8, 8},
+        {"Large with text", true, true, 30, 30},
+        {"Large", true, false, 30, 24},
+    };
+    for (const auto& style : styles) {
+        SCOPED_TRACE(style.style);
+        mMatcher.SetQuery(QString());
+        mDisk->mGroup.mSettings.IsLarge = style.isLarge;
+        mDisk->mGroup.mSettings.IsTitleVisible = style.isTitleVisible;
+        PlaceView(mView, mDisk->mGroup, 20, 20, &mBackground);
+        const QImage before = Render();
+        Find("ITEM2");
+        const QImage found = Render();
+        QRegion ink;
+        for (int i : {0, 1, 3}) {
+            const TRect cell = mView.GetCellRect(i);
+            ink += mView.GetCellInk(i);
+            // The red icon shows at 30% over the green background, the caption faintly.
+            const QColor icon = found.pixelColor(cell.Left + style.iconX, cell.Top + style.iconY);
+            EXPECT_TRUE(Near(icon, QColor(77, 140, 0), 3))
+                << i << ": " << icon.name().toStdString();
+            if (!style.isLarge || style.isTitleVisible) {
+                EXPECT_GT(DarkPixels(before, cell), 10) << i;
+                EXPECT_EQ(DarkPixels(found, cell), 0) << i;
+            }
+        }
+        // Only the icons and captions of the other cells change, inside the area a keystroke
+        // repaints; the match keeps every pixel.
+        int outside = 0;
+        for (int y = 0; y < found.height(); ++y) {
+            for (int x = 0; x < found.width(); ++x) {
+                if (found.pixel(x, y) != before.pixel(x, y) && !ink.contains(QPoint(x, y)))
+                    ++outside;
+            }
+        }
+        EXPECT_EQ(outside, 0);
+        EXPECT_GT(DifferencesOutside(before, found, {}), 0);
     }
-    // The match and everything outside the dimmed cells keep their pixels.
-    EXPECT_EQ(DifferencesOutside(before, found, others), 0);
-    EXPECT_GT(DifferencesOutside(before, found, {}), 0);
+}
+
+TEST_F(FindPainting, ARepaintOfPiecesGivesThePixelsOfAWholePaint)
+{
+    // A keystroke repaints pieces of the panel; however a piece lies against the group's
+    // rounded shape and frame, it must come out as a whole paint would have it.
+    QImage translucent(4, 4, QImage::Format_ARGB32);
+    translucent.fill(QColor(250, 250, 0, 120));
+    mView.mSelectedIndex = 2;
+    Find("item1");
+    const TRect inner = mView.GetInnerRect();
+    const TRect cell = mView.GetCellRect(1);
+    const int middle = (inner.Top + inner.Bottom) / 2;
+    const struct
+    {
+        const char* where;
+        std::vector<QRect> pieces;
+    } cases[] = {
+        {"inside a cell", {ToQRect(cell)}},
+        {"two cells", {ToQRect(cell), ToQRect(mView.GetCellRect(3))}},
+        {"across the left edge", {QRect(inner.Left - 8, middle - 3, 30, 6)}},
+        {"across the bottom edge and frame",
+         {QRect(inner.Left + 40, inner.Bottom - 8, 50, 20), ToQRect(cell)}},
+        {"over a corner", {QRect(inner.Left - 3, inner.Top - 3, 9, 9), ToQRect(cell)}},
+        {"on the frame alone", {QRect(inner.Left + 40, inner.Bottom + 1, 30, 4)}},
+        {"below the group", {QRect(inner.Left + 40, mView.GetRect().Bottom + 4, 40, 20)}},
+    };
+    for (const QImage* background : {&mBackground, &translucent}) {
+        mView.mBackground = background;
+        for (const bool focused : {false, true}) {
+            mView.mHasKeyboardFocus = focused;
+            const QImage whole = Render();
+            for (const auto& c : cases) {
+                SCOPED_TRACE(std::string(c.where) + (focused ? ", focused" : "") +
+                             (background == &translucent ? ", translucent" : ""));
+                QRegion area;
+                for (const QRect& piece : c.pieces)
+                    area += piece;
+                QImage image(800, 200, QImage::Format_RGB32);
+                image.fill(kCanvas);
+                {
+                    QPainter painter(&image);
+                    painter.setClipRegion(area);
+                    mView.Paint(painter, FromQRect(area.boundingRect()));
+                }
+                int differing = 0;
+                for (const QRect& piece : area) {
+                    for (int y = piece.top(); y <= piece.bottom(); ++y) {
+                        for (int x = piece.left(); x <= piece.right(); ++x)
+                            differing += image.pixel(x, y) != whole.pixel(x, y) ? 1 : 0;
+                    }
+                }
+                EXPECT_EQ(differing, 0);
+            }
+        }
+    }
 }
 
 TEST_F(FindPainting, SelectionAndFocusAreMarkedWhereTheyAre)
@@ -203,7 +287,7 @@ protected:
             PlaceView(*mViews.back(), mDisks.back()->mGroup, p.x, p.y);
             mRootView.AddChild(mViews.back().get());
         }
-        mFinder.mOnInvalidateRect = [this](const TRect& r) { mRepainted.push_back(r); };
+        mFinder.mOnInvalidate = [this](const QRegion& area) { mRepainted.push_back(area); };
     }
 
     LinkGroupView* A() const { return mViews[0].get(); }
@@ -226,7 +310,7 @@ protected:
     std::vector<std::unique_ptr<LinkGroupView>> mViews;
     PellavoView mRootView;
     PanelFinder mFinder{mRootView};
-    std::vector<TRect> mRepainted;
+    std::vector<QRegion> mRepainted;
 };
 
 TEST_F(FinderTest, GroupsAreReadByTheirTopThenTheirLeft)
@@ -322,15 +406,23 @@ TEST_F(FinderTest, TabVisitsEveryGroupAndThePanelItself)
 TEST_F(FinderTest, AKeystrokeRepaintsOnlyTheCellsWhoseLookChanged)
 {
     mFinder.SetQuery(QStringLiteral("item1"));
-    // Every cell but the three Item1 ones: B0 B2 B3, A0 A2, C0.
-    std::vector<TRect> expected;
+    // The icons of every cell but the three Item1 ones (B0 B2 B3, A0 A2, C0), in one area
+    // that stays on the grids; neighbours in a row may go as one strip.
+    QRegion changed;
+    QRegion grids;
     for (LinkGroupView* view : {B(), A(), C()}) {
         for (int i = 0; i < view->GetLinkCount(); ++i) {
+            grids += ToQRect(view->GetCellRect(i));
             if (i != 1)
-                expected.push_back(view->GetCellRect(i));
+                changed += view->GetCellInk(i);
         }
     }
-    EXPECT_EQ(mRepainted, expected);
+    ASSERT_EQ(mRepainted.size(), 1u);
+    const QRegion& area = mRepainted[0];
+    EXPECT_TRUE(changed.subtracted(area).isEmpty());
+    EXPECT_TRUE(area.subtracted(grids).isEmpty());
+    EXPECT_FALSE(area.intersects(B()->GetCellInk(1)));
+    EXPECT_FALSE(area.intersects(C()->GetCellInk(1)));
 
     // Typing on where nothing changes repaints nothing; the selection repaints its cells.
     mRepainted.clear();
@@ -338,8 +430,32 @@ TEST_F(FinderTest, AKeystrokeRepaintsOnlyTheCellsWhoseLookChanged)
     mFinder.SetQuery(QStringLiteral("ITEM1"));
     EXPECT_TRUE(mRepainted.empty());
     mFinder.MoveSelection(PanelFinder::Move::Right);
-    EXPECT_EQ(mRepainted.front(), B()->GetCellRect(1));
-    EXPECT_EQ(mRepainted.back(), B()->GetPaintRect()) << "the focus frame comes with it";
+    ASSERT_FALSE(mRepainted.empty());
+    EXPECT_EQ(mRepainted.front(), QRegion(ToQRect(B()->GetCellRect(1))));
+    EXPECT_EQ(mRepainted.back(), QRegion(ToQRect(B()->GetPaintRect())))
+        << "the focus frame comes with it";
+}
+
+TEST_F(FinderTest, CellsHiddenUnderAnOpaqueGroupAreNotRepainted)
+{
+    // D, opaque and last in painting order, lies over B's first row (its one cell over B0).
+    const QImage opaque = Testing::SolidImage(10, 50, QColor(0, 200, 0));
+    B()->mBackground = &opaque;
+    mDisks.push_back(std::make_unique<GroupOnDisk>(mRoot.path(), "d", &mShell, 1, true, false, 3));
+    mViews.push_back(std::make_unique<LinkGroupView>());
+    LinkGroupView* d = mViews.back().get();
+    PlaceView(*d, mDisks.back()->mGroup, 10, 10, &opaque);
+    mRootView.AddChild(d);
+    ASSERT_TRUE(QRegion(ToQRect(B()->GetCellRect(1))).subtracted(d->GetOpaqueRegion()).isEmpty());
+    ASSERT_FALSE(QRegion(ToQRect(B()->GetCellRect(2))).subtracted(d->GetOpaqueRegion()).isEmpty());
+
+    mFinder.SetQuery(QStringLiteral("item3"));
+    ASSERT_EQ(mRepainted.size(), 1u);
+    const QRegion& area = mRepainted[0];
+    EXPECT_FALSE(area.intersects(B()->GetCellInk(1))) << "B1 cannot be seen";
+    EXPECT_TRUE(area.intersects(B()->GetCellInk(2)));
+    EXPECT_TRUE(area.intersects(d->GetCellInk(0)));
+    EXPECT_TRUE(area.intersects(A()->GetCellInk(0)));
 }
 
 } // namespace
