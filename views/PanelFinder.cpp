@@ -38,7 +38,7 @@ void PanelFinder::SetQuery(const QString& query)
         return;
     // One area for the whole keystroke, without the cells that the opaque part of a later
     // group hides: a crowded panel repaints only what can be seen to change.
-    QRegion dirty;
+    std::vector<QRegion> parts;
     QRegion cover;
     const std::vector<IElementView*>& children = mRoot.Children();
     for (std::size_t i = children.size(); i-- > 0;) {
@@ -66,10 +66,23 @@ void PanelFinder::SetQuery(const QString& query)
             // What lies under a later group would only make that group paint in vain.
             if (!hidden.isEmpty())
                 cells -= hidden;
-            dirty += cells;
+            if (!cells.isEmpty())
+                parts.push_back(std::move(cells));
         }
         cover += view->GetOpaqueRegion();
     }
+    // United in pairs: adding each group's cells to one growing area costs the square of
+    // their number.
+    while (parts.size() > 1) {
+        std::vector<QRegion> united;
+        united.reserve(parts.size() / 2 + 1);
+        for (std::size_t i = 0; i + 1 < parts.size(); i += 2)
+            united.push_back(parts[i].united(parts[i + 1]));
+        if (parts.size() % 2 != 0)
+            united.push_back(std::move(parts.back()));
+        parts = std::move(united);
+    }
+    const QRegion dirty = parts.empty() ? QRegion() : parts.front();
     if (mOnInvalidate && !dirty.isEmpty())
         mOnInvalidate(dirty);
     const Target selected = Selection();

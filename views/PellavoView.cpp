@@ -60,8 +60,6 @@ void PellavoView::PaintOnDc(QPainter& dc, const TRect& clip)
         mBackgroundCache.mIsPainted = true;
     }
     const QImage& cache = mBackgroundCache.GetDc(dc.device());
-    if (!cache.isNull())
-        dc.drawImage(QPoint(0, 0), cache);
 
     // What the opaque part of a later child covers is never seen: each child is clipped to
     // the rest of the repainted area and skipped when nothing is left, so a crowded panel
@@ -90,6 +88,9 @@ void PellavoView::PaintOnDc(QPainter& dc, const TRect& clip)
         if (!opaque.isEmpty())
             cover += opaque.intersected(area);
     }
+    // The panel's own background, except where the pieces lie wholly under opaque groups.
+    if (!cache.isNull() && (!pieces || !area.subtracted(cover).isEmpty()))
+        dc.drawImage(QPoint(0, 0), cache);
     for (std::size_t i = 0; i < mChildren.size(); ++i) {
         IElementView* child = mChildren[i];
         if (!covered[i]) {
