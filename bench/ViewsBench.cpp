@@ -2,6 +2,9 @@
 // Repainting the two 32 x 32 squares of one pointer move (the old and the new place of the
 // dragged icon) may cost at most 5% of repainting the whole panel: groups outside the
 // repainted area cost one rectangle test, and icons come from the views' caches.
+// Type to find on a panel of 100 groups of 50 shortcuts: one keystroke (matching every
+// shortcut and repainting the cells whose look changed) may cost at most 25% of repainting
+// that whole panel.
 
 #include "bench/RatioReporter.h"
 #include "model/LinkGroupModel.h"
@@ -13,10 +16,12 @@
 #include "views/FrameDecorator.h"
 #include "views/GroupViewFactory.h"
 #include "views/LinkGroupView.h"
+#include "views/PanelFinder.h"
 #include "views/PanelPictures.h"
 #include "views/PellavoView.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -24,6 +29,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QRegion>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -136,6 +142,100 @@ private:
 
 Panel* gPanel = nullptr;
 
+constexpr int kFindGroups = 100;
+constexpr int kFindShortcuts = 50;
+
+/** 100 groups of 50 shortcuts named after ten programs ("Text Editor 3"), and the finder. */
+class FindPanel
+{
+public:
+    FindPanel() : mDecorator([] { return false; })
+    {
+        const char* words[] = {"Terminal",    "Text Editor", "Calculator", "Files", "Firefox",
+                               "Thunderbird", "Settings",    "Software",   "Music", "Maps"};
+        const QDir dir(mFolder.path());
+        for (int i = 0; i < kFindShortcuts; ++i) {
+            const QString name =
+                QStringLiteral("%1 %2").arg(QLatin1String(words[i % 10])).arg(i / 10);
+            // Without an extension: ".txt" in every name would match every "t".
+            const QString target = dir.filePath(name);
+            QFile file(target);
+            if (file.open(QIODevice::WriteOnly))
+                file.write("x");
+            const QString link = dir.filePath(name + QStringLiteral(".lnk"));
+            Model::CreateShortcutToPath(link, target);
+            mLinks.push_back(link);
+        }
+        mRoot.mBackground = &mPictures.PanelBackground();
+        mRoot.SetDragDropManager(&mDragDrop);
+        mRoot.SetRect({0, 0, kWidth, kHeight});
+        for (int g = 0; g < kFindGroups; ++g) {
+            auto group = std::make_unique<Model::LinkGroupModel>(&mShell);
+            for (const QString& link : mLinks)
+                group->AddLink(link);
+            Model::LinkGroupSettings& settings = group->mSettings;
+            // Ten rows of ten, overlapping, in all three icon styles.
+            settings.X = (g % 10) * 184;
+            settings.Y = (g / 10) * 96;
+            settings.IsLarge = g % 3 != 0;
+            settings.IsTitleVisible = g % 3 == 2;
+            settings.Column = settings.IsLarge ? 6 : 2;
+            auto view = mFactory.Create(group.get(), [this](Views::LinkGroupView& created) {
+                created.mIsLeftButtonDown = [] { return false; };
+                created.mMatcher = &mFinder.Matcher();
+            });
+            mRoot.AddChild(view.get());
+            mModels.push_back(std::move(group));
+            mViews.push_back(std::move(view));
+        }
+        mRoot.UpdateLayout();
+        mFinder.mOnInvalidate = [this](const QRegion& area) { mDirty += area; };
+        mImage.fill(Qt::black);
+        // The first paint fills the icon caches and the first query folds every shortcut's
+        // search text once, as the panel's first show and first keystroke do.
+        PaintAll();
+        Type(QStringLiteral("x"));
+        Type(QString());
+    }
+
+    void PaintAll()
+    {
+        QPainter painter(&mImage);
+        mRoot.Paint(painter, {0, 0, kWidth, kHeight});
+    }
+
+    /** One keystroke: the query becomes text, and what changed is repainted. */
+    void Type(const QString& text)
+    {
+        mDirty = QRegion();
+        mFinder.SetQuery(text);
+        if (mDirty.isEmpty())
+            return;
+        QPainter painter(&mImage);
+        painter.setClipRegion(mDirty);
+        mRoot.Paint(painter, Views::FromQRect(mDirty.boundingRect()));
+    }
+
+private:
+    QTemporaryDir mFolder;
+    Testing::RecordingShell mShell;
+    std::vector<QString> mLinks;
+    Views::FrameDecorator mDecorator;
+    Views::PanelPictures mPictures;
+    Views::DragDropManager mDragDrop;
+    Views::GroupViewFactory mFactory{
+        mPictures, &mDragDrop,
+        [this](QPainter& canvas, const TRect& inner) { mDecorator.DecorateRect(canvas, inner); }};
+    Views::PellavoView mRoot;
+    Views::PanelFinder mFinder{mRoot};
+    std::vector<std::unique_ptr<Model::LinkGroupModel>> mModels;
+    std::vector<std::unique_ptr<Views::LinkGroupView>> mViews;
+    QRegion mDirty;
+    QImage mImage{kWidth, kHeight, QImage::Format_RGB32};
+};
+
+FindPanel* gFindPanel = nullptr;
+
 void BM_FullRepaint(benchmark::State& state)
 {
     for (auto _ : state)
@@ -155,6 +255,40 @@ void BM_DragMoveRepaint(benchmark::State& state)
 }
 BENCHMARK(BM_DragMoveRepaint)->Unit(benchmark::kMicrosecond);
 
+// Sums of the two halves of BM_FindKeystroke, in nanoseconds.
+double gKeystrokeTotal = 0.0;
+double gFullRepaintTotal = 0.0;
+
+void BM_FindKeystroke(benchmark::State& state)
+{
+    // Someone typing two names and taking them back: every step changes what is lit, some
+    // many cells (the first letter), some few. A full repaint follows every keystroke, so
+    // that both are measured in turns under the same load of the machine; the benchmark's
+    // time is that of the keystrokes.
+    const QStringList typing = {"t",   "te",      "tex", "text", "tex", "te", "t",
+                                "",    "f",       "fi",  "fir",  "fi",  "f",  "fi",
+                                "fil", "files 2", "fil", "fi",   "f",   ""};
+    int step = 0;
+    QElapsedTimer timer;
+    gKeystrokeTotal = 0.0;
+    gFullRepaintTotal = 0.0;
+    for (auto _ : state) {
+        timer.start();
+        gFindPanel->Type(typing[step++ % typing.size()]);
+        const auto keystroke = static_cast<double>(timer.nsecsElapsed());
+        timer.start();
+        gFindPanel->PaintAll();
+        const auto full = static_cast<double>(timer.nsecsElapsed());
+        gKeystrokeTotal += keystroke;
+        gFullRepaintTotal += full;
+        state.SetIterationTime(keystroke * 1e-9);
+    }
+    state.counters["full_repaint_us"] =
+        benchmark::Counter(gFullRepaintTotal * 1e-3 / static_cast<double>(state.iterations()));
+}
+// Whole rounds of the typing above.
+BENCHMARK(BM_FindKeystroke)->UseManualTime()->Iterations(400)->Unit(benchmark::kMicrosecond);
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -164,14 +298,26 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     Panel panel;
     gPanel = &panel;
+    FindPanel findPanel;
+    gFindPanel = &findPanel;
     Pellavo::Bench::RatioReporter reporter;
     Pellavo::Bench::RunBenchmarks(argc, argv, reporter);
+    bool within = true;
     const double full = reporter.Time("BM_FullRepaint");
     const double drag = reporter.Time("BM_DragMoveRepaint");
-    if (full <= 0.0 || drag <= 0.0)
-        return 0; // filtered out
-    const double ratio = drag / full;
-    std::printf("panel repaint: full %.0f us, drag move %.1f us, ratio %.2f%% (limit 5%%)%s\n",
-                full, drag, ratio * 100.0, ratio <= 0.05 ? "" : " OVER LIMIT");
-    return ratio <= 0.05 ? 0 : 1;
+    if (full > 0.0 && drag > 0.0) {
+        const double ratio = drag / full;
+        std::printf("panel repaint: full %.0f us, drag move %.1f us, ratio %.2f%% (limit 5%%)%s\n",
+                    full, drag, ratio * 100.0, ratio <= 0.05 ? "" : " OVER LIMIT");
+        within = within && ratio <= 0.05;
+    }
+    if (gFullRepaintTotal > 0.0 && gKeystrokeTotal > 0.0) {
+        const double ratio = gKeystrokeTotal / gFullRepaintTotal;
+        std::printf("type to find, 100 x 50: keystroke %.0f us, full repaint %.0f us (in turns), "
+                    "ratio %.2f%% (limit 25%%)%s\n",
+                    gKeystrokeTotal * 1e-3 / 400, gFullRepaintTotal * 1e-3 / 400, ratio * 100.0,
+                    ratio <= 0.25 ? "" : " OVER LIMIT");
+        within = within && ratio <= 0.25;
+    }
+    return within ? 0 : 1;
 }

@@ -7,6 +7,7 @@
 #include "forms/PanelClient.h"
 #include "forms/PanelCommands.h"
 #include "forms/PanelDropTarget.h"
+#include "forms/PanelKeyboard.h"
 #include "forms/PanelMenus.h"
 #include "model/LinkGroupModel.h"
 #include "settings/ICultureManager.h"
@@ -18,8 +19,11 @@
 #include "views/WindowRepaint.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -115,7 +119,10 @@ TMainForm::TMainForm(Platform::IDesktopShell* shell, QWidget* parent)
 
     mMouseRouter = std::make_unique<PanelMouseRouter>(mView, mDragDropManager, mClient);
     mMouseRouter->mOnBringToFront = [this](Views::TPoint point) { OnBringToFront(point); };
-    mMouseRouter->mOnRequestToHide = [this] { mRequestToHide.Raise(this, nullptr); };
+    mMouseRouter->mOnRequestToHide = [this] {
+        mKeyboard->Reset();
+        mRequestToHide.Raise(this, nullptr);
+    };
     mMouseRouter->mOnBusyCursor = [](bool busy) {
         if (busy)
             QGuiApplication::setOverrideCursor(Qt::WaitCursor);
@@ -126,6 +133,9 @@ TMainForm::TMainForm(Platform::IDesktopShell* shell, QWidget* parent)
     mResizer = std::make_unique<FrameResizer>(*this, kBorderWidth);
     mMenus = std::make_unique<PanelMenus>(this);
     mCommands = std::make_unique<PanelCommands>(*this, *mMenus);
+    mKeyboard = std::make_unique<PanelKeyboard>(*this, mView);
+    // Text from an input method (Chinese, for one) reaches type to find too.
+    setAttribute(Qt::WA_InputMethodEnabled);
     BuildBackgroundMenu();
     ConnectCommands();
     FormCreate();
@@ -279,6 +289,7 @@ Views::LinkGroupView* TMainForm::CreateLinkGroupView(Model::LinkGroupModel* grou
             OnShowLinkItemTip(source, text, point);
         };
         created.mOnHideToolTip = [this] { OnHideLinkItemTip(); };
+        created.mMatcher = &mKeyboard->Finder().Matcher();
         // A drag from another program holds the button in that program, not here.
         created.mIsLeftButtonDown = [this] {
             return (QGuiApplication::mouseButtons() & Qt::LeftButton) != 0 ||
@@ -301,6 +312,8 @@ void TMainForm::FormPaint(QPaintEvent* event)
     QPainter painter(mClient);
     painter.setRenderHint(QPainter::TextAntialiasing);
     const QRect clip = event->rect();
+    // The views see the repainted area itself, not only its bounding rectangle.
+    painter.setClipRegion(event->region());
     painter.fillRect(clip, kPanelColour);
     mView.Paint(painter,
                 {clip.left(), clip.top(), clip.left() + clip.width(), clip.top() + clip.height()});
@@ -330,6 +343,8 @@ void TMainForm::PlaceButtons()
     mBtnAdd->move(w - 8 - mBtnAdd->width(), h - 2 - mBtnAdd->height());
     mLbLink->move(28, h - 4 - mLbLink->height());
     mBtnShowAdMenu->move(2, h - mBtnShowAdMenu->height());
+    if (mKeyboard)
+        mKeyboard->PlaceField();
 }
 
 void TMainForm::resizeEvent(QResizeEvent* /*event*/)
@@ -352,6 +367,41 @@ void TMainForm::mouseMoveEvent(QMouseEvent* event)
 void TMainForm::mouseReleaseEvent(QMouseEvent* /*event*/)
 {
     mResizer->Release();
+}
+
+void TMainForm::keyPressEvent(QKeyEvent* event)
+{
+    FormKeyDown(event);
+}
+
+void TMainForm::FormKeyDown(QKeyEvent* event)
+{
+    if (mKeyboard->KeyPress(event))
+        event->accept();
+    else
+        QWidget::keyPressEvent(event);
+}
+
+void TMainForm::inputMethodEvent(QInputMethodEvent* event)
+{
+    if (!event->commitString().isEmpty())
+        mKeyboard->InputMethodCommit(event->commitString());
+    event->accept();
+}
+
+void TMainForm::changeEvent(QEvent* event)
+{
+    // Another window became active: the next show starts without the old query. A menu
+    // opened from the panel does not count.
+    if (mKeyboard && event->type() == QEvent::ActivationChange && !isActiveWindow() &&
+        QApplication::activePopupWidget() == nullptr)
+        mKeyboard->Reset();
+    QWidget::changeEvent(event);
+}
+
+bool TMainForm::focusNextPrevChild(bool /*next*/)
+{
+    return false;
 }
 
 void TMainForm::FormMouseDown(QMouseEvent* event)

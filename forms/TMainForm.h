@@ -54,6 +54,7 @@ class ModelPreload;
 class PanelClient;
 class PanelCommands;
 class PanelDropTarget;
+class PanelKeyboard;
 class PanelMenus;
 
 class TMainForm final : public QWidget
@@ -103,6 +104,8 @@ public:
     void FormMouseMove(QMouseEvent* event);
     void FormMouseUp(QMouseEvent* event);
     void FormContextPopup(QContextMenuEvent* event);
+    /** A key press of the panel: type to find and the keyboard's way through the groups. */
+    void FormKeyDown(QKeyEvent* event);
 
     /** Draws a group's frame: the group views' mOnDecorate. */
     void DecorateRect(QPainter& canvas, const Views::TRect& inner);
@@ -115,6 +118,7 @@ public:
     Platform::IDesktopShell* Shell() const { return mShell; }
     PanelMenus& Menus() { return *mMenus; }
     PanelCommands& Commands() { return *mCommands; }
+    PanelKeyboard& Keyboard() { return *mKeyboard; }
     QLabel* AdLabel() const;
     QToolButton* AddButton() const { return mBtnAdd; }
     QToolButton* StickButton() const { return mBtnStick; }
@@ -142,6 +146,11 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    /** Tab moves between the groups, not between widgets. */
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void FormCreate();
@@ -176,6 +185,7 @@ private:
     std::unique_ptr<FrameResizer> mResizer;
     std::unique_ptr<PanelMenus> mMenus;
     std::unique_ptr<PanelCommands> mCommands;
+    std::unique_ptr<PanelKeyboard> mKeyboard;
 };
 
 } // namespace Pellavo::Forms

@@ -1,10 +1,13 @@
 #include "model/LinkItemModel.h"
 
+#include "model/LinkMatcher.h"
+
 #include "platform/lnk/ShellLink.h"
 #include "platform/shell/IDesktopShell.h"
 
 #include <QFileInfo>
 #include <QProcess>
+#include <QUrl>
 
 #include <optional>
 
@@ -101,6 +104,36 @@ void LinkItemModel::OpenFileLocation()
     if (mShell == nullptr)
         return;
     mShell->OpenFileLocation(GetTargetPath());
+}
+
+const QString& LinkItemModel::SearchText()
+{
+    if (!mIsSearchTargetRead) {
+        mIsSearchTargetRead = true;
+        const auto link = ReadLink(mPath);
+        const QString target = link ? TargetOf(*link) : QString();
+        if (!target.isEmpty()) {
+            QStringList fields;
+            // Before any paint fetched it, the name is asked of the desktop without an icon.
+            if (mName.isEmpty() && mShell != nullptr)
+                mName = DisplayNameFromShellName(mShell->TargetDisplayName(target));
+            const QString fileName =
+                link->localPath.isEmpty() ? QUrl(target).fileName() : QFileInfo(target).fileName();
+            fields << fileName;
+            if (mShell != nullptr)
+                fields << mShell->TargetSearchTerms(target);
+            mSearchTarget = LinkMatcher::Haystack(fields);
+        }
+        mSearchName = QString();
+        mSearchText = QString();
+    }
+    if (mSearchText.isEmpty() || mSearchName != mName) {
+        mSearchName = mName;
+        mSearchText = LinkMatcher::Haystack({mName});
+        if (!mSearchTarget.isEmpty())
+            mSearchText += QLatin1Char('\n') + mSearchTarget;
+    }
+    return mSearchText;
 }
 
 QString LinkItemModel::DisplayNameFromShellName(const QString& shellName)

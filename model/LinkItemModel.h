@@ -53,6 +53,11 @@ public:
     /** Shows the target's folder with the target selected. */
     void OpenFileLocation();
 
+    /** What type-to-find looks in, folded (LinkMatcher::Haystack): the display name, the
+        target's file name and the desktop's search terms for it. The shortcut file is read at
+        the first call; later calls rebuild only when the display name has changed. */
+    const QString& SearchText();
+
     /** The display name rule: the last path component of a name with its last extension
         (everything from the last point on) removed. */
     static QString DisplayNameFromShellName(const QString& shellName);
@@ -68,6 +73,12 @@ public:
 
 private:
     QIcon FetchIcon(int size);
+
+    // The search text, the name it was built with, and its part from the target.
+    QString mSearchText;
+    QString mSearchName;
+    QString mSearchTarget;
+    bool mIsSearchTargetRead = false;
 
     IDesktopShell* mShell;
 };

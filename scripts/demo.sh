@@ -2,7 +2,7 @@
 # Runs Pellavo on the virtual screen that tests/e2e/run-under-x.sh prepared (DISPLAY, HOME
 # and XDG_RUNTIME_DIR are private), with six groups of shortcuts to files of this machine:
 # screenshots of the hidden and the opened panel go to BUILD_DIR/demo-closed.png and
-# BUILD_DIR/demo-open.png.
+# BUILD_DIR/demo-open.png, and of the panel with a few letters typed to BUILD_DIR/demo-find.png.
 #
 #     tests/e2e/run-under-x.sh scripts/demo.sh BUILD_DIR
 set -euo pipefail
@@ -70,6 +70,11 @@ import -window root "$build/demo-open.png"
 xdotool mousemove $((bx + bw / 2)) $((by + bh + 300))
 sleep 0.2
 import -window root "$build/demo-open.png"
-echo "wrote $build/demo-closed.png and $build/demo-open.png"
+# Type to find: the letters typed dim the shortcuts they do not match.
+xdotool type --delay 80 "not"
+sleep 0.5
+import -window root "$build/demo-find.png"
+xdotool key Escape
+echo "wrote $build/demo-closed.png, $build/demo-open.png and $build/demo-find.png"
 kill -TERM "$pid"
 wait "$pid"

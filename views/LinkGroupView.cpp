@@ -5,6 +5,7 @@
 
 #include "model/LinkGroupModel.h"
 #include "model/LinkItemModel.h"
+#include "model/LinkMatcher.h"
 #include "toolkit/logging/ScopeTrace.h"
 #include "views/IDragDropManager.h"
 #include "views/RoundedShape.h"
@@ -56,6 +57,8 @@ void LinkGroupView::ReloadFromModel()
     if (mGroup == nullptr) {
         mCells.clear();
         mCache.clear();
+        mMatches.clear();
+        mSelectedIndex = -1;
         return;
     }
     const Model::LinkGroupSettings& settings = mGroup->mSettings;
@@ -80,6 +83,9 @@ void LinkGroupView::ReloadFromModel()
     mRect.Top = std::clamp(settings.Y, -kMaxCoordinate, kMaxCoordinate);
     mCells.assign(static_cast<std::size_t>(mGroup->Count()), TRect{});
     mCache.assign(mCells.size(), CachedItem{});
+    mMatches.clear();
+    if (mSelectedIndex >= GetLinkCount())
+        mSelectedIndex = -1;
 }
 
 TRect LinkGroupView::GetInnerRect() const
@@ -92,6 +98,64 @@ TPoint LinkGroupView::GetGridOrigin() const
 {
     const TRect inner = GetInnerRect();
     return {inner.Left + mPaddingX, inner.Top + mPaddingY + mHeaderHeight};
+}
+
+TRect LinkGroupView::GetCellRect(int index) const
+{
+    if (index < 0 || index >= GetLinkCount())
+        return {};
+    const TPoint origin = GetGridOrigin();
+    return OffsetRect(mCells[static_cast<std::size_t>(index)], origin.x, origin.y);
+}
+
+bool LinkGroupView::IsFinding() const
+{
+    return mMatcher != nullptr && !mMatcher->IsEmpty();
+}
+
+bool LinkGroupView::IsMatch(int index)
+{
+    if (!IsFinding())
+        return true;
+    if (index < 0 || index >= GetLinkCount())
+        return false;
+    if (mMatches.size() != mCells.size() || mMatchesGeneration != mMatcher->Generation())
+        UpdateMatches();
+    return mMatches[static_cast<std::size_t>(index)];
+}
+
+std::vector<int> LinkGroupView::UpdateMatches()
+{
+    const int n = GetLinkCount();
+    // Cells never matched are painted lit, as they are without a query.
+    std::vector<bool> old = std::move(mMatches);
+    const bool wasFinding = old.size() == static_cast<std::size_t>(n);
+    if (!wasFinding)
+        old.assign(static_cast<std::size_t>(n), true);
+    mMatches.assign(static_cast<std::size_t>(n), true);
+    const bool finding = IsFinding();
+    // Answers to the query just before this one: typing on can only turn matches off, taking
+    // back only turn them on, so the others need no comparing.
+    using Change = Model::LinkMatcher::Change;
+    const bool follows = mMatcher != nullptr && wasFinding &&
+                         mMatchesGeneration + 1 == mMatcher->Generation() &&
+                         old.size() == static_cast<std::size_t>(n);
+    const Change change = follows ? mMatcher->LastChange() : Change::Other;
+    if (mMatcher != nullptr)
+        mMatchesGeneration = mMatcher->Generation();
+    std::vector<int> changed;
+    for (int i = 0; i < n; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        if ((change == Change::Narrower && !old[k]) || (change == Change::Wider && old[k]))
+            mMatches[k] = old[k];
+        else if (finding && mGroup != nullptr && i < mGroup->Count())
+            mMatches[k] = mMatcher->Matches(mGroup->Item(i)->SearchText());
+        else if (finding)
+            mMatches[k] = false;
+        if (mMatches[k] != old[k])
+            changed.push_back(i);
+    }
+    return changed;
 }
 
 void LinkGroupView::GetGridSize(int& columns, int& rows) const

@@ -19,7 +19,8 @@ class QPainter;
 
 namespace Pellavo::Model {
 class LinkGroupModel;
-}
+class LinkMatcher;
+} // namespace Pellavo::Model
 
 namespace Pellavo::Views {
 
@@ -85,6 +86,11 @@ public:
     int GetDropPosition(TPoint point) const;
     /** The grid origin: the top-left corner of cell 0 on screen. */
     TPoint GetGridOrigin() const;
+    /** Cell index on screen. */
+    TRect GetCellRect(int index) const;
+    /** Where a query's dimming changes pixels of cell index: its icon and its caption (the
+        whole caption rectangle until the caption was painted once). */
+    QRegion GetCellInk(int index) const;
     IconStyle GetIconStyle() const { return mIconStyle; }
     int GetLinkCount() const { return static_cast<int>(mCells.size()); }
 
@@ -123,6 +129,21 @@ public:
     mutable qint64 mOpaqueCheckedKey = 0;
     mutable bool mIsBackgroundOpaque = false;
 
+    /** The panel's type-to-find query; without one (null or empty) every cell is painted as
+        before. Not owned. */
+    const Model::LinkMatcher* mMatcher = nullptr;
+    /** The shortcut the keyboard selected, -1 none. */
+    int mSelectedIndex = -1;
+    /** Whether the keyboard's focus frame is on this group. */
+    bool mHasKeyboardFocus = false;
+    /** Whether a query is active, so that non-matching cells are dimmed. */
+    bool IsFinding() const;
+    /** Whether shortcut index matches the query; true without one. */
+    bool IsMatch(int index);
+    /** Matches every shortcut against the query again; answers the cells whose answer
+        changed since the last time. */
+    std::vector<int> UpdateMatches();
+
     /** Whether the left button is held now; the hover highlight gives way to the drop mark
         while it is. Asks the application unless replaced. */
     std::function<bool()> mIsLeftButtonDown;
@@ -133,12 +154,25 @@ private:
     /** visible: the painter's clip region, or null when it does not clip. */
     void PaintContents(QPainter& dc, const TRect& clip, const QRegion* visible);
     QIcon ItemIcon(int index) const;
+    int CaptionLineHeight() const;
+    /** Where the icon stands in a cell, and its size, for the icon style. */
+    void IconPlace(int& offsetX, int& offsetY, int& size) const;
     const QPixmap& IconPixmap(int index, qreal ratio);
     const QString& ElidedCaption(int index, const QString& name, int width,
                                  const QFontMetrics& metrics);
     void Invalidate();
     void RelayoutFromModel();
-    void PaintBackground(QPainter& dc, const TRect& inner);
+    /** What of the rounded shape a repaint must clip to: all of it, its rectangle (a repaint
+        clear of its corners), nothing (a repaint clear of its edge). */
+    enum class Shape
+    {
+        Rounded,
+        Rectangle,
+        None,
+    };
+    void PaintBackground(QPainter& dc, const TRect& inner, Shape shape);
+    void ClipToShape(QPainter& dc, const TRect& inner, Shape shape) const;
+    void PaintFocusFrame(QPainter& dc, const TRect& inner);
 
     IconStyle mIconStyle = IconStyle::Large;
 
@@ -151,9 +185,15 @@ private:
         QString caption;
         QString captionSource;
         int captionWidth = -1;
+        // How wide the elided caption is drawn; -1 until it was.
+        int captionInkWidth = -1;
     };
     std::vector<CachedItem> mCache;
     qreal mCacheRatio = 0.0;
+
+    // Each shortcut's answer to the query of that generation; empty until asked.
+    std::vector<bool> mMatches;
+    quint64 mMatchesGeneration = 0;
 };
 
 } // namespace Pellavo::Views

@@ -26,6 +26,10 @@ const QColor kGray(128, 128, 128);
 const QColor kSmallCaption(50, 50, 50);
 const QColor kLargeCaption(100, 100, 100);
 constexpr int kDropMarkWidth = 6;
+// Type-to-find: the keyboard's selection border, and how much of a non-matching shortcut
+// still shows.
+const QColor kSelection(51, 115, 204);
+constexpr qreal kDimmedOpacity = 0.3;
 
 bool HasOnlyOpaquePixels(const QImage& image)
 {
@@ -80,18 +84,70 @@ void LinkGroupView::PaintOnDc(QPainter& dc, const TRect& clip)
     const bool clipped = dc.hasClipping();
     const QRegion visible = clipped ? dc.clipRegion() : QRegion();
     const TRect inner = GetInnerRect();
+    // How much of the rounded shape this repaint needs. Under a clip of many pieces (the
+    // cells a keystroke changed) the rounded clip is the costliest step, and mostly needless:
+    // away from its corners the shape is the inner rectangle, whose edges lie on whole
+    // pixels, and clear of its edge it clips nothing. Either way the pixels are the same.
+    Shape shape = Shape::Rounded;
+    bool framed = true;
+    const TRect interior = InflateRect(inner, -mCornerSize, -mCornerSize);
+    if (clipped && !interior.IsEmpty()) {
+        const QRegion here = visible.intersected(ToQRect(GetPaintRect()));
+        const QRegion edge = QRegion(ToQRect(inner)).subtracted(ToQRect(interior));
+        QRegion corners;
+        for (const TPoint& corner :
+             {TPoint{inner.Left, inner.Top}, TPoint{inner.Right - mCornerSize, inner.Top},
+              TPoint{inner.Left, inner.Bottom - mCornerSize},
+              TPoint{inner.Right - mCornerSize, inner.Bottom - mCornerSize}})
+            corners += QRect(corner.x, corner.y, mCornerSize, mCornerSize);
+        if (!here.intersects(edge)) {
+            shape = Shape::None;
+            framed = !here.subtracted(ToQRect(interior)).isEmpty();
+        } else if (!here.intersects(corners)) {
+            shape = Shape::Rectangle;
+        }
+    }
     dc.save();
-    if (mOnDecorate)
+    if (!framed) {
+        // Of the decoration only its white fill would show here, and only through a picture
+        // that is not opaque.
+        if (GetOpaqueRegion().isEmpty())
+            dc.fillRect(ToQRect(interior), Qt::white);
+    } else if (mOnDecorate)
         mOnDecorate(dc, inner);
     // Background, marks, icons and captions never show outside the rounded shape; the frame
     // drawn above lies outside it.
-    PaintBackground(dc, inner);
-    dc.setClipPath(RoundedRectPath(inner, mCornerSize), Qt::IntersectClip);
+    PaintBackground(dc, inner, shape);
+    ClipToShape(dc, inner, shape);
     PaintContents(dc, clip, clipped ? &visible : nullptr);
+    if (mHasKeyboardFocus)
+        PaintFocusFrame(dc, inner);
     dc.restore();
 }
 
-void LinkGroupView::PaintBackground(QPainter& dc, const TRect& inner)
+void LinkGroupView::ClipToShape(QPainter& dc, const TRect& inner, Shape shape) const
+{
+    if (shape == Shape::Rounded)
+        dc.setClipPath(RoundedRectPath(inner, mCornerSize), Qt::IntersectClip);
+    else if (shape == Shape::Rectangle)
+        dc.setClipRect(ToQRect(inner), Qt::IntersectClip);
+}
+
+void LinkGroupView::PaintFocusFrame(QPainter& dc, const TRect& inner)
+{
+    // White over a dark line: seen on every background colour.
+    dc.save();
+    dc.setRenderHint(QPainter::Antialiasing, false);
+    dc.setBrush(Qt::NoBrush);
+    const QRect outer = ToQRect(InflateRect(inner, -1, -1));
+    dc.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    dc.drawRect(outer.adjusted(0, 0, -1, -1));
+    dc.setPen(QPen(QColor(60, 60, 60), 1));
+    dc.drawRect(outer.adjusted(2, 2, -3, -3));
+    dc.restore();
+}
+
+void LinkGroupView::PaintBackground(QPainter& dc, const TRect& inner, Shape shape)
 {
     if (mBackground == nullptr || mBackground->isNull() || inner.IsEmpty())
         return;
@@ -103,9 +159,73 @@ void LinkGroupView::PaintBackground(QPainter& dc, const TRect& inner)
     dc.save();
     dc.setRenderHint(QPainter::Antialiasing);
     dc.setRenderHint(QPainter::SmoothPixmapTransform);
-    dc.setClipPath(RoundedRectPath(inner, mCornerSize), Qt::IntersectClip);
+    ClipToShape(dc, inner, shape);
     dc.drawImage(ToQRect(inner), *mBackground);
     dc.restore();
+}
+
+void LinkGroupView::IconPlace(int& offsetX, int& offsetY, int& size) const
+{
+    switch (mIconStyle) {
+    case IconStyle::Small:
+        size = 16;
+        offsetX = (mCellHeight - 16) / 2;
+        offsetY = (mCellHeight - 16) / 2;
+        break;
+    case IconStyle::LargeWithText:
+        size = 32;
+        offsetX = (mCellWidth - 32) / 2;
+        offsetY = 14;
+        break;
+    case IconStyle::Large:
+        size = 32;
+        offsetX = (mCellWidth - 32) / 2;
+        offsetY = (mCellHeight - 32) / 2;
+        break;
+    }
+}
+
+int LinkGroupView::CaptionLineHeight() const
+{
+    // One line of the caption font, with room for the glyphs' soft edges.
+    return QFontMetrics(mCaptionFont).height() + 2;
+}
+
+QRegion LinkGroupView::GetCellInk(int index) const
+{
+    const TRect cell = GetCellRect(index);
+    if (cell.IsEmpty())
+        return {};
+    int offsetX = 0;
+    int offsetY = 0;
+    int size = 32;
+    IconPlace(offsetX, offsetY, size);
+    QRegion ink(QRect(cell.Left + offsetX, cell.Top + offsetY, size, size));
+    if (mIconStyle == IconStyle::Large)
+        return ink;
+    // The caption's rectangle as painted, narrowed to the text once its width is known; a
+    // pixel more on each side for the glyphs' soft edges.
+    const int inkWidth = static_cast<std::size_t>(index) < mCache.size()
+                             ? mCache[static_cast<std::size_t>(index)].captionInkWidth
+                             : -1;
+    TRect text =
+        mIconStyle == IconStyle::Small
+            ? TRect{cell.Left + 3 * offsetX + 16, cell.Top + offsetY + 2, cell.Right, cell.Bottom}
+            : TRect{cell.Left + 8, cell.Top + 48, cell.Right - 8, cell.Bottom};
+    const bool oneLine =
+        static_cast<std::size_t>(index) < mCache.size() &&
+        !mCache[static_cast<std::size_t>(index)].caption.contains(QLatin1Char('\n'));
+    if (mIconStyle == IconStyle::LargeWithText && oneLine)
+        text.Bottom = std::min(text.Bottom, text.Top + CaptionLineHeight());
+    if (inkWidth >= 0 && inkWidth + 2 < text.Width()) {
+        if (mIconStyle == IconStyle::Small)
+            text.Right = text.Left + inkWidth + 1;
+        else
+            text = InflateRect(text, -(text.Width() - inkWidth) / 2 + 1, 0);
+        text.Left -= 1;
+    }
+    ink += ToQRect(text);
+    return ink;
 }
 
 QIcon LinkGroupView::ItemIcon(int index) const
@@ -139,6 +259,7 @@ const QString& LinkGroupView::ElidedCaption(int index, const QString& name, int 
     if (cached.captionWidth != width || cached.captionSource != name) {
         cached.caption =
             metrics.elidedText(name, Qt::ElideRight, qMax(0, width), Qt::TextShowMnemonic);
+        cached.captionInkWidth = metrics.horizontalAdvance(cached.caption);
         cached.captionWidth = width;
         cached.captionSource = name;
     }
@@ -166,25 +287,15 @@ void LinkGroupView::PaintContents(QPainter& dc, const TRect& clip, const QRegion
     int offsetX = 0;
     int offsetY = 0;
     int iconSize = 32;
-    switch (mIconStyle) {
-    case IconStyle::Small:
-        iconSize = 16;
-        offsetX = (mCellHeight - 16) / 2;
-        offsetY = (mCellHeight - 16) / 2;
-        break;
-    case IconStyle::LargeWithText:
-        offsetX = (mCellWidth - 32) / 2;
-        offsetY = 14;
-        break;
-    case IconStyle::Large:
-        offsetX = (mCellWidth - 32) / 2;
-        offsetY = (mCellHeight - 32) / 2;
-        break;
-    }
+    IconPlace(offsetX, offsetY, iconSize);
 
     dc.setFont(mCaptionFont);
     const QFontMetrics metrics(mCaptionFont, dc.device());
     dc.setRenderHint(QPainter::SmoothPixmapTransform);
+    const bool finding = IsFinding();
+    const qreal opacity = dc.opacity();
+    // Most cells of a repaint in pieces miss them all: the bounds answer that at once.
+    const QRect visibleBounds = visible != nullptr ? visible->boundingRect() : QRect();
 
     for (int i = 0; i < n; ++i) {
         const TRect& relative = mCells[static_cast<std::size_t>(i)];
@@ -194,10 +305,15 @@ void LinkGroupView::PaintContents(QPainter& dc, const TRect& clip, const QRegion
         // A cell outside the repainted area (its drop mark included) costs one test.
         const TRect reach{cell.Left - kDropMarkWidth, cell.Top, cell.Right, cell.Bottom};
         if (!Intersects(clip, reach) ||
-            (visible != nullptr && !visible->intersects(ToQRect(reach))))
+            (visible != nullptr &&
+             (!visibleBounds.intersects(ToQRect(reach)) || !visible->intersects(ToQRect(reach)))))
             continue;
 
-        if (!leftDown && mHotIndex == i) {
+        if (!leftDown && mSelectedIndex == i) {
+            dc.fillRect(ToQRect(cell), kSelection);
+            cell = InflateRect(cell, -2, -2);
+            dc.fillRect(ToQRect(cell), Qt::white);
+        } else if (!leftDown && mHotIndex == i) {
             dc.fillRect(ToQRect(cell), kGray);
             cell = InflateRect(cell, -2, -2);
             dc.fillRect(ToQRect(cell), Qt::white);
@@ -205,6 +321,11 @@ void LinkGroupView::PaintContents(QPainter& dc, const TRect& clip, const QRegion
             const int edge = mInsertAfter == 0 ? x : x + mCellWidth;
             dc.fillRect(ToQRect(TRect{edge - kDropMarkWidth, y, edge, y + mCellHeight}), kGray);
         }
+
+        // A shortcut that does not match the query shows faintly.
+        const bool dimmed = finding && !IsMatch(i);
+        if (dimmed)
+            dc.setOpacity(opacity * kDimmedOpacity);
 
         // The icon comes first: fetching it also gives the item its display name.
         const QPixmap& icon = IconPixmap(i, ratio);
@@ -223,6 +344,8 @@ void LinkGroupView::PaintContents(QPainter& dc, const TRect& clip, const QRegion
             dc.drawText(ToQRect(text), Qt::AlignHCenter | Qt::AlignTop | Qt::TextShowMnemonic,
                         ElidedCaption(i, name, text.Width(), metrics));
         }
+        if (dimmed)
+            dc.setOpacity(opacity);
     }
 }
 

@@ -60,18 +60,27 @@ void PellavoView::PaintOnDc(QPainter& dc, const TRect& clip)
         mBackgroundCache.mIsPainted = true;
     }
     const QImage& cache = mBackgroundCache.GetDc(dc.device());
-    if (!cache.isNull())
-        dc.drawImage(QPoint(0, 0), cache);
 
     // What the opaque part of a later child covers is never seen: each child is clipped to
     // the rest of the repainted area and skipped when nothing is left, so a crowded panel
     // neither paints nor fetches the icons of the cells hidden under the upper groups.
-    const QRegion area(ToQRect(clip));
+    // A painter that clips to an area of many small pieces (a keystroke's changed cells) is
+    // taken at its word: a group outside every piece is not painted, and a group inside
+    // some is clipped to its own pieces alone.
+    const bool pieces = dc.hasClipping();
+    QRegion area(ToQRect(clip));
+    if (pieces)
+        area &= dc.clipRegion();
     std::vector<QRegion> visible(mChildren.size());
     std::vector<bool> covered(mChildren.size(), false);
     QRegion cover;
     for (std::size_t i = mChildren.size(); i-- > 0;) {
-        if (!cover.isEmpty()) {
+        if (pieces) {
+            visible[i] = area.intersected(ToQRect(mChildren[i]->GetPaintRect()));
+            if (!cover.isEmpty())
+                visible[i] -= cover;
+            covered[i] = true;
+        } else if (!cover.isEmpty()) {
             visible[i] = area.subtracted(cover);
             covered[i] = true;
         }
@@ -79,6 +88,9 @@ void PellavoView::PaintOnDc(QPainter& dc, const TRect& clip)
         if (!opaque.isEmpty())
             cover += opaque.intersected(area);
     }
+    // The panel's own background, except where the pieces lie wholly under opaque groups.
+    if (!cache.isNull() && (!pieces || !area.subtracted(cover).isEmpty()))
+        dc.drawImage(QPoint(0, 0), cache);
     for (std::size_t i = 0; i < mChildren.size(); ++i) {
         IElementView* child = mChildren[i];
         if (!covered[i]) {

@@ -46,6 +46,78 @@ QStringList LocaleCandidates(const QString& localeName)
     return candidates;
 }
 
+/** A key whose value may come in several languages, and the best one found so far. */
+struct Localised
+{
+    QString value;
+    QString untranslated;
+    qsizetype rank = -1; // index into the candidates; their count for the plain key
+};
+
+enum LocalisedKey
+{
+    kName,
+    kGenericName,
+    kKeywords,
+    kLocalisedKeyCount
+};
+
+const QLatin1String kLocalisedKeys[kLocalisedKeyCount] = {
+    QLatin1String("Name"), QLatin1String("GenericName"), QLatin1String("Keywords")};
+
+/** Takes key=value when it is one of the localised keys, plain or Key[locale], and ranks
+    better than what was taken before. */
+void TakeLocalised(const QString& key, const QString& value, const QStringList& candidates,
+                   Localised* localised)
+{
+    for (int k = 0; k < kLocalisedKeyCount; ++k) {
+        const QLatin1String name = kLocalisedKeys[k];
+        Localised& slot = localised[k];
+        if (key == name) {
+            if (slot.untranslated.isNull())
+                slot.untranslated = value;
+            if (slot.rank < 0) {
+                slot.value = value;
+                slot.rank = candidates.size();
+            }
+            return;
+        }
+        if (key.size() > name.size() + 2 && key.startsWith(name) &&
+            key.at(name.size()) == QLatin1Char('[') && key.endsWith(QLatin1Char(']'))) {
+            const QString locale = key.mid(name.size() + 1, key.size() - name.size() - 2);
+            const qsizetype rank = candidates.indexOf(locale);
+            if (rank >= 0 && (slot.rank < 0 || rank < slot.rank)) {
+                slot.value = value;
+                slot.rank = rank;
+            }
+            return;
+        }
+    }
+}
+
+/** A string list value: split at unescaped ';', empty parts dropped. */
+QStringList SplitList(const QString& value)
+{
+    QStringList parts;
+    QString part;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value.at(i);
+        if (c == QLatin1Char('\\') && i + 1 < value.size() && value.at(i + 1) == QLatin1Char(';')) {
+            part.append(QLatin1Char(';'));
+            ++i;
+        } else if (c == QLatin1Char(';')) {
+            if (!part.trimmed().isEmpty())
+                parts << part.trimmed();
+            part.clear();
+        } else {
+            part.append(c);
+        }
+    }
+    if (!part.trimmed().isEmpty())
+        parts << part.trimmed();
+    return parts;
+}
+
 bool IsTrue(const QString& value)
 {
     return value == QLatin1String("true") || value == QLatin1String("1");
@@ -117,7 +189,7 @@ std::optional<DesktopEntry> DesktopEntry::Parse(const QByteArray& bytes, const Q
     DesktopEntry entry;
     bool inGroup = false;
     bool found = false;
-    qsizetype bestName = candidates.size() + 1; // rank of the Name key taken so far
+    Localised localised[kLocalisedKeyCount];
     for (const QByteArray& rawLine : bytes.split('\n')) {
         const QString line = QString::fromUtf8(rawLine).trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
@@ -150,22 +222,18 @@ std::optional<DesktopEntry> DesktopEntry::Parse(const QByteArray& bytes, const Q
             entry.hidden = IsTrue(value);
         } else if (key == QLatin1String("NoDisplay")) {
             entry.noDisplay = IsTrue(value);
-        } else if (key == QLatin1String("Name")) {
-            if (bestName > candidates.size()) {
-                entry.name = value;
-                bestName = candidates.size();
-            }
-        } else if (key.startsWith(QLatin1String("Name[")) && key.endsWith(QLatin1Char(']'))) {
-            const QString locale = key.mid(5, key.size() - 6);
-            const qsizetype rank = candidates.indexOf(locale);
-            if (rank >= 0 && rank < bestName) {
-                entry.name = value;
-                bestName = rank;
-            }
+        } else {
+            TakeLocalised(key, value, candidates, localised);
         }
     }
     if (!found)
         return std::nullopt;
+    entry.name = localised[kName].value;
+    entry.genericName = localised[kGenericName].value;
+    entry.keywords = SplitList(localised[kKeywords].value);
+    entry.untranslatedName = localised[kName].untranslated;
+    entry.untranslatedGenericName = localised[kGenericName].untranslated;
+    entry.untranslatedKeywords = SplitList(localised[kKeywords].untranslated);
     return entry;
 }
 

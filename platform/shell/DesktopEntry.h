@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -26,6 +27,15 @@ struct DesktopEntry
     /** Name[lang_COUNTRY@MODIFIER], Name[lang_COUNTRY], Name[lang@MODIFIER], Name[lang], Name:
         the first present. */
     QString name;
+    /** GenericName, localised as Name is ("Text Editor"). */
+    QString genericName;
+    /** Keywords, localised as Name is, split at ';'. */
+    QStringList keywords;
+    /** Name, GenericName and Keywords as written without a locale, for finding an entry by
+        its untranslated words too. */
+    QString untranslatedName;
+    QString untranslatedGenericName;
+    QStringList untranslatedKeywords;
     QString icon;
     QString exec;
     QString path;

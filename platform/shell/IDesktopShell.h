@@ -37,6 +37,15 @@ public:
         or folder's name, a URI's last part. Empty when there is none. */
     virtual QString TargetDisplayName(const QString& target) = 0;
 
+    /** Words besides its name that find a target: for a `.desktop` file its GenericName and
+        Keywords (localised) and its Name, GenericName and Keywords as written untranslated;
+        nothing for other targets. Asked only once someone searches. */
+    virtual QStringList TargetSearchTerms(const QString& target)
+    {
+        Q_UNUSED(target);
+        return {};
+    }
+
     /** Starts the target: a `.desktop` application as an application, an executable file
         as a program, anything else with its default handler. Never through a shell string. */
     virtual void Launch(const LaunchTarget& target) = 0;

@@ -136,6 +136,22 @@ QString LinuxDesktopShell::TargetDisplayName(const QString& target)
     return name.isEmpty() ? target : name;
 }
 
+QStringList LinuxDesktopShell::TargetSearchTerms(const QString& target)
+{
+    if (!target.startsWith(QLatin1Char('/')) || !target.endsWith(kDesktopSuffix))
+        return {};
+    // The entry the name and icon came from, unless the file changed since.
+    const auto& entry = mIcons.Entries().Find(target);
+    if (!entry)
+        return {};
+    QStringList terms;
+    terms << entry->genericName << entry->keywords << entry->untranslatedName
+          << entry->untranslatedGenericName << entry->untranslatedKeywords;
+    terms.removeAll(QString());
+    terms.removeDuplicates();
+    return terms;
+}
+
 void LinuxDesktopShell::Launch(const Platform::LaunchTarget& target)
 {
     if (target.localPath.isEmpty()) {

@@ -27,6 +27,7 @@ public:
 
     QIcon TargetIcon(const QString& target, int size) override;
     QString TargetDisplayName(const QString& target) override;
+    QStringList TargetSearchTerms(const QString& target) override;
     void Launch(const Platform::LaunchTarget& target) override;
     bool ShowProperties(const QString& path) override;
     void OpenFileLocation(const QString& path) override;

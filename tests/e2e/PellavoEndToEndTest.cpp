@@ -21,6 +21,7 @@
 
 #include <QCoreApplication>
 
+#include <cmath>
 #include <functional>
 #include <map>
 #include <optional>
@@ -797,6 +798,73 @@ TEST_F(PellavoEndToEndTest, AClickOnAShortcutStartsItAndHidesThePanel)
     EXPECT_EQ(QString::fromLocal8Bit(marker.readAll()).trimmed().toStdString(),
               QFileInfo(FilesFolder()).canonicalFilePath().toStdString());
     ExpectPanelTop(kHiddenTop, "after a click on a shortcut");
+}
+
+/** Pixels of the square that differ between two screenshots. */
+int DifferingPixels(const QImage& a, const QImage& b, QRect square)
+{
+    int differing = 0;
+    for (int y = square.top(); y <= square.bottom(); ++y) {
+        for (int x = square.left(); x <= square.right(); ++x)
+            differing += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
+    }
+    return differing;
+}
+
+/** How much the square's pixels differ among themselves (the spread of their gray): an icon
+    faded into its background has less of it. */
+double Contrast(const QImage& image, QRect square)
+{
+    double sum = 0;
+    double squares = 0;
+    for (int y = square.top(); y <= square.bottom(); ++y) {
+        for (int x = square.left(); x <= square.right(); ++x) {
+            const double gray = qGray(image.pixel(x, y));
+            sum += gray;
+            squares += gray * gray;
+        }
+    }
+    const double n = square.width() * square.height();
+    return std::sqrt(std::max(0.0, squares / n - (sum / n) * (sum / n)));
+}
+
+TEST_F(PellavoEndToEndTest, TypingDimsTheOtherShortcutsAndEnterStartsTheMatch)
+{
+    Seed();
+    Start();
+    ShowPanel();
+    ASSERT_TRUE(MovePointer({1200, 900}));
+    QThread::msleep(300);
+    const QImage before = Screenshot(QStringLiteral("before"));
+    ASSERT_FALSE(before.isNull());
+
+    // The script's caption is its target's name, "write-marker"; Notes and Report differ.
+    ASSERT_TRUE(Xdo({"type", "--delay", "60", "MARK"}));
+    QThread::msleep(400);
+    const QImage typed = Screenshot(QStringLiteral("typed"));
+    ASSERT_FALSE(typed.isNull());
+    // Each cell's 32-pixel icon, and a patch of the group's background above the grid.
+    const auto icon = [](int i) {
+        const QPoint centre = OnScreen(CellCentre(kFirstGroup, i));
+        return QRect(centre.x() - 16, centre.y() - 16, 32, 32);
+    };
+    const QPoint patch = OnScreen(kFirstGroup.topLeft + QPoint(12, 14));
+    EXPECT_EQ(DifferingPixels(before, typed, icon(0)), 0) << "the match changed";
+    for (int i : {1, 2}) {
+        EXPECT_GT(DifferingPixels(before, typed, icon(i)), 100) << i << " is not dimmed";
+        EXPECT_LT(Contrast(typed, icon(i)), Contrast(before, icon(i)) * 0.6)
+            << i << " did not fade into the background";
+    }
+    EXPECT_EQ(Text(typed.pixelColor(patch)), Text(before.pixelColor(patch)));
+    // The query field: pixels at the bottom, left of the stick button, changed.
+    const QRect field(OnScreen({kClientWidth - 37 - 23 - 8 - 60, kClientHeight - 22}),
+                      QSize(60, 20));
+    EXPECT_GT(DifferingPixels(before, typed, field), 100) << "no query field";
+
+    ASSERT_TRUE(Xdo({"key", "Return"}));
+    ASSERT_TRUE(PollFor([this] { return QFileInfo::exists(MarkerPath()); }))
+        << "the script did not run";
+    ExpectPanelTop(kHiddenTop, "after Enter");
 }
 
 TEST_F(PellavoEndToEndTest, DraggingAShortcutOntoAnotherGroupMovesItsFile)

@@ -44,6 +44,43 @@ TEST(DesktopEntry, NameIsLocalisedByTheMostSpecificKey)
     }
 }
 
+TEST(DesktopEntry, GenericNameAndKeywordsAreLocalisedLikeTheNameAndKeptUntranslated)
+{
+    const QByteArray entryText = R"([Desktop Entry]
+Keywords[zh_CN]=记事本;文本;
+GenericName[zh_CN]=文本编辑器
+Name=Text Editor
+Name[zh_CN]=文本编辑
+GenericName=Editor
+GenericName[de]=Editor (de)
+Keywords=Notepad; Plain\;Text;;
+Keywords[zh]=记事;
+Exec=editor
+)";
+    const struct
+    {
+        const char* locale;
+        const char* genericName;
+        const char* keywords;
+    } cases[] = {
+        {"zh_CN", "文本编辑器", "记事本|文本"},
+        {"zh_TW", "Editor", "记事"},
+        {"de_DE", "Editor (de)", "Notepad|Plain;Text"},
+        {"C", "Editor", "Notepad|Plain;Text"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        const auto entry = DesktopEntry::Parse(entryText, QString::fromUtf8(c.locale));
+        ASSERT_TRUE(entry.has_value());
+        EXPECT_EQ(entry->genericName, QString::fromUtf8(c.genericName));
+        EXPECT_EQ(entry->keywords.join(u'|'), QString::fromUtf8(c.keywords));
+        // Whatever the locale, the untranslated words stay at hand for finding.
+        EXPECT_EQ(entry->untranslatedName, "Text Editor");
+        EXPECT_EQ(entry->untranslatedGenericName, "Editor");
+        EXPECT_EQ(entry->untranslatedKeywords.join(u'|'), "Notepad|Plain;Text");
+    }
+}
+
 TEST(DesktopEntry, ReadsOnlyTheDesktopEntryGroup)
 {
     const auto entry = DesktopEntry::Parse(kEditor, QStringLiteral("C"));

@@ -9,6 +9,7 @@
 
 #include <QColor>
 #include <QFileInfo>
+#include <QHash>
 #include <QPixmap>
 
 #include <utility>
@@ -39,6 +40,12 @@ public:
     {
         return mDisplayName.isEmpty() ? QFileInfo(target).fileName() : mDisplayName;
     }
+    /** The terms listed for the target in mSearchTerms; every request is counted. */
+    QStringList TargetSearchTerms(const QString& target) override
+    {
+        ++mSearchTermRequests;
+        return mSearchTerms.value(target);
+    }
     void Launch(const Platform::LaunchTarget& target) override { mLaunches.push_back(target); }
     bool ShowProperties(const QString& path) override
     {
@@ -55,6 +62,9 @@ public:
 
     QIcon mIcon;
     QString mDisplayName;
+    /** Search terms by target, as a desktop entry's GenericName and Keywords would give. */
+    QHash<QString, QStringList> mSearchTerms;
+    int mSearchTermRequests = 0;
     /** What ShowProperties answers: whether a file manager showed them. */
     bool mAnswersProperties = true;
     std::vector<IconRequest> mIconRequests;

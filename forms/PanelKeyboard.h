@@ -1,0 +1,54 @@
+#pragma once
+
+// The panel's keyboard: typed text filters the shortcuts of every group (type to find),
+// arrows move the selection, Enter starts it, Esc clears the query and then hides the panel,
+// Tab moves between groups, and the menu key or Shift+F10 opens the menu of the selection
+// or of the focused group. The panel forwards its key presses here.
+
+#include "views/PanelFinder.h"
+
+class QKeyEvent;
+
+namespace Pellavo::Views {
+class PellavoView;
+}
+
+namespace Pellavo::Forms {
+
+class FindField;
+class TMainForm;
+
+class PanelKeyboard final
+{
+public:
+    /** The field showing the query is made on the panel's client area. */
+    PanelKeyboard(TMainForm& panel, Views::PellavoView& root);
+
+    PanelKeyboard(const PanelKeyboard&) = delete;
+    PanelKeyboard& operator=(const PanelKeyboard&) = delete;
+
+    /** A key went down on the panel (TMainForm::FormKeyDown); answers whether it was one of
+        the panel's keys. Keys with Ctrl, Alt or Meta are left to others. */
+    bool KeyPress(QKeyEvent* event);
+    /** Text an input method committed: appended to the query. */
+    void InputMethodCommit(const QString& text);
+    /** Clears the query, the selection and the focus frame. */
+    void Reset();
+
+    /** Places the query field at the bottom, left of the stick button. */
+    void PlaceField();
+
+    Views::PanelFinder& Finder() { return mFinder; }
+    FindField* Field() const { return mField; }
+
+private:
+    void SetQuery(const QString& query);
+    void Launch();
+    void ShowContextMenu();
+
+    TMainForm& mPanel;
+    Views::PanelFinder mFinder;
+    FindField* mField;
+};
+
+} // namespace Pellavo::Forms
