@@ -11,8 +11,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include <algorithm>
+#include <memory>
+
+#include <dirent.h>
 
 namespace Pellavo::Model {
 
@@ -56,6 +60,43 @@ QString StorableName(const QString& name)
     return result.trimmed();
 }
 
+/** Which names in a group folder are shortcut files: a regular file, or a link to one. One
+    listing of the folder answers for the regular files and for what is surely none (a
+    folder, a pipe, a device); a link, a name the listing does not tell the kind of, or one it
+    does not hold, gets a status call. A start with many groups made one status call per
+    shortcut before. */
+class FolderFiles final
+{
+public:
+    explicit FolderFiles(const QString& folder) : mFolder(folder)
+    {
+        const std::unique_ptr<DIR, int (*)(DIR*)> entries(
+            opendir(QFile::encodeName(folder).constData()), &closedir);
+        if (!entries)
+            return;
+        while (const dirent* entry = readdir(entries.get())) {
+            if (entry->d_type == DT_REG)
+                mFiles.insert(QFile::decodeName(entry->d_name));
+            else if (entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN)
+                mNoFiles.insert(QFile::decodeName(entry->d_name));
+        }
+    }
+
+    bool IsFile(const QString& name) const
+    {
+        if (mFiles.contains(name))
+            return true;
+        if (mNoFiles.contains(name))
+            return false;
+        return QFileInfo(mFolder + QLatin1Char('/') + name).isFile();
+    }
+
+private:
+    QString mFolder;
+    QSet<QString> mFiles;
+    QSet<QString> mNoFiles;
+};
+
 } // namespace
 
 LinkGroupModel::LinkGroupModel(IDesktopShell* shell) : mShell(shell) {}
@@ -88,6 +129,7 @@ void LinkGroupModel::LoadLinks()
     const IniDocument config = IniDocument::Load(configPath);
     bool countDamaged = false;
     const QList<int> positions = StoredList::Positions(config, kLink, countDamaged);
+    const FolderFiles files(mFolder);
     for (const int i : positions) {
         const QString key = QString::number(i);
         const QString name = config.ReadString(kLink, key, QString());
@@ -100,12 +142,11 @@ void LinkGroupModel::LoadLinks()
                                 configPath, ": not a file name in the folder");
             continue;
         }
-        const QString path = mFolder + QLatin1Char('/') + name;
-        // One status call per entry: a regular file (or a link to one) is a shortcut file;
-        // a folder, a device or a pipe is none.
-        if (!QFileInfo(path).isFile())
+        // A regular file (or a link to one) is a shortcut file; a folder, a device or a pipe
+        // is none.
+        if (!files.IsFile(name))
             continue;
-        AddLink(path)->mIsShowingToolTip = tip;
+        AddLink(mFolder + QLatin1Char('/') + name)->mIsShowingToolTip = tip;
     }
     if (countDamaged && !positions.isEmpty()) {
         Logging::LogInf("LinkGroupModel::LoadLinks", "unreadable count in ", configPath,

@@ -2,8 +2,8 @@
 
 #include "model/LinkItemModel.h"
 #include "model/ShellUtilities.h"
-#include "tests/support/RecordingShell.h"
 #include "tests/support/PrivateHome.h"
+#include "tests/support/RecordingShell.h"
 #include "tests/support/TestFiles.h"
 #include "toolkit/ini/IniFile.h"
 
@@ -86,6 +86,28 @@ TEST_F(LinkGroupModelTest, FolderWithoutListAdoptsItsShortcutsAndWritesTheList)
     const IniDocument config = IniDocument::Load(ConfigPath());
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(config.ReadString("LinkIsShowingToolTip", QString::number(i), ""), "1");
+}
+
+TEST_F(LinkGroupModelTest, ListedEntriesLoadOnlyWhereAFileOrALinkToOneStands)
+{
+    MakeShortcut("file.lnk");
+    const QString real = MakeShortcut("real.lnk");
+    ASSERT_TRUE(QFile::link(real, mFolder + "/link.lnk"));
+    ASSERT_TRUE(QDir().mkdir(mFolder + "/dir.lnk"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(mFolder + "/pipe.lnk").constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(mFolder + "/absent", mFolder + "/dangling.lnk"));
+    ASSERT_TRUE(QDir().mkdir(mFolder + "/linked-dir"));
+    ASSERT_TRUE(QFile::link(mFolder + "/linked-dir", mFolder + "/dirlink.lnk"));
+    const QStringList listed{"dir.lnk",      "file.lnk",    "pipe.lnk",   "link.lnk",
+                             "dangling.lnk", "missing.lnk", "dirlink.lnk"};
+    QByteArray config = "[Link]\nCount=" + QByteArray::number(listed.size()) + "\n";
+    for (int i = 0; i < listed.size(); ++i)
+        config += QByteArray::number(i) + "=" + listed[i].toUtf8() + "\n";
+    WriteAll(ConfigPath(), config);
+
+    LinkGroupModel group;
+    group.Load(mFolder);
+    EXPECT_EQ(Names(group), QStringList({"file.lnk", "link.lnk"}));
 }
 
 TEST_F(LinkGroupModelTest, FolderWithoutListIsAdoptedInNameOrderWithoutRegardToCase)
