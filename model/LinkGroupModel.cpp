@@ -75,10 +75,13 @@ public:
         if (!entries)
             return;
         while (const dirent* entry = readdir(entries.get())) {
+            const QString name = QFile::decodeName(entry->d_name);
             if (entry->d_type == DT_REG)
-                mFiles.insert(QFile::decodeName(entry->d_name));
-            else if (entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN)
-                mNoFiles.insert(QFile::decodeName(entry->d_name));
+                mFiles.insert(name);
+            else if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN)
+                mUnsure.insert(name);
+            else
+                mNoFiles.insert(name);
         }
     }
 
@@ -91,9 +94,23 @@ public:
         return QFileInfo(mFolder + QLatin1Char('/') + name).isFile();
     }
 
+    /** The names of the files whose name ends in suffix, without regard to case, unordered. */
+    QStringList FilesEndingWith(const QString& suffix) const
+    {
+        QStringList names;
+        for (const QSet<QString>* set : {&mFiles, &mUnsure}) {
+            for (const QString& name : *set) {
+                if (name.endsWith(suffix, Qt::CaseInsensitive) && IsFile(name))
+                    names.append(name);
+            }
+        }
+        return names;
+    }
+
 private:
     QString mFolder;
     QSet<QString> mFiles;
+    QSet<QString> mUnsure;
     QSet<QString> mNoFiles;
 };
 
@@ -161,9 +178,7 @@ void LinkGroupModel::LoadLinks()
 
 void LinkGroupModel::AdoptFolderFiles()
 {
-    const QDir folder(mFolder);
-    const QFileInfoList files = folder.entryInfoList(
-        {QStringLiteral("*.lnk")}, QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
+    const QStringList files = FolderFiles(mFolder).FilesEndingWith(kLnkSuffix);
     // The order the file system of the original platform lists a folder in: by name, without
     // regard to case (each character compared in upper case), then by exact name.
     struct Entry
@@ -173,11 +188,11 @@ void LinkGroupModel::AdoptFolderFiles()
     };
     std::vector<Entry> entries;
     entries.reserve(static_cast<std::size_t>(files.size()));
-    for (const QFileInfo& file : files) {
-        // As for listed entries: a pipe, a device or a dangling link is no shortcut file.
-        if (!file.isFile() || !IsStorableName(file.fileName()))
+    for (const QString& file : files) {
+        // A name the list file could not hold as it stands is left out.
+        if (!IsStorableName(file))
             continue;
-        Entry entry{file.fileName(), file.fileName()};
+        Entry entry{file, file};
         for (QChar& c : entry.upper)
             c = c.toUpper();
         entries.push_back(std::move(entry));
