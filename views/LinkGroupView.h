@@ -91,6 +91,8 @@ public:
     /** Where a query's dimming changes pixels of cell index: its icon and its caption (the
         whole caption rectangle until the caption was painted once). */
     QRegion GetCellInk(int index) const;
+    /** The bounding rectangle of GetCellInk(index), without making the region. */
+    QRect GetCellInkBounds(int index) const;
     IconStyle GetIconStyle() const { return mIconStyle; }
     int GetLinkCount() const { return static_cast<int>(mCells.size()); }
 
@@ -151,6 +153,9 @@ public:
     QFont mCaptionFont;
 
 private:
+    /** The two parts of GetCellInk: the icon's square and the caption's rectangle (empty
+        where none is painted). */
+    void CellInkRects(int index, QRect& icon, QRect& caption) const;
     /** visible: the painter's clip region, or null when it does not clip. */
     void PaintContents(QPainter& dc, const TRect& clip, const QRegion* visible);
     QIcon ItemIcon(int index) const;

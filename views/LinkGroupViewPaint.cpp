@@ -191,18 +191,20 @@ int LinkGroupView::CaptionLineHeight() const
     return QFontMetrics(mCaptionFont).height() + 2;
 }
 
-QRegion LinkGroupView::GetCellInk(int index) const
+void LinkGroupView::CellInkRects(int index, QRect& icon, QRect& caption) const
 {
+    icon = QRect();
+    caption = QRect();
     const TRect cell = GetCellRect(index);
     if (cell.IsEmpty())
-        return {};
+        return;
     int offsetX = 0;
     int offsetY = 0;
     int size = 32;
     IconPlace(offsetX, offsetY, size);
-    QRegion ink(QRect(cell.Left + offsetX, cell.Top + offsetY, size, size));
+    icon = QRect(cell.Left + offsetX, cell.Top + offsetY, size, size);
     if (mIconStyle == IconStyle::Large)
-        return ink;
+        return;
     // The caption's rectangle as painted, narrowed to the text once its width is known; a
     // pixel more on each side for the glyphs' soft edges.
     const int inkWidth = static_cast<std::size_t>(index) < mCache.size()
@@ -224,8 +226,26 @@ QRegion LinkGroupView::GetCellInk(int index) const
             text = InflateRect(text, -(text.Width() - inkWidth) / 2 + 1, 0);
         text.Left -= 1;
     }
-    ink += ToQRect(text);
+    caption = ToQRect(text);
+}
+
+QRegion LinkGroupView::GetCellInk(int index) const
+{
+    QRect icon;
+    QRect caption;
+    CellInkRects(index, icon, caption);
+    QRegion ink(icon);
+    if (!caption.isEmpty())
+        ink += caption;
     return ink;
+}
+
+QRect LinkGroupView::GetCellInkBounds(int index) const
+{
+    QRect icon;
+    QRect caption;
+    CellInkRects(index, icon, caption);
+    return caption.isEmpty() ? icon : icon | caption;
 }
 
 QIcon LinkGroupView::ItemIcon(int index) const

@@ -31,6 +31,23 @@ void PanelFinder::BindGroups()
         static_cast<LinkGroupView*>(child)->mMatcher = &mMatcher;
 }
 
+namespace {
+
+/** Whether the rectangle lies wholly in the region; one of the region's own rectangles
+    holding it answers without making a region, as it does for most cells. */
+bool IsCovered(const QRect& rect, const QRegion& region)
+{
+    if (!region.intersects(rect))
+        return false;
+    for (const QRect& part : region) {
+        if (part.contains(rect))
+            return true;
+    }
+    return QRegion(rect).subtracted(region).isEmpty();
+}
+
+} // namespace
+
 void PanelFinder::SetQuery(const QString& query)
 {
     BindGroups();
@@ -52,8 +69,8 @@ void PanelFinder::SetQuery(const QString& query)
             std::vector<QRect> strips;
             int last = -2;
             for (const int index : changed) {
-                const QRect bounds = view->GetCellInk(index).boundingRect();
-                if (hidden.intersects(bounds) && QRegion(bounds).subtracted(hidden).isEmpty())
+                const QRect bounds = view->GetCellInkBounds(index);
+                if (IsCovered(bounds, hidden))
                     continue;
                 if (!strips.empty() && index == last + 1 && bounds.top() == strips.back().top())
                     strips.back() |= bounds;
