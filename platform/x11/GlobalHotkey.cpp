@@ -1,6 +1,7 @@
 // The global hotkey as an X key grab on the root window.
 
 #include "platform/x11/GlobalHotkey.h"
+#include "platform/x11/XcbRoot.h"
 
 #include "toolkit/logging/Log.h"
 
@@ -34,22 +35,6 @@ struct KeySymbolsDeleter
     void operator()(xcb_key_symbols_t* symbols) const noexcept { xcb_key_symbols_free(symbols); }
 };
 using KeySymbols = std::unique_ptr<xcb_key_symbols_t, KeySymbolsDeleter>;
-
-std::uint32_t DefaultRoot(xcb_connection_t* connection)
-{
-    // The screen DISPLAY names, as Qt chose it when it connected.
-    char* host = nullptr;
-    int display = 0;
-    int screen = 0;
-    if (xcb_parse_display(nullptr, &host, &display, &screen))
-        std::free(host);
-    else
-        screen = 0;
-    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(connection));
-    for (int i = 0; it.rem > 0 && i < screen; ++i)
-        xcb_screen_next(&it);
-    return it.rem > 0 ? it.data->root : 0;
-}
 
 /** Which of Mod1 to Mod5 hold Alt, Super and Num Lock; the usual ones where the map has none. */
 ModifierMasks ReadModifierMasks(xcb_connection_t* connection, xcb_key_symbols_t* symbols)
@@ -104,7 +89,7 @@ GlobalHotkey::GlobalHotkey(xcb_connection_t* connection, QObject* parent)
 {
     if (mConnection == nullptr)
         return;
-    mRoot = DefaultRoot(mConnection);
+    mRoot = DefaultRootWindow(mConnection);
     if (QCoreApplication::instance() != nullptr)
         QCoreApplication::instance()->installNativeEventFilter(this);
 }

@@ -1,6 +1,7 @@
 // X11 window behaviour of the edge windows through the application's xcb connection.
 
 #include "platform/x11/X11WindowSystem.h"
+#include "platform/x11/XcbRoot.h"
 
 #include "toolkit/logging/Log.h"
 
@@ -31,22 +32,6 @@ struct FreeDeleter
 };
 template <typename T> using Reply = std::unique_ptr<T, FreeDeleter>;
 
-xcb_window_t DefaultRoot(xcb_connection_t* connection)
-{
-    // The screen DISPLAY names, as Qt chose it when it connected.
-    char* host = nullptr;
-    int display = 0;
-    int screen = 0;
-    if (xcb_parse_display(nullptr, &host, &display, &screen))
-        std::free(host);
-    else
-        screen = 0;
-    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(connection));
-    for (int i = 0; it.rem > 0 && i < screen; ++i)
-        xcb_screen_next(&it);
-    return it.rem > 0 ? it.data->root : kNoWindow;
-}
-
 xcb_atom_t InternAtom(xcb_connection_t* connection, const char* name)
 {
     const Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
@@ -65,7 +50,7 @@ xcb_window_t WindowOf(const QWidget* widget)
 X11WindowSystem::X11WindowSystem(xcb_connection_t* connection, QObject* parent)
     : QtWindowSystem(parent), mConnection(connection)
 {
-    mRoot = DefaultRoot(mConnection);
+    mRoot = DefaultRootWindow(mConnection);
     mNetActiveWindow = InternAtom(mConnection, "_NET_ACTIVE_WINDOW");
     if (mRoot == kNoWindow) {
         Logging::LogErr("X11WindowSystem::X11WindowSystem", "no root window");
