@@ -30,6 +30,19 @@ QString Fold(const QString& name)
     return name.trimmed().toCaseFolded();
 }
 
+/** Fold for a section's name: a list is read or written one key after another in the same
+    section, thousands of times, and the folded name is kept instead of made anew each time. */
+QString FoldSection(const QString& name)
+{
+    thread_local QString lastName;
+    thread_local QString lastFolded;
+    if (lastName.isNull() || name != lastName) {
+        lastFolded = Fold(name);
+        lastName = name;
+    }
+    return lastFolded;
+}
+
 bool IsAscii(const QByteArray& bytes)
 {
     for (const char c : bytes) {
@@ -325,7 +338,7 @@ int IniDocument::RemoveStaleSaves(const QString& path, const WriteRoot& root)
 
 const IniDocument::Section* IniDocument::FindSection(const QString& section) const
 {
-    const auto found = mSectionIndex.constFind(Fold(section));
+    const auto found = mSectionIndex.constFind(FoldSection(section));
     return found == mSectionIndex.constEnd() ? nullptr : &mSections[*found];
 }
 
@@ -407,7 +420,7 @@ bool IniDocument::WriteString(const QString& section, const QString& key, const 
         keyName.startsWith(u'['))
         return false;
 
-    const QString foldedSection = sectionName.toCaseFolded();
+    const QString foldedSection = FoldSection(sectionName);
     const QString foldedKey = keyName.toCaseFolded();
     auto found = mSectionIndex.constFind(foldedSection);
     if (found == mSectionIndex.constEnd()) {
