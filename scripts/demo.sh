@@ -40,24 +40,7 @@ add "${groups[5]}" "$files/Projects" "$files/Notes.txt"
 pid=$!
 trap 'kill "$pid" 2>/dev/null || true' EXIT
 
-# Where the X server has a window: "x y width height", or nothing yet.
-geometry() {
-    xwininfo -name "$1" 2>/dev/null | awk '
-        /Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
-        /Width:/ {w=$NF} /Height:/ {h=$NF} END {if (w) print x, y, w, h}'
-}
-# Waits until the panel's top is where the test says (at most 10 s).
-wait_panel() { # predicate on $top and $height
-    for _ in $(seq 200); do
-        read -r _ top _ height <<<"$(geometry Pellavo)" || true
-        if [ -n "${top:-}" ] && eval "$1"; then
-            return 0
-        fi
-        sleep 0.05
-    done
-    echo "demo: the panel did not slide as expected" >&2
-    return 1
-}
+. "$(dirname "$0")/panel-window.sh"
 
 wait_panel '[ "$top" -lt 0 ] && [ "$top" -eq $((-10 - height)) ]'
 import -window root "$build/demo-closed.png"

@@ -15,23 +15,7 @@ entry=${XDG_CONFIG_HOME:-$HOME/.config}/autostart/pellavo.desktop
 pid=$!
 trap 'kill "$pid" 2>/dev/null || true' EXIT
 
-# Where the X server has a window: "x y width height", or nothing yet.
-geometry() {
-    xwininfo -name "$1" 2>/dev/null | awk '
-        /Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
-        /Width:/ {w=$NF} /Height:/ {h=$NF} END {if (w) print x, y, w, h}'
-}
-wait_panel() { # predicate on $top and $height
-    for _ in $(seq 200); do
-        read -r _ top _ height <<<"$(geometry Pellavo)" || true
-        if [ -n "${top:-}" ] && eval "$1"; then
-            return 0
-        fi
-        sleep 0.05
-    done
-    echo "start-installed: the panel did not slide as expected" >&2
-    return 1
-}
+. "$(dirname "$0")/../../scripts/panel-window.sh"
 
 wait_panel '[ "$top" -lt 0 ] && [ "$top" -eq $((-10 - height)) ]'
 if ! grep -qxF "Exec=\"$program\"" "$entry"; then
