@@ -132,8 +132,10 @@ void LinkGroupModel::Load(const QString& folder, WriteRoot root)
     mSettings.FilePath = mFolder + QStringLiteral("/settings.txt");
     mSettings.Root = mWriteRoot;
     if (mWriteRoot.IsConfined()) {
-        IniDocument::RemoveStaleSaves(ConfigPath(mFolder), mWriteRoot);
-        IniDocument::RemoveStaleSaves(mSettings.FilePath, mWriteRoot);
+        IniDocument::RemoveStaleSaves(
+            mFolder,
+            {QFileInfo(ConfigPath(mFolder)).fileName(), QFileInfo(mSettings.FilePath).fileName()},
+            mWriteRoot);
     }
     mSettings.Load();
     LoadLinks();

@@ -298,19 +298,29 @@ bool IniDocument::Save(const QString& path, const WriteRoot& root) const
 int IniDocument::RemoveStaleSaves(const QString& path, const WriteRoot& root)
 {
     const QFileInfo info(path);
-    const QByteArray prefix = QFile::encodeName(info.fileName()) + '.';
-    const auto isSaveName = [&prefix](const char* name) {
+    return RemoveStaleSaves(info.absolutePath(), {info.fileName()}, root);
+}
+
+int IniDocument::RemoveStaleSaves(const QString& folderPath, const QStringList& fileNames,
+                                  const WriteRoot& root)
+{
+    std::vector<QByteArray> prefixes;
+    for (const QString& fileName : fileNames)
+        prefixes.push_back(QFile::encodeName(fileName) + '.');
+    const auto isSaveName = [&prefixes](const char* name) {
         const std::size_t length = std::strlen(name);
-        if (length != static_cast<std::size_t>(prefix.size()) + 6 ||
-            std::memcmp(name, prefix.constData(), static_cast<std::size_t>(prefix.size())) != 0)
-            return false;
-        return std::all_of(name + prefix.size(), name + length, [](char c) {
-            return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+        return std::any_of(prefixes.begin(), prefixes.end(), [&](const QByteArray& prefix) {
+            const auto size = static_cast<std::size_t>(prefix.size());
+            return length == size + 6 && std::memcmp(name, prefix.constData(), size) == 0 &&
+                   std::all_of(name + size, name + length, [](char c) {
+                       return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                              (c >= '0' && c <= '9');
+                   });
         });
     };
     // The folder is read by name only: it is read for every list loaded at start-up, and a
     // status call for each of a group's hundreds of shortcut files cost more than the loading.
-    const QDir folder = info.absoluteDir();
+    const QDir folder(folderPath);
     QStringList candidates;
     {
         const std::unique_ptr<DIR, int (*)(DIR*)> entries(

@@ -37,6 +37,9 @@ public:
         + six letters or digits, the pattern of the sibling file a save writes, that the
         root admits. Answers how many were removed. */
     static int RemoveStaleSaves(const QString& path, const WriteRoot& root);
+    /** The same for several files of one folder, which is listed once. */
+    static int RemoveStaleSaves(const QString& folderPath, const QStringList& fileNames,
+                                const WriteRoot& root);
     QByteArray Serialize() const;
 
     /** False when the loaded file exists but could not be read whole (unreadable, or larger
