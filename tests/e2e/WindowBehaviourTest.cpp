@@ -345,14 +345,12 @@ struct Activation
 
 TEST_F(WindowBehaviourTest, AnotherApplicationBecomingActiveIsReportedOnce)
 {
-    ForeignWindow other;
-    ASSERT_TRUE(other.Start(QStringLiteral("OtherApplication")));
-    const auto otherTopLeft = Xwininfo(other.Id());
-    ASSERT_TRUE(otherTopLeft);
-
     const Activation activations[] = {
         {"a click in it", true,
-         [&](unsigned long) { return ClickAt(otherTopLeft->topLeft + QPoint(100, 75)); }},
+         [](unsigned long w) {
+             const auto topLeft = Xwininfo(w);
+             return topLeft && ClickAt(topLeft->topLeft + QPoint(100, 75));
+         }},
         {"a request to the window manager", true,
          [](unsigned long w) {
              return Xdo({"windowactivate", "--sync", QString::number(w)});
@@ -362,11 +360,17 @@ TEST_F(WindowBehaviourTest, AnotherApplicationBecomingActiveIsReportedOnce)
              return Xdo({"windowfocus", "--sync", QString::number(w)});
          }},
     };
+    int started = 0;
     for (const Activation& activation : activations) {
         SCOPED_TRACE(activation.name);
         // Without a manager nobody focuses a clicked window or honours a request.
         if (activation.needsWindowManager && !WindowManagerRuns())
             continue;
+        // A window of its own for each way: a manager that still counts the window of the
+        // previous way as active (ours, taken by a bypassing window, is not managed) may
+        // ignore a request to activate it again.
+        ForeignWindow other;
+        ASSERT_TRUE(other.Start(QStringLiteral("OtherApplication%1").arg(++started)));
         ActivateButton();
         QTest::qWait(kSettleMs);
         QSignalSpy others(mSystem.get(), &IWindowSystem::OtherApplicationActivated);
