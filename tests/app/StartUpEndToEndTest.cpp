@@ -332,8 +332,24 @@ TEST_F(StartUpEndToEndTest, UnderXvfbEachScreenIsAMonitor)
     ::close(pipeFds[0]);
     ASSERT_FALSE(display.isEmpty());
 
+    // A desktop session has its own bus. Without one, libdbus would start one through a fork
+    // of this threaded program, and under the address sanitizer that child can hang for good.
+    const QString busDaemon = QStandardPaths::findExecutable("dbus-daemon");
+    if (busDaemon.isEmpty()) {
+        if (qEnvironmentVariableIsSet("CI"))
+            FAIL() << "dbus-daemon is not installed";
+        GTEST_SKIP() << "dbus-daemon is not installed (scripts/install-deps.sh installs it)";
+    }
+    QProcess bus;
+    bus.start(busDaemon, {"--session", "--nofork", "--print-address"});
+    ASSERT_TRUE(bus.waitForStarted());
+    while (!bus.canReadLine())
+        ASSERT_TRUE(bus.waitForReadyRead(10000)) << "the session bus gave no address";
+    const QString busAddress = QString::fromUtf8(bus.readLine()).trimmed();
+
     mEnvironment.remove("QT_QPA_PLATFORM");
     mEnvironment.insert("DISPLAY", ":" + QString::fromLatin1(display));
+    mEnvironment.insert("DBUS_SESSION_BUS_ADDRESS", busAddress);
     // With a screen the program runs until it is told to stop; SIGTERM closes it as Exit does.
     QProcess process;
     process.setProcessEnvironment(mEnvironment);
@@ -353,6 +369,8 @@ TEST_F(StartUpEndToEndTest, UnderXvfbEachScreenIsAMonitor)
     EXPECT_EQ(process.exitCode(), 0);
     server.terminate();
     server.waitForFinished(10000);
+    bus.terminate();
+    bus.waitForFinished(10000);
 
     const std::vector<LogLine> lines = ReadLog(LogFolder());
     const size_t at = ExpectStartUpLines(lines, 0);
