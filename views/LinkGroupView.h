@@ -10,8 +10,10 @@
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
+#include <QRect>
 #include <QString>
 
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -176,6 +178,11 @@ private:
         None,
     };
     void PaintBackground(QPainter& dc, const TRect& inner, Shape shape);
+    /** The squares at the inner rectangle's corners, where the rounded shape differs from
+        the rectangle, whose edges lie on whole pixels. */
+    std::array<QRect, 4> CornerSquares(const TRect& inner) const;
+    /** Whether a cell or its drop mark reaches into a corner square. */
+    bool ContentsReachCorners(const TRect& inner) const;
     void ClipToShape(QPainter& dc, const TRect& inner, Shape shape) const;
     void PaintFocusFrame(QPainter& dc, const TRect& inner);
 

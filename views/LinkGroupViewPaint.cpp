@@ -95,11 +95,8 @@ void LinkGroupView::PaintOnDc(QPainter& dc, const TRect& clip)
         const QRegion here = visible.intersected(ToQRect(GetPaintRect()));
         const QRegion edge = QRegion(ToQRect(inner)).subtracted(ToQRect(interior));
         QRegion corners;
-        for (const TPoint& corner :
-             {TPoint{inner.Left, inner.Top}, TPoint{inner.Right - mCornerSize, inner.Top},
-              TPoint{inner.Left, inner.Bottom - mCornerSize},
-              TPoint{inner.Right - mCornerSize, inner.Bottom - mCornerSize}})
-            corners += QRect(corner.x, corner.y, mCornerSize, mCornerSize);
+        for (const QRect& corner : CornerSquares(inner))
+            corners += corner;
         if (!here.intersects(edge)) {
             shape = Shape::None;
             framed = !here.subtracted(ToQRect(interior)).isEmpty();
@@ -118,11 +115,45 @@ void LinkGroupView::PaintOnDc(QPainter& dc, const TRect& clip)
     // Background, marks, icons and captions never show outside the rounded shape; the frame
     // drawn above lies outside it.
     PaintBackground(dc, inner, shape);
-    ClipToShape(dc, inner, shape);
+    // Cells kept clear of the corners are clipped by the rectangle alone, to the same pixels.
+    const Shape contentShape =
+        shape == Shape::Rounded && !ContentsReachCorners(inner) ? Shape::Rectangle : shape;
+    ClipToShape(dc, inner, contentShape);
     PaintContents(dc, clip, clipped ? &visible : nullptr);
-    if (mHasKeyboardFocus)
+    if (mHasKeyboardFocus) {
+        if (contentShape != shape)
+            ClipToShape(dc, inner, shape);
         PaintFocusFrame(dc, inner);
+    }
     dc.restore();
+}
+
+std::array<QRect, 4> LinkGroupView::CornerSquares(const TRect& inner) const
+{
+    const int size = mCornerSize;
+    return {QRect(inner.Left, inner.Top, size, size),
+            QRect(inner.Right - size, inner.Top, size, size),
+            QRect(inner.Left, inner.Bottom - size, size, size),
+            QRect(inner.Right - size, inner.Bottom - size, size, size)};
+}
+
+bool LinkGroupView::ContentsReachCorners(const TRect& inner) const
+{
+    const int n = GetLinkCount();
+    if (n == 0)
+        return false;
+    // Every cell, with the drop mark that may stand left of it; the mark after a cell lies
+    // inside the cell.
+    QRect reach;
+    for (int i = 0; i < n; ++i) {
+        const TRect cell = GetCellRect(i);
+        reach |= ToQRect(TRect{cell.Left - kDropMarkWidth, cell.Top, cell.Right, cell.Bottom});
+    }
+    for (const QRect& corner : CornerSquares(inner)) {
+        if (reach.intersects(corner))
+            return true;
+    }
+    return false;
 }
 
 void LinkGroupView::ClipToShape(QPainter& dc, const TRect& inner, Shape shape) const
