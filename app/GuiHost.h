@@ -29,6 +29,9 @@ public:
 
     /** Whether a real screen is there to show windows on. */
     bool HasDisplay();
+    /** Whether the environment names a screen and no platform without one: a guess, made
+        before the application object exists. */
+    static bool ExpectsDisplay();
 
     /** The size of each monitor; none without a display. */
     std::vector<QSize> Monitors();

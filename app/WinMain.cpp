@@ -2,7 +2,9 @@
 
 #include "app/GuiHost.h"
 #include "app/StartUp.h"
+#include "forms/ModelPreload.h"
 #include "forms/TEdgeForm.h"
+#include "platform/system/AppFolders.h"
 #include "platform/system/InstanceLock.h"
 #include "platform/system/MachineInfo.h"
 #include "platform/system/TerminationSignals.h"
@@ -57,6 +59,14 @@ int WinMain(int& argc, char** argv)
             SetUpFoldersAndLogging();
             LogInf(kWinMain, kAppStartsBanner);
             LogProductInfo();
+            // The groups are read on a second thread while the application object and the
+            // windows are made; only by the instance that holds the lock, as a first start
+            // writes the preset groups.
+            std::unique_ptr<Forms::ModelPreload> preload;
+            if (GuiHost::ExpectsDisplay() &&
+                lock.TryAcquire() == Platform::InstanceLock::Result::Acquired)
+                preload = std::make_unique<Forms::ModelPreload>(nullptr,
+                                                                Platform::ApplicationFolder());
             LogRuntimeEnvironmentInfo(gui.Monitors());
             if (IsAnotherInstanceRunning(lock)) {
                 LogInf(kWinMain, kAlreadyRunningBanner);
@@ -73,7 +83,7 @@ int WinMain(int& argc, char** argv)
             // Caught from before the windows are made: a stop asked for while they are made
             // (the panel's groups are being read, perhaps made) waits for the loop.
             Platform::TerminationSignals stopSignals;
-            auto edge = std::make_unique<Forms::TEdgeForm>();
+            auto edge = std::make_unique<Forms::TEdgeForm>(std::move(preload));
             QObject::connect(&stopSignals, &Platform::TerminationSignals::Received, edge.get(),
                              [&edge](int signalNumber) {
                                  LogInf(kWinMain, "Signal ", signalNumber, ": closing");

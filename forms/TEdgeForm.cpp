@@ -68,6 +68,17 @@ private:
 TEdgeForm::TEdgeForm() : TEdgeForm(std::make_unique<Platform::DesktopActions>()) {}
 
 TEdgeForm::TEdgeForm(std::unique_ptr<Platform::IDesktopActions> actions)
+    : TEdgeForm(std::move(actions), nullptr)
+{
+}
+
+TEdgeForm::TEdgeForm(std::unique_ptr<ModelPreload> preload)
+    : TEdgeForm(std::make_unique<Platform::DesktopActions>(), std::move(preload))
+{
+}
+
+TEdgeForm::TEdgeForm(std::unique_ptr<Platform::IDesktopActions> actions,
+                     std::unique_ptr<ModelPreload> preload)
     : mDesktopActions(std::move(actions))
 {
     // The form as designed: a borderless 100 x 77 yellow rectangle, partly see-through.
@@ -103,8 +114,10 @@ TEdgeForm::TEdgeForm(std::unique_ptr<Platform::IDesktopActions> actions)
     connect(&mSlideAnimationTimer, &QTimer::timeout, this, [this] { mSlideAnimationTimerTimer(); });
 
     mShell = std::make_unique<Platform::LinuxDesktopShell>(mDesktopActions.get());
-    // The groups are read on another thread while the windows are made.
-    auto preload = std::make_unique<ModelPreload>(mShell.get(), mAppDataFolder);
+    // The groups are read on another thread while the windows are made, unless they already
+    // are.
+    if (!preload || preload->AppDataFolder() != mAppDataFolder)
+        preload = std::make_unique<ModelPreload>(mShell.get(), mAppDataFolder);
     mWindowSystem = Platform::WindowSystemChoice::Create();
     connect(mWindowSystem.get(), &Platform::IWindowSystem::OtherApplicationActivated, this,
             [this] { ApplicationEvents1Deactivate(); });

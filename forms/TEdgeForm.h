@@ -34,6 +34,7 @@ class IDesktopActions;
 namespace Pellavo::Forms {
 
 class AdIndexPicker;
+class ModelPreload;
 class ScreenFollower;
 class TMainForm;
 class WidgetSlideWindow;
@@ -47,6 +48,9 @@ public:
     TEdgeForm();
     /** The same, starting and opening everything through actions (a recorder in tests). */
     explicit TEdgeForm(std::unique_ptr<Platform::IDesktopActions> actions);
+    /** The same, with the groups already being read: the panel takes them when the preload
+        reads this program's application folder. */
+    explicit TEdgeForm(std::unique_ptr<ModelPreload> preload);
     /** Destroys the panel first, then closes the loggers: "Close Loggers" is the log's last
         line. */
     ~TEdgeForm() override;
@@ -87,6 +91,9 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    TEdgeForm(std::unique_ptr<Platform::IDesktopActions> actions,
+              std::unique_ptr<ModelPreload> preload);
+
     class SlideTimer;
 
     void FormCreate();

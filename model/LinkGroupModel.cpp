@@ -118,6 +118,13 @@ private:
 
 LinkGroupModel::LinkGroupModel(IDesktopShell* shell) : mShell(shell) {}
 
+void LinkGroupModel::SetShell(IDesktopShell* shell)
+{
+    mShell = shell;
+    for (const auto& item : mItems)
+        item->SetShell(shell);
+}
+
 LinkGroupModel::~LinkGroupModel() = default;
 
 void LinkGroupModel::Load(const QString& folder)

@@ -73,6 +73,9 @@ public:
     /** The index of an item, or -1. */
     int IndexOf(const LinkItemModel* item) const;
 
+    /** The desktop the group and its shortcuts ask from now on; not owned. */
+    void SetShell(IDesktopShell* shell);
+
     /** The shortcuts in display order. */
     std::vector<std::unique_ptr<LinkItemModel>> mItems;
     /** Full path of the group folder, without a trailing separator. */

@@ -58,6 +58,9 @@ public:
         the first call; later calls rebuild only when the display name has changed. */
     const QString& SearchText();
 
+    /** The desktop the shortcut asks from now on; not owned. */
+    void SetShell(IDesktopShell* shell) { mShell = shell; }
+
     /** The display name rule: the last path component of a name with its last extension
         (everything from the last point on) removed. */
     static QString DisplayNameFromShellName(const QString& shellName);

@@ -112,10 +112,12 @@ void PellavoModel::LoadGroups()
 bool PellavoModel::AdoptGroups(PellavoModel& loaded)
 {
     if (loaded.mRoot != mRoot || loaded.mWriteRoot.Folder() != mWriteRoot.Folder() ||
-        loaded.mShell != mShell)
+        (loaded.mShell != nullptr && loaded.mShell != mShell))
         return false;
     mGroups = std::move(loaded.mGroups);
     loaded.mGroups.clear();
+    for (const auto& group : mGroups)
+        group->SetShell(mShell);
     return true;
 }
 

@@ -43,7 +43,8 @@ public:
     void LoadGroups();
     /** Takes the groups that another model, opened on the same root with the same write
         root, has loaded (on another thread, say) in place of LoadGroups; false, taking
-        nothing, when the roots differ. */
+        nothing, when the roots differ or the other model has another desktop. A model read
+        without a desktop (before there was one) hands its groups over to this one's. */
     bool AdoptGroups(PellavoModel& loaded);
     /** Writes groups.txt from the list in one atomic write; false when refused. */
     bool SaveGroups() const;

@@ -1,8 +1,10 @@
 #include "model/PellavoModel.h"
 
 #include "model/LinkGroupModel.h"
+#include "model/LinkItemModel.h"
 #include "model/ShellUtilities.h"
 #include "tests/support/PrivateHome.h"
+#include "tests/support/RecordingShell.h"
 #include "tests/support/TestFiles.h"
 #include "toolkit/ini/IniFile.h"
 
@@ -22,6 +24,7 @@ namespace {
 using Corvex::Common::IniDocument;
 using Corvex::Common::WriteRoot;
 using Pellavo::Testing::ReadAll;
+using Pellavo::Testing::RecordingShell;
 using Pellavo::Testing::WriteAll;
 
 class PellavoModelTest : public testing::Test
@@ -123,35 +126,49 @@ TEST_F(PellavoModelTest, SecondStartLoadsTheStoredOrderWithoutPresets)
     EXPECT_EQ(model.Groups()[0]->mSettings.X, 440) << "settings come with each group";
 }
 
-TEST_F(PellavoModelTest, GroupsLoadedOnAnotherThreadAreAdoptedOnlyForTheSameRoots)
+// Read before the desktop existed (the start reads them that early), the groups are handed
+// to the desktop of the model that takes them.
+TEST_F(PellavoModelTest, GroupsLoadedOnAnotherThreadAreAdoptedOnlyForTheSameRootsAndDesktop)
 {
     MakeRoot(3);
+    WriteAll(mDir.filePath("t.txt"), "text");
+    ASSERT_TRUE(CreateShortcutToPath(Root() + "/g0/t.lnk", mDir.filePath("t.txt")));
     const QString other = mDir.filePath("Other/Data");
+    RecordingShell desktop;
+    RecordingShell otherDesktop;
     struct Case
     {
         QString loadedRoot;
         QString loadedWriteRoot;
+        RecordingShell* loadedDesktop;
         bool adopted;
     };
-    const Case cases[] = {{Root(), mDir.filePath("Pellavo"), true},
-                          {other, mDir.filePath("Pellavo"), false},
-                          {Root(), Root(), false}};
+    const Case cases[] = {{Root(), mDir.filePath("Pellavo"), &desktop, true},
+                          {Root(), mDir.filePath("Pellavo"), nullptr, true},
+                          {Root(), mDir.filePath("Pellavo"), &otherDesktop, false},
+                          {other, mDir.filePath("Pellavo"), &desktop, false},
+                          {Root(), Root(), &desktop, false}};
     for (const Case& c : cases) {
-        PellavoModel loaded;
+        PellavoModel loaded(c.loadedDesktop);
         std::thread reader([&] {
             loaded.Open(c.loadedRoot, WriteRoot(c.loadedWriteRoot));
             loaded.LoadGroups();
         });
         reader.join();
-        PellavoModel model;
+        PellavoModel model(&desktop);
         model.Open(Root(), WriteRoot(mDir.filePath("Pellavo")));
         EXPECT_EQ(model.AdoptGroups(loaded), c.adopted) << c.loadedRoot.toStdString();
         if (c.adopted) {
             EXPECT_EQ(Names(model), QStringList({"g0", "g1", "g2"}));
             EXPECT_TRUE(loaded.Groups().empty());
+            ASSERT_EQ(model.Groups()[0]->Count(), 1);
+            const std::size_t launches = desktop.mLaunches.size();
+            model.Groups()[0]->Item(0)->Launch();
+            EXPECT_EQ(desktop.mLaunches.size(), launches + 1) << "launched on the new desktop";
         } else {
             EXPECT_TRUE(model.Groups().empty());
         }
+        EXPECT_TRUE(otherDesktop.mLaunches.empty());
     }
 }
 
