@@ -154,6 +154,12 @@ public:
     /** The captions' font: the panel's Verdana, 11 pixels. */
     QFont mCaptionFont;
 
+    /** The name as a caption of at most width pixels, cut at the right with an ellipsis
+        where it is wider (an ampersand marks a mnemonic), as QFontMetrics::elidedText
+        gives it; inkWidth is set to the width of what is drawn. */
+    static QString FitCaption(const QString& name, int width, const QFontMetrics& metrics,
+                              int& inkWidth);
+
 private:
     /** The two parts of GetCellInk: the icon's square and the caption's rectangle (empty
         where none is painted). */

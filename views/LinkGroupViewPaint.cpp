@@ -11,6 +11,7 @@
 #include "views/RoundedShape.h"
 
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QRegion>
@@ -303,14 +304,34 @@ const QPixmap& LinkGroupView::IconPixmap(int index, qreal ratio)
     return cached.icon;
 }
 
+QString LinkGroupView::FitCaption(const QString& name, int width, const QFontMetrics& metrics,
+                                  int& inkWidth)
+{
+    // Most names fit: one measure answers what eliding would, without laying the text out
+    // twice more. A mnemonic, a line break or a length variant (\x9c) changes the measure
+    // and takes the long way.
+    const int available = qMax(0, width);
+    const bool plain = !name.contains(QLatin1Char('&')) && !name.contains(QLatin1Char('\n')) &&
+                       !name.contains(QLatin1Char('\x9c'));
+    if (plain) {
+        const qreal advance = QFontMetricsF(metrics).horizontalAdvance(name);
+        if (advance <= available) {
+            inkWidth = qRound(advance);
+            return name;
+        }
+    }
+    const QString caption =
+        metrics.elidedText(name, Qt::ElideRight, available, Qt::TextShowMnemonic);
+    inkWidth = metrics.horizontalAdvance(caption);
+    return caption;
+}
+
 const QString& LinkGroupView::ElidedCaption(int index, const QString& name, int width,
                                             const QFontMetrics& metrics)
 {
     CachedItem& cached = mCache[static_cast<std::size_t>(index)];
     if (cached.captionWidth != width || cached.captionSource != name) {
-        cached.caption =
-            metrics.elidedText(name, Qt::ElideRight, qMax(0, width), Qt::TextShowMnemonic);
-        cached.captionInkWidth = metrics.horizontalAdvance(cached.caption);
+        cached.caption = FitCaption(name, width, metrics, cached.captionInkWidth);
         cached.captionWidth = width;
         cached.captionSource = name;
     }

@@ -8,6 +8,8 @@
 #include "views/PellavoView.h"
 #include "views/Pictures.h"
 
+#include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 
@@ -481,6 +483,34 @@ TEST_P(CaptionElision, CutsALongNameWithinItsRectangle)
 INSTANTIATE_TEST_SUITE_P(Styles, CaptionElision,
                          ::testing::Values(ElisionCase{false, 28, 120}, // Small
                                            ElisionCase{true, 8, 62}));  // Large with text
+
+// A name that fits is taken as it is without eliding; the answer is still eliding's, at the
+// widths around each name's own, for names with a mnemonic, a line break or none.
+TEST_F(GroupPainting, CaptionsAreWhatElidingGivesAtEveryWidth)
+{
+    const QFontMetrics metrics(mView.mCaptionFont);
+    const QString names[] = {QString(),
+                             QStringLiteral("a"),
+                             QStringLiteral("Terminal"),
+                             QStringLiteral("Document 1.pdf"),
+                             QStringLiteral("A remarkably long document name"),
+                             QStringLiteral("Tom & Jerry"),
+                             QStringLiteral("two\nlines"),
+                             QStringLiteral("文本编辑器")};
+    for (const QString& name : names) {
+        const qreal advance = QFontMetricsF(metrics).horizontalAdvance(name);
+        const int near = static_cast<int>(advance);
+        for (const int width : {0, near - 1, near, near + 1, near + 2, 500}) {
+            int inkWidth = -1;
+            const QString caption = LinkGroupView::FitCaption(name, width, metrics, inkWidth);
+            const QString elided =
+                metrics.elidedText(name, Qt::ElideRight, qMax(0, width), Qt::TextShowMnemonic);
+            EXPECT_EQ(caption, elided) << name.toStdString() << " in " << width;
+            EXPECT_EQ(inkWidth, metrics.horizontalAdvance(elided))
+                << name.toStdString() << " in " << width;
+        }
+    }
+}
 
 TEST_F(GroupPainting, NothingIsPaintedWhenTheClipOnlyTouchesThePaintRect)
 {
