@@ -1,7 +1,7 @@
 #include "app/GuardedApplication.h"
 
 #include "settings/UserSettings.h"
-#include "toolkit/logging/IAppender.h"
+#include "tests/support/CapturingAppender.h"
 #include "toolkit/logging/Log.h"
 
 #include <QDir>
@@ -15,15 +15,7 @@
 
 namespace {
 
-class CapturingAppender final : public Corvex::Common::Logging::IAppender
-{
-public:
-    explicit CapturingAppender(std::ostringstream& sink) : mSink(sink) {}
-    std::ostream& Stream() override { return mSink; }
-
-private:
-    std::ostringstream& mSink;
-};
+using Pellavo::Testing::CapturingAppender;
 
 // A save that the settings file refuses throws from inside a timer handler; the event loop
 // must go on, with the failure logged and shown once.

@@ -1,6 +1,6 @@
 #include "app/WinMain.h"
 
-#include "toolkit/logging/IAppender.h"
+#include "tests/support/CapturingAppender.h"
 #include "toolkit/logging/Log.h"
 
 #include <gtest/gtest.h>
@@ -11,15 +11,7 @@
 
 namespace {
 
-class CapturingAppender final : public Corvex::Common::Logging::IAppender
-{
-public:
-    explicit CapturingAppender(std::ostringstream& sink) : mSink(sink) {}
-    std::ostream& Stream() override { return mSink; }
-
-private:
-    std::ostringstream& mSink;
-};
+using Pellavo::Testing::CapturingAppender;
 
 struct GuardCase
 {

@@ -3,7 +3,7 @@
 // held, and whatever it releases another client can take.
 
 #include "platform/x11/GlobalHotkey.h"
-#include "toolkit/logging/IAppender.h"
+#include "tests/support/CapturingAppender.h"
 #include "toolkit/logging/Log.h"
 
 #include <QGuiApplication>
@@ -55,15 +55,7 @@ bool Xdo(const QStringList& arguments)
     return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
-class CapturingAppender final : public Corvex::Common::Logging::IAppender
-{
-public:
-    explicit CapturingAppender(std::ostringstream& sink) : mSink(sink) {}
-    std::ostream& Stream() override { return mSink; }
-
-private:
-    std::ostringstream& mSink;
-};
+using Pellavo::Testing::CapturingAppender;
 
 /** Another program on its own connection to the same server. */
 class OtherClient

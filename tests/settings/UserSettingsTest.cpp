@@ -1,9 +1,9 @@
 #include "settings/UserSettings.h"
 
+#include "tests/support/CapturingAppender.h"
 #include "tests/support/TestFiles.h"
 #include "toolkit/ini/IniDocument.h"
 #include "toolkit/lang/Delegate2.h"
-#include "toolkit/logging/IAppender.h"
 #include "toolkit/logging/Log.h"
 
 #include <QDate>
@@ -412,15 +412,7 @@ TEST_F(UserSettingsTest, RefusedWriteInSaveSkipsTheEvents)
     EXPECT_TRUE(recorder.calls.empty());
 }
 
-class CapturingAppender final : public Corvex::Common::Logging::IAppender
-{
-public:
-    explicit CapturingAppender(std::ostringstream& sink) : mSink(sink) {}
-    std::ostream& Stream() override { return mSink; }
-
-private:
-    std::ostringstream& mSink;
-};
+using Pellavo::Testing::CapturingAppender;
 
 size_t Mentions(const std::string& text, const QString& what)
 {
