@@ -245,19 +245,9 @@ TEST(FrameDecorator, EdgesAreThePiecesStretchedForEveryLengthAndOffset)
     }
 }
 
-class GroupPainting : public ::testing::Test
+class GroupPainting : public Testing::PaintedGroup
 {
 protected:
-    void SetUp() override
-    {
-        mDisk = std::make_unique<GroupOnDisk>(mRoot.path(), "g", &mShell, 4, false, false, 5);
-        mView.mOnDecorate = [this](QPainter& canvas, const TRect& inner) {
-            mDecorator.DecorateRect(canvas, inner);
-        };
-        mView.SetDragDropManager(&mManager);
-        PlaceView(mView, mDisk->mGroup, 20, 20, &mBackground);
-    }
-
     QImage Render(const TRect& clip = {0, 0, 800, 200}, qreal ratio = 1.0)
     {
         QImage image(qRound(800 * ratio), qRound(200 * ratio), QImage::Format_RGB32);
@@ -275,14 +265,6 @@ protected:
         const TPoint origin = mView.GetGridOrigin();
         return OffsetRect(mView.mCells[static_cast<std::size_t>(i)], origin.x, origin.y);
     }
-
-    QTemporaryDir mRoot;
-    RecordingShell mShell;
-    std::unique_ptr<GroupOnDisk> mDisk;
-    FrameDecorator mDecorator;
-    DragDropManager mManager;
-    QImage mBackground = Testing::SolidImage(10, 50, QColor(0, 200, 0));
-    LinkGroupView mView;
 };
 
 const QColor kGreen(0, 200, 0);

@@ -36,20 +36,9 @@ bool Near(const QColor& a, const QColor& b, int tolerance)
            std::abs(a.blue() - b.blue()) <= tolerance;
 }
 
-/** One Small group of four shortcuts, Item0 ... Item3, on a green background. */
-class FindPainting : public ::testing::Test
+class FindPainting : public Testing::PaintedGroup
 {
 protected:
-    void SetUp() override
-    {
-        mDisk = std::make_unique<GroupOnDisk>(mRoot.path(), "g", &mShell, 4, false, false, 5);
-        mView.mOnDecorate = [this](QPainter& canvas, const TRect& inner) {
-            mDecorator.DecorateRect(canvas, inner);
-        };
-        mView.SetDragDropManager(&mManager);
-        PlaceView(mView, mDisk->mGroup, 20, 20, &mBackground);
-    }
-
     QImage Render()
     {
         QImage image(800, 200, QImage::Format_RGB32);
@@ -96,14 +85,7 @@ protected:
         return dark;
     }
 
-    QTemporaryDir mRoot;
-    RecordingShell mShell;
-    std::unique_ptr<GroupOnDisk> mDisk;
-    FrameDecorator mDecorator;
-    DragDropManager mManager;
-    QImage mBackground = Testing::SolidImage(10, 50, kGreen);
     Model::LinkMatcher mMatcher;
-    LinkGroupView mView;
 };
 
 TEST_F(FindPainting, WithoutAQueryEveryPixelIsAsBefore)

@@ -8,6 +8,8 @@
 #include "model/ShellUtilities.h"
 #include "platform/shell/IDesktopShell.h"
 #include "tests/support/RecordingShell.h"
+#include "views/DragDropManager.h"
+#include "views/FrameDecorator.h"
 #include "views/LinkGroupView.h"
 #include "views/Rect.h"
 
@@ -16,6 +18,7 @@
 #include <QFile>
 #include <QIcon>
 #include <QImage>
+#include <QPainter>
 #include <QPixmap>
 #include <QTemporaryDir>
 
@@ -107,5 +110,29 @@ inline QColor Pixel(const QImage& image, int x, int y)
 {
     return image.pixelColor(x, y);
 }
+
+/** One Small group of four shortcuts, Item0 ... Item3, at (20, 20) on a green picture and
+    framed by the panel's decorator: what the painting tests paint. */
+class PaintedGroup : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        mDisk = std::make_unique<GroupOnDisk>(mRoot.path(), "g", &mShell, 4, false, false, 5);
+        mView.mOnDecorate = [this](QPainter& canvas, const TRect& inner) {
+            mDecorator.DecorateRect(canvas, inner);
+        };
+        mView.SetDragDropManager(&mManager);
+        PlaceView(mView, mDisk->mGroup, 20, 20, &mBackground);
+    }
+
+    QTemporaryDir mRoot;
+    RecordingShell mShell;
+    std::unique_ptr<GroupOnDisk> mDisk;
+    FrameDecorator mDecorator;
+    DragDropManager mManager;
+    QImage mBackground = SolidImage(10, 50, QColor(0, 200, 0));
+    LinkGroupView mView;
+};
 
 } // namespace Pellavo::Views::Testing
