@@ -35,6 +35,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,58 +51,95 @@ constexpr int kHeight = 1080;
 constexpr int kGroups = 40;
 constexpr int kShortcuts = 30;
 
-/** The panel: root view, 40 group views over groups sharing 30 real shortcut files. */
-class Panel
+/** A panel of real groups: a root view over group views made as the panel makes them, the
+    groups sharing real shortcut files. */
+class PanelOfGroups
 {
 public:
-    Panel() : mDecorator([] { return false; })
+    PanelOfGroups() : mDecorator([] { return false; })
     {
-        const QDir dir(mFolder.path());
-        for (int i = 0; i < kShortcuts; ++i) {
-            const QString target = dir.filePath(QStringLiteral("Document %1.txt").arg(i));
-            QFile file(target);
-            if (file.open(QIODevice::WriteOnly))
-                file.write("x");
-            const QString link = dir.filePath(QStringLiteral("Document %1.lnk").arg(i));
-            Model::CreateShortcutToPath(link, target);
-            mLinks.push_back(link);
-        }
-
         mRoot.mBackground = &mPictures.PanelBackground();
         mRoot.SetDragDropManager(&mDragDrop);
         mRoot.SetRect({0, 0, kWidth, kHeight});
-        for (int g = 0; g < kGroups; ++g) {
-            auto group = std::make_unique<Model::LinkGroupModel>(&mShell);
-            for (const QString& link : mLinks)
-                group->AddLink(link);
-            Model::LinkGroupSettings& settings = group->mSettings;
-            // Spread over the panel, overlapping, in all three icon styles.
-            settings.X = (g % 8) * 232;
-            settings.Y = (g / 8) * 200;
-            settings.IsLarge = g % 3 != 0;
-            settings.IsTitleVisible = g % 3 == 2;
-            settings.Column = settings.IsLarge ? 6 : 2;
-            auto view = mFactory.Create(group.get(), [](Views::LinkGroupView& created) {
-                created.mIsLeftButtonDown = [] { return true; };
-            });
-            mRoot.AddChild(view.get());
-            mModels.push_back(std::move(group));
-            mViews.push_back(std::move(view));
-        }
-        mRoot.UpdateLayout();
-
-        // A shortcut drag in progress, from the group on top.
-        Views::LinkGroupView* source = mViews.back().get();
-        const TPoint origin = source->GetGridOrigin();
-        mRoot.BeginDrag({{origin.x + 5, origin.y + 5}, nullptr});
         mImage.fill(Qt::black);
-        PaintAll(); // the first paint fills the caches, as the panel's first show does
     }
 
     void PaintAll()
     {
         QPainter painter(&mImage);
         mRoot.Paint(painter, {0, 0, kWidth, kHeight});
+    }
+
+protected:
+    /** A target file and a shortcut to it, which every group made afterwards holds. */
+    void AddShortcut(const QString& targetName, const QString& linkName)
+    {
+        const QDir dir(mFolder.path());
+        const QString target = dir.filePath(targetName);
+        QFile file(target);
+        if (file.open(QIODevice::WriteOnly))
+            file.write("x");
+        const QString link = dir.filePath(linkName);
+        Model::CreateShortcutToPath(link, target);
+        mLinks.push_back(link);
+    }
+
+    /** A group of every shortcut at the point, in one of the three icon styles by the number
+        (large, large with titles, small), its view set up by the caller. */
+    void AddGroup(int x, int y, int style,
+                  const std::function<void(Views::LinkGroupView&)>& setUp)
+    {
+        auto group = std::make_unique<Model::LinkGroupModel>(&mShell);
+        for (const QString& link : mLinks)
+            group->AddLink(link);
+        Model::LinkGroupSettings& settings = group->mSettings;
+        settings.X = x;
+        settings.Y = y;
+        settings.IsLarge = style % 3 != 0;
+        settings.IsTitleVisible = style % 3 == 2;
+        settings.Column = settings.IsLarge ? 6 : 2;
+        auto view = mFactory.Create(group.get(), setUp);
+        mRoot.AddChild(view.get());
+        mModels.push_back(std::move(group));
+        mViews.push_back(std::move(view));
+    }
+
+    QTemporaryDir mFolder;
+    Testing::RecordingShell mShell;
+    std::vector<QString> mLinks;
+    Views::FrameDecorator mDecorator;
+    Views::PanelPictures mPictures;
+    Views::DragDropManager mDragDrop;
+    Views::GroupViewFactory mFactory{
+        mPictures, &mDragDrop,
+        [this](QPainter& canvas, const TRect& inner) { mDecorator.DecorateRect(canvas, inner); }};
+    Views::PellavoView mRoot;
+    std::vector<std::unique_ptr<Model::LinkGroupModel>> mModels;
+    std::vector<std::unique_ptr<Views::LinkGroupView>> mViews;
+    QImage mImage{kWidth, kHeight, QImage::Format_RGB32};
+};
+
+/** The panel: root view, 40 group views over groups sharing 30 real shortcut files. */
+class Panel final : public PanelOfGroups
+{
+public:
+    Panel()
+    {
+        for (int i = 0; i < kShortcuts; ++i)
+            AddShortcut(QStringLiteral("Document %1.txt").arg(i),
+                        QStringLiteral("Document %1.lnk").arg(i));
+        // Spread over the panel, overlapping, in all three icon styles.
+        for (int g = 0; g < kGroups; ++g)
+            AddGroup((g % 8) * 232, (g / 8) * 200, g, [](Views::LinkGroupView& created) {
+                created.mIsLeftButtonDown = [] { return true; };
+            });
+        mRoot.UpdateLayout();
+
+        // A shortcut drag in progress, from the group on top.
+        Views::LinkGroupView* source = mViews.back().get();
+        const TPoint origin = source->GetGridOrigin();
+        mRoot.BeginDrag({{origin.x + 5, origin.y + 5}, nullptr});
+        PaintAll(); // the first paint fills the caches, as the panel's first show does
     }
 
     /** One pointer move of the drag to the point, repainting the two squares. */
@@ -123,21 +161,6 @@ public:
         const Views::TSize s = mDragDrop.GetDragImageSize();
         return {p.x - s.cx / 2, p.y - s.cy / 2, p.x + s.cx / 2, p.y + s.cy / 2};
     }
-
-private:
-    QTemporaryDir mFolder;
-    Testing::RecordingShell mShell;
-    std::vector<QString> mLinks;
-    Views::FrameDecorator mDecorator;
-    Views::PanelPictures mPictures;
-    Views::DragDropManager mDragDrop;
-    Views::GroupViewFactory mFactory{
-        mPictures, &mDragDrop,
-        [this](QPainter& canvas, const TRect& inner) { mDecorator.DecorateRect(canvas, inner); }};
-    Views::PellavoView mRoot;
-    std::vector<std::unique_ptr<Model::LinkGroupModel>> mModels;
-    std::vector<std::unique_ptr<Views::LinkGroupView>> mViews;
-    QImage mImage{kWidth, kHeight, QImage::Format_RGB32};
 };
 
 Panel* gPanel = nullptr;
@@ -146,62 +169,32 @@ constexpr int kFindGroups = 100;
 constexpr int kFindShortcuts = 50;
 
 /** 100 groups of 50 shortcuts named after ten programs ("Text Editor 3"), and the finder. */
-class FindPanel
+class FindPanel final : public PanelOfGroups
 {
 public:
-    FindPanel() : mDecorator([] { return false; })
+    FindPanel()
     {
         const char* words[] = {"Terminal",    "Text Editor", "Calculator", "Files", "Firefox",
                                "Thunderbird", "Settings",    "Software",   "Music", "Maps"};
-        const QDir dir(mFolder.path());
         for (int i = 0; i < kFindShortcuts; ++i) {
             const QString name =
                 QStringLiteral("%1 %2").arg(QLatin1String(words[i % 10])).arg(i / 10);
             // Without an extension: ".txt" in every name would match every "t".
-            const QString target = dir.filePath(name);
-            QFile file(target);
-            if (file.open(QIODevice::WriteOnly))
-                file.write("x");
-            const QString link = dir.filePath(name + QStringLiteral(".lnk"));
-            Model::CreateShortcutToPath(link, target);
-            mLinks.push_back(link);
+            AddShortcut(name, name + QStringLiteral(".lnk"));
         }
-        mRoot.mBackground = &mPictures.PanelBackground();
-        mRoot.SetDragDropManager(&mDragDrop);
-        mRoot.SetRect({0, 0, kWidth, kHeight});
-        for (int g = 0; g < kFindGroups; ++g) {
-            auto group = std::make_unique<Model::LinkGroupModel>(&mShell);
-            for (const QString& link : mLinks)
-                group->AddLink(link);
-            Model::LinkGroupSettings& settings = group->mSettings;
-            // Ten rows of ten, overlapping, in all three icon styles.
-            settings.X = (g % 10) * 184;
-            settings.Y = (g / 10) * 96;
-            settings.IsLarge = g % 3 != 0;
-            settings.IsTitleVisible = g % 3 == 2;
-            settings.Column = settings.IsLarge ? 6 : 2;
-            auto view = mFactory.Create(group.get(), [this](Views::LinkGroupView& created) {
+        // Ten rows of ten, overlapping, in all three icon styles.
+        for (int g = 0; g < kFindGroups; ++g)
+            AddGroup((g % 10) * 184, (g / 10) * 96, g, [this](Views::LinkGroupView& created) {
                 created.mIsLeftButtonDown = [] { return false; };
                 created.mMatcher = &mFinder.Matcher();
             });
-            mRoot.AddChild(view.get());
-            mModels.push_back(std::move(group));
-            mViews.push_back(std::move(view));
-        }
         mRoot.UpdateLayout();
         mFinder.mOnInvalidate = [this](const QRegion& area) { mDirty += area; };
-        mImage.fill(Qt::black);
         // The first paint fills the icon caches and the first query folds every shortcut's
         // search text once, as the panel's first show and first keystroke do.
         PaintAll();
         Type(QStringLiteral("x"));
         Type(QString());
-    }
-
-    void PaintAll()
-    {
-        QPainter painter(&mImage);
-        mRoot.Paint(painter, {0, 0, kWidth, kHeight});
     }
 
     /** One keystroke: the query becomes text, and what changed is repainted. */
@@ -217,21 +210,8 @@ public:
     }
 
 private:
-    QTemporaryDir mFolder;
-    Testing::RecordingShell mShell;
-    std::vector<QString> mLinks;
-    Views::FrameDecorator mDecorator;
-    Views::PanelPictures mPictures;
-    Views::DragDropManager mDragDrop;
-    Views::GroupViewFactory mFactory{
-        mPictures, &mDragDrop,
-        [this](QPainter& canvas, const TRect& inner) { mDecorator.DecorateRect(canvas, inner); }};
-    Views::PellavoView mRoot;
     Views::PanelFinder mFinder{mRoot};
-    std::vector<std::unique_ptr<Model::LinkGroupModel>> mModels;
-    std::vector<std::unique_ptr<Views::LinkGroupView>> mViews;
     QRegion mDirty;
-    QImage mImage{kWidth, kHeight, QImage::Format_RGB32};
 };
 
 FindPanel* gFindPanel = nullptr;
