@@ -64,14 +64,14 @@ demo: program deps-demo
 	tests/e2e/run-under-x.sh scripts/demo.sh $(abspath $(BUILD_DIR))
 
 test: build fuzz-build sanitize-build
-	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS) --timeout 900
+	scripts/ctest-run.sh --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS) --timeout 900
 	$(MAKE) --no-print-directory test-sanitized
 
 # Leak reports are left out: Qt's font and platform libraries keep caches until exit.
 test-sanitized: sanitize-build
 	ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	    ctest --test-dir $(SANITIZE_BUILD_DIR) --output-on-failure -j $(JOBS) --timeout 900
+	    scripts/ctest-run.sh --test-dir $(SANITIZE_BUILD_DIR) --output-on-failure -j $(JOBS) --timeout 900
 
 # Each benchmark prints its ratios against a baseline measured in the same run; the last one
 # starts the real program on a private virtual screen, with a peer dock as a second baseline.
