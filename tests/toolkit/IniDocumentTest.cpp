@@ -125,6 +125,31 @@ TEST(IniListTest, SectionsAndKeysInFileOrderFirstSpellingOnce)
     EXPECT_FALSE(document.SectionExists(QStringLiteral("C")));
 }
 
+TEST(IniListTest, ReadsInTurnFromManySectionsFindEachOne)
+{
+    // Lists are read a key from one section, then from another; the names are looked up in
+    // every spelling, from more sections in turn than any lookup shortcut keeps.
+    const IniDocument document = IniDocument::Parse(
+        "[Link]\n0=a.lnk\n1=b.lnk\n[LinkIsShowingToolTip]\n0=0\n1=1\n[C]\nk=c\n[D]\nk=d\n"
+        "[E]\nk=e\n[F]\nk=f\n");
+    for (int round = 0; round < 3; ++round) {
+        for (const QString key : {QStringLiteral("0"), QStringLiteral("1")}) {
+            EXPECT_EQ(document.ReadString(QStringLiteral("Link"), key, {}),
+                      key == QStringLiteral("0") ? "a.lnk" : "b.lnk");
+            EXPECT_EQ(document.ReadBool(QStringLiteral("linkisshowingtooltip"), key, true),
+                      key == QStringLiteral("1"));
+            EXPECT_EQ(document.ReadString(QStringLiteral(" LINK "), key, {}),
+                      key == QStringLiteral("0") ? "a.lnk" : "b.lnk");
+        }
+        for (const char* name : {"c", "D", "e", "F", "f", "G"}) {
+            const QString section = QString::fromLatin1(name);
+            EXPECT_EQ(document.ReadString(section, QStringLiteral("k"), QStringLiteral("-")),
+                      section == QStringLiteral("G") ? QStringLiteral("-") : section.toLower())
+                << name;
+        }
+    }
+}
+
 struct WriteCase
 {
     const char* name;

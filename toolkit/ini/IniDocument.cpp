@@ -10,6 +10,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -30,17 +31,28 @@ QString Fold(const QString& name)
     return name.trimmed().toCaseFolded();
 }
 
-/** Fold for a section's name: a list is read or written one key after another in the same
-    section, thousands of times, and the folded name is kept instead of made anew each time. */
+/** Fold for a section's name: a list is read or written one key after another, thousands of
+    times, often from two sections in turn (a name and a flag per item), and the folded names
+    of the last few sections are kept instead of made anew each time. */
 QString FoldSection(const QString& name)
 {
-    thread_local QString lastName;
-    thread_local QString lastFolded;
-    if (lastName.isNull() || name != lastName) {
-        lastFolded = Fold(name);
-        lastName = name;
+    struct Folded
+    {
+        QString name;
+        QString folded;
+    };
+    constexpr std::size_t kKept = 4;
+    thread_local std::array<Folded, kKept> kept;
+    thread_local std::size_t next = 0;
+    for (const Folded& entry : kept) {
+        if (!entry.name.isNull() && entry.name == name)
+            return entry.folded;
     }
-    return lastFolded;
+    Folded& entry = kept[next];
+    next = (next + 1) % kKept;
+    entry.folded = Fold(name);
+    entry.name = name;
+    return entry.folded;
 }
 
 bool IsAscii(const QByteArray& bytes)
