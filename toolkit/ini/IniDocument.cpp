@@ -64,11 +64,10 @@ bool IsAscii(const QByteArray& bytes)
     return true;
 }
 
-// Lines of a file written by an 8-bit Windows program are not UTF-8; Latin-1 keeps their text.
+// A line that is not ASCII. Lines of a file written by an 8-bit Windows program are not UTF-8;
+// Latin-1 keeps their text.
 QString Decode(const QByteArray& raw, bool& invalid)
 {
-    if (IsAscii(raw))
-        return QString::fromLatin1(raw);
     // A mark inside the text is text: only the file's first bytes can be its byte-order mark.
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
                                                      QStringDecoder::Flag::ConvertInitialBom);
@@ -100,6 +99,28 @@ int HexDigit(char16_t c)
 }
 
 } // namespace
+
+/** Reads a line's kind, name and value; the text is Latin-1 (ASCII) or UTF-16. */
+template <typename TextView>
+void IniDocument::Classify(TextView text, Line& line)
+{
+    text = text.trimmed();
+    const qsizetype close = text.lastIndexOf(u']');
+    const qsizetype equals = text.indexOf(u'=');
+    if (text.startsWith(u'[') && close > 0) {
+        line.kind = Kind::Header;
+        line.name = text.mid(1, close - 1).trimmed().toString();
+        return;
+    }
+    if (equals <= 0)
+        return;
+    const TextView name = text.left(equals).trimmed();
+    if (name.isEmpty())
+        return;
+    line.kind = Kind::Entry;
+    line.name = name.toString();
+    line.value = text.mid(equals + 1).trimmed().toString();
+}
 
 bool IniDocument::ParseInteger(const QString& text, int& value)
 {
@@ -178,18 +199,11 @@ IniDocument IniDocument::Parse(const QByteArray& input)
 
         if (std::memchr(line.raw.constData(), '\0', static_cast<std::size_t>(line.raw.size()))) {
             invalid = true;
+        } else if (IsAscii(line.raw)) {
+            // Most lines: read in place, with only the name and the value made into strings.
+            Classify(QLatin1StringView(line.raw), line);
         } else {
-            const QString text = Decode(line.raw, invalid).trimmed();
-            const qsizetype close = text.lastIndexOf(u']');
-            const qsizetype equals = text.indexOf(u'=');
-            if (text.startsWith(u'[') && close > 0) {
-                line.kind = Kind::Header;
-                line.name = text.mid(1, close - 1).trimmed();
-            } else if (equals > 0 && !text.left(equals).trimmed().isEmpty()) {
-                line.kind = Kind::Entry;
-                line.name = text.left(equals).trimmed();
-                line.value = text.mid(equals + 1).trimmed();
-            }
+            Classify(QStringView(Decode(line.raw, invalid)), line);
         }
         document.AddLine(std::move(line));
     }

@@ -85,6 +85,9 @@ private:
         Kind kind = Kind::Other;
     };
 
+    template <typename TextView>
+    static void Classify(TextView text, Line& line);
+
     struct Section
     {
         std::vector<Line> lines;  // lines[0] is the header, except in the leading part
