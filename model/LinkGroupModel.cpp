@@ -14,6 +14,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 #include <dirent.h>
@@ -65,6 +66,17 @@ QString StorableName(const QString& name)
     folder, a pipe, a device); a link, a name the listing does not tell the kind of, or one it
     does not hold, gets a status call. A start with many groups made one status call per
     shortcut before. */
+/** A file name as read from a folder. Most are ASCII, read here without the general decoder,
+    which costs more than the rest of listing a group's folder. */
+QString DecodeFileName(const char* name)
+{
+    const std::size_t length = std::strlen(name);
+    const bool ascii = std::all_of(name, name + length,
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    return ascii ? QString::fromLatin1(name, static_cast<qsizetype>(length))
+                 : QFile::decodeName(name);
+}
+
 class FolderFiles final
 {
 public:
@@ -75,7 +87,7 @@ public:
         if (!entries)
             return;
         while (const dirent* entry = readdir(entries.get())) {
-            const QString name = QFile::decodeName(entry->d_name);
+            const QString name = DecodeFileName(entry->d_name);
             if (entry->d_type == DT_REG)
                 mFiles.insert(name);
             else if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN)

@@ -110,6 +110,25 @@ TEST_F(LinkGroupModelTest, ListedEntriesLoadOnlyWhereAFileOrALinkToOneStands)
     EXPECT_EQ(Names(group), QStringList({"file.lnk", "link.lnk"}));
 }
 
+TEST_F(LinkGroupModelTest, NamesOutsideAsciiAreAdoptedAndLoadedAsTheyAre)
+{
+    const QStringList names{QStringLiteral("终端.lnk"), QStringLiteral("Grüße.lnk"),
+                            QStringLiteral("plain.lnk")};
+    for (const QString& name : names)
+        MakeShortcut(name);
+
+    // Adopted from the folder's listing, then loaded from the list written.
+    for (int load = 0; load < 2; ++load) {
+        LinkGroupModel group;
+        group.Load(mFolder);
+        const QStringList loaded = Names(group);
+        EXPECT_EQ(QSet<QString>(loaded.begin(), loaded.end()),
+                  QSet<QString>(names.begin(), names.end()))
+            << load;
+        EXPECT_EQ(ListedNames(), loaded) << load;
+    }
+}
+
 TEST_F(LinkGroupModelTest, FolderWithoutListIsAdoptedInNameOrderWithoutRegardToCase)
 {
     // Each character compared in upper case, so "_" (after "Z") follows the letters; names
