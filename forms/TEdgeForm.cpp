@@ -211,7 +211,8 @@ void TEdgeForm::FormShow()
     mSlideAnimationManager.SetWindows(mMasterWindow.get(), mSlaveWindow.get());
     mWindowSystem->Activate(this);
     EnableSlideTimer();
-    // Queued, so the grab's round trip to the server comes after the first paint.
+    // Queued, after the windows are shown; the grab's round trips to the server take well
+    // under a millisecond.
     QTimer::singleShot(0, this, [this] { GrabHotkey(); });
 }
 
