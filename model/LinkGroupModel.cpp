@@ -61,11 +61,6 @@ QString StorableName(const QString& name)
     return result.trimmed();
 }
 
-/** Which names in a group folder are shortcut files: a regular file, or a link to one. One
-    listing of the folder answers for the regular files and for what is surely none (a
-    folder, a pipe, a device); a link, a name the listing does not tell the kind of, or one it
-    does not hold, gets a status call. A start with many groups made one status call per
-    shortcut before. */
 /** A file name as read from a folder. Most are ASCII, read here without the general decoder,
     which costs more than the rest of listing a group's folder. */
 QString DecodeFileName(const char* name)
@@ -77,6 +72,11 @@ QString DecodeFileName(const char* name)
                  : QFile::decodeName(name);
 }
 
+/** Which names in a group folder are shortcut files: a regular file, or a link to one. One
+    listing of the folder answers for the regular files and for what is surely none (a
+    folder, a pipe, a device); a link, a name the listing does not tell the kind of, or one it
+    does not hold, gets a status call. A start with many groups made one status call per
+    shortcut before. */
 class FolderFiles final
 {
 public:
