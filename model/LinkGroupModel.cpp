@@ -14,7 +14,6 @@
 #include <QSet>
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
 
 #include <dirent.h>
@@ -61,17 +60,6 @@ QString StorableName(const QString& name)
     return result.trimmed();
 }
 
-/** A file name as read from a folder. Most are ASCII, read here without the general decoder,
-    which costs more than the rest of listing a group's folder. */
-QString DecodeFileName(const char* name)
-{
-    const std::size_t length = std::strlen(name);
-    const bool ascii = std::all_of(name, name + length,
-                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    return ascii ? QString::fromLatin1(name, static_cast<qsizetype>(length))
-                 : QFile::decodeName(name);
-}
-
 /** Which names in a group folder are shortcut files: a regular file, or a link to one. One
     listing of the folder answers for the regular files and for what is surely none (a
     folder, a pipe, a device); a link, a name the listing does not tell the kind of, or one it
@@ -87,7 +75,9 @@ public:
         if (!entries)
             return;
         while (const dirent* entry = readdir(entries.get())) {
-            const QString name = DecodeFileName(entry->d_name);
+            // What QFile::decodeName gives on Linux, where the encoding of file names is
+            // UTF-8, without setting up a decoder per name (most of a listing's cost).
+            const QString name = QString::fromUtf8(entry->d_name);
             if (entry->d_type == DT_REG)
                 mFiles.insert(name);
             else if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN)
