@@ -12,6 +12,7 @@
 #include "model/LinkGroupModel.h"
 #include "settings/ICultureManager.h"
 #include "settings/IUserSettings.h"
+#include "toolkit/common/PagePrefault.h"
 #include "toolkit/logging/Log.h"
 #include "toolkit/logging/ScopeTrace.h"
 #include "views/LinkGroupView.h"
@@ -20,8 +21,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBackingStore>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QImage>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -319,8 +322,26 @@ void TMainForm::FormPaint(QPaintEvent* event)
                 {clip.left(), clip.top(), clip.left() + clip.width(), clip.top() + clip.height()});
 }
 
+void TMainForm::PrefaultBackingStore()
+{
+    // The window's own paint comes first in a paint of the whole window: the first one, and
+    // the one after a resize, which gives the window a new backing store. The panel covers
+    // all of that store at once; mapping its pages in here spares it a fault per page.
+    QBackingStore* store = backingStore();
+    QPaintDevice* device = store != nullptr ? store->paintDevice() : nullptr;
+    if (device == nullptr || device->devType() != QInternal::Image)
+        return;
+    const auto* image = static_cast<const QImage*>(device);
+    if (image->constBits() == mPrefaultedStore)
+        return;
+    mPrefaultedStore = image->constBits();
+    Corvex::Common::PrefaultForWriting(image->constBits(),
+                                       static_cast<std::size_t>(image->sizeInBytes()));
+}
+
 void TMainForm::paintEvent(QPaintEvent* /*event*/)
 {
+    PrefaultBackingStore();
     // Only the sizing border shows of the window itself.
     QPainter painter(this);
     painter.fillRect(rect(), kBorderColour);

@@ -162,6 +162,7 @@ private:
     void OnBringToFront(Views::TPoint point);
     void PlaceButtons();
     void ConnectCommands();
+    void PrefaultBackingStore();
 
     Platform::IDesktopShell* mShell;
     Model::PellavoModel mModel;
@@ -174,6 +175,8 @@ private:
     QString mAppDataFolder;
     std::unique_ptr<ModelPreload> mModelPreload;
     bool mIsShown = false;
+    /** The backing store bitmap whose pages were last mapped in ahead of a paint. */
+    const void* mPrefaultedStore = nullptr;
 
     PanelClient* mClient;
     QToolButton* mBtnStick;

@@ -1,5 +1,6 @@
 #include "views/BitmapCache.h"
 
+#include "toolkit/common/PagePrefault.h"
 #include "views/PixelRatio.h"
 
 #include <QPaintDevice>
@@ -31,6 +32,9 @@ QImage& BitmapCache::GetDc(const QPaintDevice* reference)
     mBitmap = QImage(qMax(0, qRound(mWidth * ratio)), qMax(0, qRound(mHeight * ratio)),
                      QImage::Format_RGB32);
     mBitmap.setDevicePixelRatio(ratio);
+    // The owner fills the new bitmap whole at once: its pages are mapped in one go.
+    Corvex::Common::PrefaultForWriting(mBitmap.constBits(),
+                                       static_cast<std::size_t>(mBitmap.sizeInBytes()));
     ++mCreateCount;
     return mBitmap;
 }

@@ -1,4 +1,5 @@
 #include "toolkit/common/DateTime.h"
+#include "toolkit/common/PagePrefault.h"
 #include "toolkit/common/WindowsFileVersionInfoReader.h"
 #include "toolkit/common/WindowsPrecisionTimer.h"
 
@@ -6,8 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <ctime>
+#include <vector>
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 using namespace Corvex::Common;
@@ -84,6 +89,41 @@ TEST(DateTimeTest, DayNumberCountsFromThirtiethDecember1899)
     EXPECT_EQ(DateTime::DayNumber(QDate(1900, 1, 1)), 2);
     EXPECT_EQ(DateTime::DayNumber(QDate(2011, 2, 25)), 40599);
     EXPECT_EQ(DateTime::DayNumber(), DateTime::DayNumber(QDate::currentDate()));
+}
+
+TEST(PagePrefaultTest, MapsInEveryPageOfTheRangeAndKeepsWhatIsWritten)
+{
+    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    constexpr std::size_t kPages = 16;
+    auto* base = static_cast<unsigned char*>(
+        mmap(nullptr, kPages * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    ASSERT_NE(base, MAP_FAILED);
+    if (madvise(base, page, MADV_POPULATE_WRITE) != 0 && errno == EINVAL) {
+        munmap(base, kPages * page);
+        if (qEnvironmentVariableIsSet("CI"))
+            FAIL() << "this kernel cannot populate pages (before 5.14)";
+        GTEST_SKIP() << "this kernel cannot populate pages (before 5.14)";
+    }
+    // Written before: the page already there and a byte in the range's first page.
+    base[3 * page + 7] = 0x5A;
+    base[150] = 0xA5;
+    // A range that starts and ends inside pages, as a heap block does.
+    Corvex::Common::PrefaultForWriting(base + 100, kPages * page - 200);
+
+    std::vector<unsigned char> resident(kPages);
+    ASSERT_EQ(mincore(base, kPages * page, resident.data()), 0);
+    for (std::size_t i = 0; i < kPages; ++i)
+        EXPECT_TRUE(resident[i] & 1) << "page " << i;
+    EXPECT_EQ(base[3 * page + 7], 0x5A);
+    EXPECT_EQ(base[150], 0xA5);
+    std::size_t nonZero = 0;
+    for (std::size_t i = 0; i < kPages * page; ++i)
+        nonZero += base[i] != 0 ? 1 : 0;
+    EXPECT_EQ(nonZero, 2u);
+    munmap(base, kPages * page);
+
+    // Nothing to map in.
+    Corvex::Common::PrefaultForWriting(nullptr, 4096);
 }
 
 } // namespace
