@@ -227,4 +227,44 @@ TEST_F(WriteRootTest, OpensOfAPipeOrDeviceReturnAtOnce)
     EXPECT_EQ(ReadAll(Real("outside/plain.txt")), QByteArray("plain"));
 }
 
+// A read is sized by the file, stops at the limit, and reads on past the size the file system
+// reports (a file that grew since, or one the kernel makes up as it is read).
+TEST_F(WriteRootTest, ReadsTheWholeFileUpToTheLimit)
+{
+    const QByteArray large(100000, 'x');
+    WriteAll(Real("outside/empty.txt"), "");
+    WriteAll(Real("outside/large.txt"), large);
+    const struct
+    {
+        QString path;
+        qint64 limit;
+        QByteArray expected;
+    } cases[] = {
+        {Real("outside/empty.txt"), 16, QByteArray()},
+        {Real("outside/large.txt"), 0, QByteArray()},
+        {Real("outside/large.txt"), 99999, large.left(99999)},
+        {Real("outside/large.txt"), 100000, large},
+        {Real("outside/large.txt"), 100001, large},
+        {Real("outside/large.txt"), 16 * 1024 * 1024, large},
+    };
+    for (const auto& c : cases) {
+        QByteArray bytes("left over");
+        EXPECT_EQ(RegularFile::Read(c.path, c.limit, bytes), RegularFile::Status::Opened)
+            << c.path.toStdString() << " " << c.limit;
+        EXPECT_EQ(bytes, c.expected) << c.path.toStdString() << " " << c.limit;
+    }
+
+    // Reported as empty, yet it has lines to read.
+    QByteArray status;
+    ASSERT_EQ(RegularFile::Read(QStringLiteral("/proc/self/status"), 1 << 20, status),
+              RegularFile::Status::Opened);
+    EXPECT_TRUE(status.startsWith("Name:")) << status.left(40).constData();
+    EXPECT_TRUE(status.contains("\nPid:"));
+
+    QByteArray missing("left over");
+    EXPECT_EQ(RegularFile::Read(Real("outside/none.txt"), 16, missing),
+              RegularFile::Status::Missing);
+    EXPECT_TRUE(missing.isEmpty());
+}
+
 } // namespace

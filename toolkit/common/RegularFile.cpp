@@ -4,6 +4,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 
 #include <fcntl.h>
@@ -16,7 +17,7 @@ namespace {
 
 using Status = RegularFile::Status;
 
-int OpenNonBlocking(const QByteArray& path, int flags, Status& status)
+int OpenNonBlocking(const QByteArray& path, int flags, Status& status, off_t* size = nullptr)
 {
     // A status call first keeps devices from being opened at all; the check after the open
     // settles what was really opened, should the name have changed in between.
@@ -46,6 +47,8 @@ int OpenNonBlocking(const QByteArray& path, int flags, Status& status)
     }
     // O_NONBLOCK has no effect on the reads and writes of a regular file.
     status = Status::Opened;
+    if (size != nullptr)
+        *size = opened.st_size;
     return fd;
 }
 
@@ -80,12 +83,38 @@ Status RegularFile::OpenForReading(QFile& file, const QString& path)
 
 Status RegularFile::Read(const QString& path, qint64 maxBytes, QByteArray& bytes)
 {
-    QFile file;
-    const Status status = OpenForReading(file, path);
-    if (status != Status::Opened)
+    bytes.clear();
+    Status status = Status::Failed;
+    off_t size = 0;
+    const int fd = OpenNonBlocking(QFile::encodeName(path), O_RDONLY, status, &size);
+    if (fd < 0)
         return status;
-    bytes = file.read(maxBytes);
-    return file.error() == QFileDevice::NoError ? Status::Opened : Status::Failed;
+    // Read straight into the answer, sized by what the file system reports and one byte
+    // more, so that a file which grew since is read on (up to the limit) and the usual one
+    // takes a single read and the one that finds its end. Many small files are read at a
+    // start (lists, shortcuts, desktop entries): a buffered file would add a status call, a
+    // seek and a copy to each.
+    const qint64 limit = std::max<qint64>(0, maxBytes);
+    bytes.resize(std::min<qint64>(limit, std::max<qint64>(0, size) + 1));
+    qint64 got = 0;
+    while (got < limit) {
+        if (got == bytes.size())
+            bytes.resize(std::min<qint64>(limit, std::max<qint64>(4096, 2 * got)));
+        const ssize_t n = ::read(fd, bytes.data() + got, static_cast<size_t>(bytes.size() - got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            ::close(fd);
+            bytes.clear();
+            return Status::Failed;
+        }
+        if (n == 0)
+            break;
+        got += n;
+    }
+    ::close(fd);
+    bytes.truncate(got);
+    return Status::Opened;
 }
 
 int RegularFile::OpenForAppending(const QString& path, const WriteRoot& root, Status& status)

@@ -240,26 +240,20 @@ void IniDocument::RebuildSectionIndex()
 
 IniDocument IniDocument::Load(const QString& path)
 {
-    const QFileInfo info(path);
-    if (!info.exists() && !info.isSymLink())
-        return Parse({});
-    QFile file;
     // Only a regular file is read: a folder, a device or a pipe (which could block the read
-    // forever) stands where a file should be, and is neither read nor replaced.
-    if (RegularFile::OpenForReading(file, path) != RegularFile::Status::Opened) {
+    // forever) stands where a file should be, and is neither read nor replaced. The read is
+    // sized by the file, not by the limit.
+    QByteArray bytes;
+    const RegularFile::Status status = RegularFile::Read(path, kMaxFileSize + 1, bytes);
+    if (status == RegularFile::Status::Missing && !QFileInfo(path).isSymLink())
+        return Parse({});
+    if (status != RegularFile::Status::Opened) {
         LogErr(kLoadName, "cannot read the file, defaults used and writes refused: ", path);
         IniDocument document = Parse({});
         document.mWritable = false;
         return document;
     }
-    // Read one byte past the size the file system reports, so a file that grew since is
-    // noticed; only then read on up to the limit. Asking for the limit at once would set up
-    // a 16 MB buffer for every small file.
-    const qint64 expected = std::min<qint64>(info.size(), kMaxFileSize);
-    QByteArray bytes = file.read(expected + 1);
-    if (bytes.size() > expected)
-        bytes += file.read(kMaxFileSize + 1 - bytes.size());
-    if (bytes.size() > kMaxFileSize || file.error() != QFileDevice::NoError) {
+    if (bytes.size() > kMaxFileSize) {
         LogErr(kLoadName, "file too large or unreadable, defaults used and writes refused: ", path);
         IniDocument document = Parse({});
         document.mWritable = false;
