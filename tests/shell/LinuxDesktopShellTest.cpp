@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <functional>
 
 #include <sys/stat.h>
@@ -105,6 +107,13 @@ TEST_F(LinuxDesktopShellTest, AnEntryIsReadOnceForIconAndNameUntilItChanges)
     Write("app.desktop", "[Desktop Entry]\nType=Application\nExec=x\nName=Second name\n");
     EXPECT_EQ(mShell.TargetDisplayName(app), "Second name");
     EXPECT_EQ(mShell.Icons().Entries().ReadCount(), 2);
+    // One of the same size put in its place, the way editors and package managers save.
+    const QString next = Write("next.desktop", "[Desktop Entry]\nType=Application\nExec=x\n"
+                                               "Name=Other name!\n");
+    ASSERT_EQ(::rename(QFile::encodeName(next).constData(), QFile::encodeName(app).constData()),
+              0);
+    EXPECT_EQ(mShell.TargetDisplayName(app), "Other name!");
+    EXPECT_EQ(mShell.Icons().Entries().ReadCount(), 3);
     QFile::remove(app);
     EXPECT_EQ(mShell.TargetDisplayName(app), "app.desktop");
 }
