@@ -78,6 +78,8 @@ int WinMain(int& argc, char** argv)
                 LogInf(kWinMain, "No display: nothing to show");
                 return;
             }
+            if (preload)
+                preload->ApplicationMade();
             // The edge window creates the panel; the loop runs until the edge window closes.
             // Its destructor closes the loggers, so nothing is logged after it.
             // Caught from before the windows are made: a stop asked for while they are made

@@ -3,6 +3,11 @@
 #include "model/PellavoModel.h"
 #include "toolkit/common/WriteRoot.h"
 
+#include <QFontDatabase>
+#include <QStringList>
+
+#include <exception>
+
 namespace Pellavo::Forms {
 
 QString DataRootOf(const QString& appDataFolder)
@@ -14,21 +19,41 @@ QString DataRootOf(const QString& appDataFolder)
 }
 
 ModelPreload::ModelPreload(Platform::IDesktopShell* shell, const QString& appDataFolder)
-    : mAppDataFolder(appDataFolder)
+    : mAppDataFolder(appDataFolder), mLoaded(mLoadedPromise.get_future())
 {
-    mLoaded = std::async(std::launch::async, [shell, appDataFolder] {
-        auto model = std::make_unique<Model::PellavoModel>(shell);
-        // Nothing is written outside the application folder, even where Data is a link.
-        model->Open(DataRootOf(appDataFolder), Corvex::Common::WriteRoot(appDataFolder));
-        model->LoadGroups();
-        return model;
-    });
+    mThread = std::thread([this, shell] { Run(shell); });
 }
 
 ModelPreload::~ModelPreload()
 {
-    if (mLoaded.valid())
-        mLoaded.wait();
+    if (!mApplicationTold)
+        mApplication.set_value(false);
+    mThread.join();
+}
+
+void ModelPreload::Run(Platform::IDesktopShell* shell)
+{
+    try {
+        auto model = std::make_unique<Model::PellavoModel>(shell);
+        // Nothing is written outside the application folder, even where Data is a link.
+        model->Open(DataRootOf(mAppDataFolder), Corvex::Common::WriteRoot(mAppDataFolder));
+        model->LoadGroups();
+        mLoadedPromise.set_value(std::move(model));
+    } catch (...) {
+        mLoadedPromise.set_exception(std::current_exception());
+    }
+    // Reading the font configuration and listing the fonts is most of what the first text
+    // measured costs; the database is shared by all threads and guarded by Qt.
+    if (mApplication.get_future().get())
+        (void)QFontDatabase::families();
+}
+
+void ModelPreload::ApplicationMade()
+{
+    if (mApplicationTold)
+        return;
+    mApplicationTold = true;
+    mApplication.set_value(true);
 }
 
 std::unique_ptr<Model::PellavoModel> ModelPreload::Take()

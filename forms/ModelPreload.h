@@ -1,12 +1,15 @@
 #pragma once
 
-// The panel's groups, read on a second thread while the windows are made: with many groups
-// their lists and settings are the largest part of a start, and none of it needs a window.
+// The start-up work that needs no window, done on a second thread while the windows are
+// made: the panel's groups (with many groups their lists and settings are the largest part of
+// a start), then, once the application object exists, the font database, which the first
+// text measured on a window would otherwise set up on the window thread.
 
 #include <QString>
 
 #include <future>
 #include <memory>
+#include <thread>
 
 namespace Pellavo::Model {
 class PellavoModel;
@@ -27,21 +30,32 @@ public:
     /** Starts opening and loading, on another thread, the model of the application folder's
         data root, with every write confined to the application folder. */
     ModelPreload(Platform::IDesktopShell* shell, const QString& appDataFolder);
-    /** Waits for the reading to end when nobody took it. */
+    /** Waits for the thread to end; without ApplicationMade the fonts are left alone. */
     ~ModelPreload();
 
     ModelPreload(const ModelPreload&) = delete;
     ModelPreload& operator=(const ModelPreload&) = delete;
 
+    /** The application object exists: after the groups, the thread sets up the font
+        database (which needs it). Called once, on the thread that made the application. */
+    void ApplicationMade();
+
     /** The loaded model, once the reading has ended; null on later calls. What the reading
-        threw is thrown here, on the caller's thread. */
+        threw is thrown here, on the caller's thread. Does not wait for the fonts. */
     std::unique_ptr<Model::PellavoModel> Take();
 
     const QString& AppDataFolder() const { return mAppDataFolder; }
 
 private:
+    void Run(Platform::IDesktopShell* shell);
+
     QString mAppDataFolder;
+    std::promise<std::unique_ptr<Model::PellavoModel>> mLoadedPromise;
     std::future<std::unique_ptr<Model::PellavoModel>> mLoaded;
+    /** True: set up the fonts; false: the program ends without an application. */
+    std::promise<bool> mApplication;
+    bool mApplicationTold = false;
+    std::thread mThread;
 };
 
 } // namespace Pellavo::Forms

@@ -118,6 +118,8 @@ TEdgeForm::TEdgeForm(std::unique_ptr<Platform::IDesktopActions> actions,
     // are.
     if (!preload || preload->AppDataFolder() != mAppDataFolder)
         preload = std::make_unique<ModelPreload>(mShell.get(), mAppDataFolder);
+    // The application exists: after the groups, the font database is set up on that thread.
+    preload->ApplicationMade();
     mWindowSystem = Platform::WindowSystemChoice::Create();
     connect(mWindowSystem.get(), &Platform::IWindowSystem::OtherApplicationActivated, this,
             [this] { ApplicationEvents1Deactivate(); });
