@@ -43,6 +43,10 @@ LinkGroupView::LinkGroupView() : mIsLeftButtonDown(IsLeftButtonHeld)
 {
     mCaptionFont.setFamily(QStringLiteral("Verdana"));
     mCaptionFont.setPixelSize(11);
+    // Captions are set as plain text output sets them: glyph after glyph, without the
+    // font's optional ligatures and contextual forms. Scripts that need shaping to be
+    // legible (Arabic, the Indic scripts) are still shaped.
+    mCaptionFont.setStyleStrategy(QFont::PreferNoShaping);
 }
 
 LinkGroupView::~LinkGroupView() = default;
