@@ -60,6 +60,7 @@ void LinkGroupView::ReloadFromModel()
 {
     if (mGroup == nullptr) {
         mCells.clear();
+        mCellsLaidOutFor.fill(-1);
         mCache.clear();
         mMatches.clear();
         mSelectedIndex = -1;
@@ -86,6 +87,7 @@ void LinkGroupView::ReloadFromModel()
     mRect.Left = std::clamp(settings.X, -kMaxCoordinate, kMaxCoordinate);
     mRect.Top = std::clamp(settings.Y, -kMaxCoordinate, kMaxCoordinate);
     mCells.assign(static_cast<std::size_t>(mGroup->Count()), TRect{});
+    mCellsLaidOutFor.fill(-1);
     mCache.assign(mCells.size(), CachedItem{});
     mMatches.clear();
     if (mSelectedIndex >= GetLinkCount())
@@ -179,6 +181,11 @@ void LinkGroupView::LayoutItems()
     int rows = 0;
     GetGridSize(columns, rows);
     const int n = GetLinkCount();
+    // The cells follow from these alone (the rows from the columns and the count).
+    const std::array<int, 4> layout{columns, n, mCellWidth, mCellHeight};
+    if (layout == mCellsLaidOutFor)
+        return;
+    mCellsLaidOutFor = layout;
     for (int row = 0; row < rows; ++row) {
         for (int column = 0; column < columns; ++column) {
             const int index = row * columns + column;

@@ -121,6 +121,9 @@ public:
     int mRows = 0;
     /** One cell per shortcut, relative to the grid origin. */
     std::vector<TRect> mCells;
+    /** What the cells were last laid out for (columns, shortcuts, cell width and height):
+        the panel lays out every group again after each group it adds. */
+    std::array<int, 4> mCellsLaidOutFor{-1, -1, -1, -1};
     int mCellWidth = 60;
     int mCellHeight = 48;
     const int mPaddingX = 14;
