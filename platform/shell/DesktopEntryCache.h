@@ -3,6 +3,7 @@
 // Parsed `.desktop` files kept for the run, so that a shortcut's icon and name cost one read.
 
 #include "platform/shell/DesktopEntry.h"
+#include "platform/shell/FileStamp.h"
 
 #include <QHash>
 #include <QString>
@@ -23,26 +24,12 @@ public:
     int ReadCount() const { return mReadCount; }
 
 private:
-    /** What one status call tells of a file; all -1 when there is none. */
-    struct Stamp
-    {
-        qint64 device = -1;
-        qint64 inode = -1;
-        qint64 size = -1;
-        qint64 changedSeconds = -1;
-        qint64 changedNanoseconds = -1;
-
-        bool operator==(const Stamp&) const = default;
-    };
-
     struct Cached
     {
         bool isRead = false;
-        Stamp stamp;
+        FileStamp stamp;
         std::optional<DesktopEntry> entry;
     };
-
-    static Stamp StampOf(const QString& path);
 
     QHash<QString, Cached> mEntries;
     int mReadCount = 0;

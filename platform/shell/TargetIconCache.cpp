@@ -5,7 +5,6 @@
 #include "toolkit/logging/Log.h"
 
 #include <QBuffer>
-#include <QFileInfo>
 #include <QImageReader>
 #include <QPixmap>
 #include <QUrl>
@@ -86,10 +85,20 @@ QString TargetIconCache::IconNameFor(const QString& target)
 {
     if (!target.startsWith(QLatin1Char('/')))
         return IconNameForUri(target);
-    const QFileInfo info(target);
-    if (info.isDir())
+    const FileStamp stamp = FileStamp::Of(target);
+    const auto known = mFileNames.constFind(target);
+    if (known != mFileNames.constEnd() && known->stamp == stamp)
+        return known->iconName;
+    QString iconName = IconNameForFile(target, stamp);
+    mFileNames.insert(target, {stamp, iconName});
+    return iconName;
+}
+
+QString TargetIconCache::IconNameForFile(const QString& target, const FileStamp& stamp)
+{
+    if (stamp.IsFolder())
         return QStringLiteral("folder");
-    if (target.endsWith(kDesktopSuffix) && info.isFile()) {
+    if (target.endsWith(kDesktopSuffix) && stamp.IsRegularFile()) {
         const auto& entry = mEntries.Find(target);
         if (entry && IsUsableIconName(entry->icon))
             return entry->icon;

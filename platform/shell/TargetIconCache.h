@@ -3,6 +3,7 @@
 // Icons of shortcut targets from the freedesktop icon theme, one shared icon per icon name.
 
 #include "platform/shell/DesktopEntryCache.h"
+#include "platform/shell/FileStamp.h"
 
 #include <QHash>
 #include <QIcon>
@@ -16,7 +17,8 @@ class TargetIconCache final
 public:
     /** The icon name (or, for a `.desktop` Icon= that is a file, its path) that a target
         shows: a `.desktop` file's Icon, "folder" for folders, the MIME type's icon for files
-        (by name when the file is gone), a fixed name per URI scheme otherwise. */
+        (by name when the file is gone), a fixed name per URI scheme otherwise. A file's
+        answer is kept and given again while its stamp stays the same. */
     QString IconNameFor(const QString& target);
 
     /** The icon for a target; every target with the same icon name gets the same icon
@@ -32,10 +34,20 @@ public:
 
 private:
     QIcon MakeIcon(const QString& iconName) const;
+    QString IconNameForFile(const QString& path, const FileStamp& stamp);
+
+    struct NamedFile
+    {
+        FileStamp stamp;
+        QString iconName;
+    };
 
     DesktopEntryCache mEntries;
     QMimeDatabase mMimeDatabase;
     QHash<QString, QIcon> mIcons;
+    /** The icon names of file targets: a target in several groups, or shown again, is
+        neither sniffed nor looked up in the MIME database again. */
+    QHash<QString, NamedFile> mFileNames;
 };
 
 } // namespace Pellavo::Platform

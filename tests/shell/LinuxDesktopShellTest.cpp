@@ -94,6 +94,29 @@ TEST_F(LinuxDesktopShellTest, TargetsWithTheSameIconNameShareOneIcon)
     EXPECT_TRUE(mShell.TargetIcon(QString(), 32).isNull());
 }
 
+// A target's icon name is kept while the file stays as it was, and found again once it
+// changes: other content, a folder in its place, gone.
+TEST_F(LinuxDesktopShellTest, AFileTargetsIconNameFollowsTheFile)
+{
+    auto& icons = const_cast<TargetIconCache&>(mShell.Icons());
+    const QString target = mDir.filePath("blob");
+    const QByteArray png("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+    Write("blob", "plain words in a file\n");
+    const QString text = icons.IconNameFor(target);
+    EXPECT_TRUE(text.startsWith("text-")) << text.toStdString();
+    EXPECT_EQ(icons.IconNameFor(target), text);
+
+    Write("blob", png + QByteArray(4096, '\0'));
+    const QString image = icons.IconNameFor(target);
+    EXPECT_TRUE(image.startsWith("image-")) << image.toStdString();
+
+    ASSERT_TRUE(QFile::remove(target));
+    ASSERT_TRUE(QDir().mkdir(target));
+    EXPECT_EQ(icons.IconNameFor(target), "folder");
+    ASSERT_TRUE(QDir().rmdir(target));
+    EXPECT_NE(icons.IconNameFor(target), "folder");
+}
+
 TEST_F(LinuxDesktopShellTest, AnEntryIsReadOnceForIconAndNameUntilItChanges)
 {
     const QString app = Write("app.desktop", "[Desktop Entry]\nType=Application\nExec=x\n"
