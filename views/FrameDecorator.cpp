@@ -20,6 +20,9 @@ constexpr std::array<const char*, FrameDecorator::kPieceCount> kPieceNames = {
     "PngBottom",  "PngBottomLeft", "PngBottomRight", "PngReflection",
 };
 
+// How long a piece is stretched before it is repeated into a strip.
+constexpr int kStripSample = 4;
+
 } // namespace
 
 FrameDecorator::FrameDecorator(std::function<bool()> isReflectionEnabled)
@@ -48,17 +51,32 @@ const QImage* FrameDecorator::Strip(Piece piece, QSize target) const
     QImage& strip = mStrips[piece];
     const int held = strip.isNull() ? 0 : (across ? strip.width() : strip.height());
     if (length > held) {
-        // The piece stretched once the way a paint stretches it, so a copy of it gives the
-        // same pixels; grown in steps, as longer groups come.
+        // Stretching a piece one pixel long along its run gives the same pixels all along
+        // it: the piece is stretched the way a paint stretches it over a few pixels only, and
+        // those repeated over the strip; grown in steps, as longer groups come.
         const int grown = std::max(length, 2 * held);
         const QSize size = across ? QSize(grown, image.height()) : QSize(image.width(), grown);
-        QImage stretched(size, QImage::Format_ARGB32_Premultiplied);
-        stretched.fill(Qt::transparent);
-        QPainter painter(&stretched);
+        const QSize sample = across ? QSize(kStripSample, image.height())
+                                    : QSize(image.width(), kStripSample);
+        QImage stretchedSample(sample, QImage::Format_ARGB32_Premultiplied);
+        stretchedSample.fill(Qt::transparent);
+        QPainter painter(&stretchedSample);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.drawImage(QRect(QPoint(0, 0), size), image);
+        painter.drawImage(QRect(QPoint(0, 0), sample), image);
         painter.end();
+        QImage stretched(size, QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < size.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(stretched.scanLine(y));
+            if (across) {
+                const auto* from = reinterpret_cast<const QRgb*>(stretchedSample.constScanLine(y));
+                std::fill_n(line, size.width(), from[kStripSample / 2]);
+            } else {
+                const auto* from = reinterpret_cast<const QRgb*>(
+                    stretchedSample.constScanLine(kStripSample / 2));
+                std::copy_n(from, size.width(), line);
+            }
+        }
         strip = stretched;
     }
     return &strip;
