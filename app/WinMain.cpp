@@ -9,6 +9,7 @@
 #include "platform/system/MachineInfo.h"
 #include "platform/system/TerminationSignals.h"
 #include "platform/x11/WindowSystemChoice.h"
+#include "toolkit/common/HeapTuning.h"
 #include "toolkit/logging/Log.h"
 
 #include <QApplication>
@@ -49,6 +50,8 @@ int WinMain(int& argc, char** argv)
 {
     using Corvex::Common::Logging::LogInf;
 
+    // Before any thread or allocation of size: repaints reuse the heap they freed.
+    Corvex::Common::KeepFreedHeapForReuse();
     const bool preferredXcb = Platform::WindowSystemChoice::PreferXcbOnWayland();
     GuiHost gui(argc, argv);
     bool endLogged = false;

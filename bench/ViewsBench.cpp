@@ -12,6 +12,7 @@
 #include "model/ShellUtilities.h"
 #include "platform/shell/IDesktopShell.h"
 #include "tests/support/RecordingShell.h"
+#include "toolkit/common/HeapTuning.h"
 #include "views/DragDropManager.h"
 #include "views/FrameDecorator.h"
 #include "views/GroupViewFactory.h"
@@ -273,6 +274,8 @@ BENCHMARK(BM_FindKeystroke)->UseManualTime()->Iterations(400)->Unit(benchmark::k
 
 int main(int argc, char** argv)
 {
+    // The heap behaves as in the program, which frees and reuses repaint buffers the same way.
+    Corvex::Common::KeepFreedHeapForReuse();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);

@@ -1,4 +1,5 @@
 #include "toolkit/common/DateTime.h"
+#include "toolkit/common/HeapTuning.h"
 #include "toolkit/common/PagePrefault.h"
 #include "toolkit/common/WindowsFileVersionInfoReader.h"
 #include "toolkit/common/WindowsPrecisionTimer.h"
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace Corvex::Common;
@@ -124,6 +126,32 @@ TEST(PagePrefaultTest, MapsInEveryPageOfTheRangeAndKeepsWhatIsWritten)
 
     // Nothing to map in.
     Corvex::Common::PrefaultForWriting(nullptr, 4096);
+}
+
+// A repaint's buffers, freed and taken again at the next repaint, stay mapped: the second
+// round touches no new page.
+TEST(HeapTuningTest, FreedRepaintBuffersAreReusedWithoutPageFaults)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address checker's allocator stands in for the C library's here";
+#endif
+    Corvex::Common::KeepFreedHeapForReuse();
+    const auto faults = [] {
+        rusage usage{};
+        getrusage(RUSAGE_THREAD, &usage);
+        return usage.ru_minflt;
+    };
+    const auto round = [] {
+        std::vector<std::vector<char>> buffers;
+        for (const std::size_t size : {300u * 1024, 700u * 1024, 2u * 1024 * 1024})
+            buffers.emplace_back(size, 'x');
+        return buffers.size();
+    };
+    round();
+    const long before = faults();
+    EXPECT_EQ(round(), 3u);
+    // A few for the bookkeeping at most, not the 700 pages of the buffers.
+    EXPECT_LT(faults() - before, 20);
 }
 
 } // namespace
