@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QRect>
+#include <QRegion>
 #include <QString>
 
 #include <array>
@@ -135,6 +136,10 @@ public:
     // Whether the background (known by its cache key) has no translucent pixel; scanned once.
     mutable qint64 mOpaqueCheckedKey = 0;
     mutable bool mIsBackgroundOpaque = false;
+    /** The opaque region last made, and the inner rectangle it was made for: every
+        keystroke of type to find and every paint of the panel asks each group for it. */
+    mutable QRegion mOpaqueRegion;
+    mutable TRect mOpaqueRegionInner{0, 0, -1, -1};
 
     /** The panel's type-to-find query; without one (null or empty) every cell is painted as
         before. Not owned. */

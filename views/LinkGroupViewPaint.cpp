@@ -61,9 +61,12 @@ QRegion LinkGroupView::GetOpaqueRegion() const
     }
     if (!mIsBackgroundOpaque)
         return {};
+    const TRect inner = GetInnerRect();
+    if (inner == mOpaqueRegionInner)
+        return mOpaqueRegion;
     // One pixel in from the rounded shape, whose antialiased edge lets the pixels below show
     // through, and without its corners: a cross of two rectangles.
-    const TRect inside = InflateRect(GetInnerRect(), -1, -1);
+    const TRect inside = InflateRect(inner, -1, -1);
     const int radius = (mCornerSize + 1) / 2;
     const TRect wide = InflateRect(inside, 0, -radius);
     const TRect tall = InflateRect(inside, -radius, 0);
@@ -72,6 +75,8 @@ QRegion LinkGroupView::GetOpaqueRegion() const
         region += ToQRect(wide);
     if (!tall.IsEmpty())
         region += ToQRect(tall);
+    mOpaqueRegion = region;
+    mOpaqueRegionInner = inner;
     return region;
 }
 
