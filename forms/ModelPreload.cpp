@@ -44,8 +44,13 @@ void ModelPreload::Run(Platform::IDesktopShell* shell)
     }
     // Reading the font configuration and listing the fonts is most of what the first text
     // measured costs; the database is shared by all threads and guarded by Qt.
-    if (mApplication.get_future().get())
+    if (!mApplication.get_future().get())
+        return;
+    try {
         (void)QFontDatabase::families();
+    } catch (...) {
+        // Nothing lost: the window thread sets the fonts up at its first text instead.
+    }
 }
 
 void ModelPreload::ApplicationMade()

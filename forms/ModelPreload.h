@@ -37,7 +37,8 @@ public:
     ModelPreload& operator=(const ModelPreload&) = delete;
 
     /** The application object exists: after the groups, the thread sets up the font
-        database (which needs it). Called once, on the thread that made the application. */
+        database (which needs it). Called on the thread that made the application; later
+        calls change nothing. */
     void ApplicationMade();
 
     /** The loaded model, once the reading has ended; null on later calls. What the reading
