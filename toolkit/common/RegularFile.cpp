@@ -68,19 +68,6 @@ Status Admission(const WriteRoot& root, const QString& path)
 
 } // namespace
 
-Status RegularFile::OpenForReading(QFile& file, const QString& path)
-{
-    Status status = Status::Failed;
-    const int fd = OpenNonBlocking(QFile::encodeName(path), O_RDONLY, status);
-    if (fd < 0)
-        return status;
-    if (!file.open(fd, QIODevice::ReadOnly, QFile::AutoCloseHandle)) {
-        ::close(fd);
-        return Status::Failed;
-    }
-    return Status::Opened;
-}
-
 Status RegularFile::Read(const QString& path, qint64 maxBytes, QByteArray& bytes)
 {
     bytes.clear();

@@ -7,8 +7,6 @@
 #include <QByteArray>
 #include <QString>
 
-class QFile;
-
 namespace Corvex::Common {
 
 class WriteRoot;
@@ -25,11 +23,9 @@ public:
         Failed,     // it exists but could not be opened or read
     };
 
-    /** Opens path for reading into file (following links): the open itself is non-blocking,
-        and the opened file is confirmed regular before anything is read. */
-    static Status OpenForReading(QFile& file, const QString& path);
-
-    /** Reads at most maxBytes from the start of a regular file into bytes. */
+    /** Reads at most maxBytes from the start of a regular file into bytes (following links):
+        the open itself is non-blocking, and the opened file is confirmed regular before
+        anything is read. */
     static Status Read(const QString& path, qint64 maxBytes, QByteArray& bytes);
 
     /** Opens path for appending, creating it (0644 less the umask) when missing. A link at
