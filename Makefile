@@ -5,11 +5,13 @@ SANITIZE_BUILD_DIR ?= build-sanitize
 BUILD_TYPE         ?= RelWithDebInfo
 JOBS               ?= $(shell nproc)
 
-CCACHE := $(shell command -v ccache 2>/dev/null)
+# ccache is one of the packages every target installs first, so every configure call names it
+# as the compiler launcher: a tree configured before the install and one configured after it
+# never differ, and a nested make never reconfigures (and so rebuilds) a tree.
 # Paths relative to the checkout, so a fresh clone elsewhere reuses what another compiled.
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
-LAUNCHER := $(if $(CCACHE),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache,)
+LAUNCHER := -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
 CONFIGURE = cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(LAUNCHER)
 
 .PHONY: all deps deps-demo deps-test deps-package program build fuzz-build sanitize-build run demo \

@@ -5,6 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 exec 9>/tmp/pellavo-build.lock
 flock 9
+# As in the Makefile: paths relative to the checkout, so another checkout reuses the cache.
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 if [ ! -f build/build.ninja ]; then
     cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DPELLAVO_FUZZ_DIR="$PWD/build-fuzz/bin" >/dev/null
