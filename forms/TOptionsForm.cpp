@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 
 #include <exception>
+#include <optional>
 
 namespace Pellavo::Forms {
 
@@ -123,54 +124,79 @@ void TOptionsForm::ApplyCultureTexts()
 void TOptionsForm::ShowHotkeyState()
 {
     using State = Platform::IGlobalHotkey::State;
+    const QKeySequence shown = mUi.mEditHotkey->keySequence();
+    std::optional<State> state;
+    if (mHotkey != nullptr && mHotkey->Sequence() == shown)
+        state = mHotkey->GetState();
+    else if (mRefusedHotkey && mRefusedHotkey->first == shown)
+        state = mRefusedHotkey->second;
     QString key;
-    if (mHotkey != nullptr && mHotkey->Sequence() == mUi.mEditHotkey->keySequence()) {
-        switch (mHotkey->GetState()) {
-        case State::HeldByOther:
-            key = QStringLiteral("Options_Tab_General_HotkeyHeld");
-            break;
-        case State::Unusable:
-            key = QStringLiteral("Options_Tab_General_HotkeyUnusable");
-            break;
-        case State::NotAvailable:
-            key = QStringLiteral("Options_Tab_General_HotkeyNotAvailable");
-            break;
-        case State::Off:
-        case State::Active:
-            break;
-        }
+    switch (state.value_or(State::Off)) {
+    case State::HeldByOther:
+        key = QStringLiteral("Options_Tab_General_HotkeyHeld");
+        break;
+    case State::Unusable:
+        key = QStringLiteral("Options_Tab_General_HotkeyUnusable");
+        break;
+    case State::NotAvailable:
+        key = QStringLiteral("Options_Tab_General_HotkeyNotAvailable");
+        break;
+    case State::Off:
+    case State::Active:
+        break;
     }
     mUi.mLbHotkeyState->setText(
         key.isEmpty() || mCultureManager == nullptr ? QString() : mCultureManager->GetText(key));
+}
+
+bool TOptionsForm::TryHotkey(const QKeySequence& hotkey)
+{
+    using State = Platform::IGlobalHotkey::State;
+    const QKeySequence held = mHotkey->Sequence();
+    const State state = mHotkey->Grab(hotkey);
+    if (state != State::HeldByOther && state != State::Unusable)
+        return true;
+    mRefusedHotkey = std::make_pair(hotkey, state);
+    mHotkey->Grab(held);
+    return false;
 }
 
 void TOptionsForm::mBtnOkClick()
 {
     // Text typed but not yet taken (a focus change takes it) counts as the value.
     mUi.mUpDownFloatingButtonVisibleHeight->interpretText();
-    if (mUserSettings != nullptr) {
-        mUserSettings->SetFloatingButtonVisibleHeight(
-            mUi.mUpDownFloatingButtonVisibleHeight->value());
-        mUserSettings->SetIsAutoStartEnabled(mUi.mChkAutoStart->isChecked());
-        const QKeySequence hotkey = FirstCombination(mUi.mEditHotkey->keySequence());
-        const bool hotkeyChosen = hotkey != mUserSettings->GetHotkey();
-        mUserSettings->SetHotkey(hotkey);
-        try {
-            mUserSettings->Save();
-        } catch (const std::exception& error) {
-            // The dialog stays open: the user may try again or cancel.
-            Corvex::Common::Logging::LogErr("TOptionsForm::mBtnOkClick", error.what());
-            if (mShowMessage)
-                mShowMessage(QString::fromUtf8(error.what()));
-            return;
-        }
-        // Saving took the hotkey; a combination just chosen that nobody can use keeps the
-        // dialog open, with the reason next to it, for another choice or Cancel.
+    if (mUserSettings == nullptr) {
+        accept();
+        return;
+    }
+    // Every option is taken or none: a newly chosen combination that nobody can use, or a
+    // save that fails, keeps the dialog open with the settings, the file and the held
+    // combination as they were, so that Cancel really cancels.
+    const QKeySequence hotkey = FirstCombination(mUi.mEditHotkey->keySequence());
+    const QKeySequence heldBefore = mHotkey != nullptr ? mHotkey->Sequence() : QKeySequence();
+    const bool hotkeyChosen = hotkey != mUserSettings->GetHotkey();
+    if (hotkeyChosen && mHotkey != nullptr && !TryHotkey(hotkey)) {
         ShowHotkeyState();
-        if (hotkeyChosen && mHotkey != nullptr && mHotkey->Sequence() == hotkey &&
-            (mHotkey->GetState() == Platform::IGlobalHotkey::State::HeldByOther ||
-             mHotkey->GetState() == Platform::IGlobalHotkey::State::Unusable))
-            return;
+        return;
+    }
+    const int heightBefore = mUserSettings->GetFloatingButtonVisibleHeight();
+    const bool autoStartBefore = mUserSettings->GetIsAutoStartEnabled();
+    const QKeySequence hotkeyBefore = mUserSettings->GetHotkey();
+    mUserSettings->SetFloatingButtonVisibleHeight(mUi.mUpDownFloatingButtonVisibleHeight->value());
+    mUserSettings->SetIsAutoStartEnabled(mUi.mChkAutoStart->isChecked());
+    mUserSettings->SetHotkey(hotkey);
+    try {
+        mUserSettings->Save();
+    } catch (const std::exception& error) {
+        mUserSettings->SetFloatingButtonVisibleHeight(heightBefore);
+        mUserSettings->SetIsAutoStartEnabled(autoStartBefore);
+        mUserSettings->SetHotkey(hotkeyBefore);
+        if (hotkeyChosen && mHotkey != nullptr)
+            mHotkey->Grab(heldBefore);
+        Corvex::Common::Logging::LogErr("TOptionsForm::mBtnOkClick", error.what());
+        if (mShowMessage)
+            mShowMessage(QString::fromUtf8(error.what()));
+        return;
     }
     accept();
 }

@@ -4,15 +4,15 @@
 // hotkey on its General page; the program's name, version and copyright line on its About
 // page.
 
+#include "platform/x11/IGlobalHotkey.h"
+#include "toolkit/lang/CallableSlot.h"
 #include "ui_TOptionsForm.h"
 
 #include <QDialog>
 
 #include <functional>
-
-namespace Pellavo::Platform {
-class IGlobalHotkey;
-}
+#include <optional>
+#include <utility>
 
 namespace Pellavo::Settings {
 class ICultureManager;
@@ -39,7 +39,7 @@ public:
     void SetHotkey(Platform::IGlobalHotkey* hotkey) { mHotkey = hotkey; }
 
     /** Shows a short text in a plain message box and waits; tests put a recorder here. */
-    std::function<void(const QString& text)> mShowMessage;
+    Corvex::Lang::CallableSlot<void(const QString& text)> mShowMessage;
 
     /** The copyright line of the About page. */
     static QString CopyrightLine();
@@ -49,7 +49,8 @@ public:
     /** Fills the controls from the settings and the culture texts; runs at every show. */
     void FormShow();
     /** Stores the options, saves (which announces them and takes the hotkey), and closes
-        with OK; stays open, saying why, when the newly chosen hotkey could not be taken. */
+        with OK. Stays open with nothing changed, saying why, when the newly chosen hotkey
+        cannot be taken or the save fails. */
     void mBtnOkClick();
     /** Shows the hidden message when Ctrl was held during the double-click. */
     void mLbAppNameDblClick(Qt::KeyboardModifiers modifiers);
@@ -63,11 +64,17 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    /** Takes a newly chosen combination ahead of the save; one that is refused is noted for
+        the hint and the combination held before is taken again. */
+    bool TryHotkey(const QKeySequence& hotkey);
+
     Ui::TOptionsForm mUi;
     Settings::IUserSettings* mUserSettings;
     Settings::ICultureManager* mCultureManager;
     bool mShowAboutPage = false;
     Platform::IGlobalHotkey* mHotkey = nullptr;
+    /** The last combination refused by TryHotkey, and why. */
+    std::optional<std::pair<QKeySequence, Platform::IGlobalHotkey::State>> mRefusedHotkey;
 };
 
 } // namespace Pellavo::Forms

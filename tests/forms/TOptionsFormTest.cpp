@@ -343,6 +343,65 @@ TEST_F(TOptionsFormTest, FailedSaveKeepsTheDialogOpenAndSaysWhy)
     EXPECT_TRUE(mRecorder.mEvents.empty());
 }
 
+enum class Refusal
+{
+    HotkeyHeldByOther,
+    SettingsNotWritable,
+};
+
+void PrintTo(Refusal r, std::ostream* out)
+{
+    *out << (r == Refusal::HotkeyHeldByOther ? "HotkeyHeldByOther" : "SettingsNotWritable");
+}
+
+class TOptionsFormRefusedOkTest : public TOptionsFormTest,
+                                  public ::testing::WithParamInterface<Refusal>
+{
+};
+
+// OK applies every option or none: a refused OK followed by Cancel leaves the settings in
+// memory, the file and the hotkey held as they were before the dialog opened.
+TEST_P(TOptionsFormRefusedOkTest, ThenCancelLeavesEverythingAsBefore)
+{
+    const QKeySequence held(Qt::CTRL | Qt::ALT | Qt::Key_H);
+    mHotkey.mHeld.insert(held);
+    LoadSettings("[EdgeForm]\nVisbleHeight=12\n[Keyboard]\nHotkey=Ctrl+Alt+G\n");
+    const QKeySequence before(Qt::CTRL | Qt::ALT | Qt::Key_G);
+    const QByteArray fileBefore = ReadAll(IniPath());
+    const auto form = Shown();
+    Spin(*form)->setValue(99);
+    Check(*form)->setChecked(false);
+    if (GetParam() == Refusal::HotkeyHeldByOther) {
+        HotkeyEdit(*form)->setKeySequence(held);
+    } else {
+        HotkeyEdit(*form)->setKeySequence(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_J));
+        ASSERT_TRUE(QFile::remove(IniPath()));
+        ASSERT_TRUE(QDir().mkdir(IniPath())); // a folder where the file should be
+    }
+
+    QTest::mouseClick(Child<QPushButton>(*form, "mBtnOk"), Qt::LeftButton);
+    ASSERT_TRUE(form->isVisible());
+    QTest::mouseClick(Child<QPushButton>(*form, "mBtnCancel"), Qt::LeftButton);
+
+    EXPECT_EQ(form->result(), QDialog::Rejected);
+    EXPECT_EQ(mSettings.GetFloatingButtonVisibleHeight(), 12);
+    EXPECT_TRUE(mSettings.GetIsAutoStartEnabled());
+    EXPECT_EQ(mSettings.GetHotkey(), before);
+    EXPECT_TRUE(mRecorder.mEvents.empty());
+    EXPECT_EQ(mHotkey.mSequence, before) << "the combination held before is held again";
+    EXPECT_EQ(mHotkey.mState, HotkeyState::Active);
+    if (GetParam() == Refusal::HotkeyHeldByOther)
+        EXPECT_EQ(ReadAll(IniPath()), fileBefore);
+    // What the program writes at exit is what memory holds: the values from before.
+    ASSERT_TRUE(QDir().rmdir(IniPath()) || QFile::exists(IniPath()));
+    mSettings.Save();
+    EXPECT_EQ(StoredHeight(), 12);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, TOptionsFormRefusedOkTest,
+                         ::testing::Values(Refusal::HotkeyHeldByOther,
+                                           Refusal::SettingsNotWritable));
+
 struct CultureCase
 {
     const char* language;
@@ -466,7 +525,7 @@ TEST_F(TOptionsFormTest, OkWithAHeldHotkeyStaysOpenSaysWhyAndTakesTheNextChoice)
 
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(HotkeyStateText(*form), "Another program already uses this hotkey.");
-    EXPECT_EQ(StoredHotkey(), "Ctrl+Alt+H") << "saved like the other options";
+    EXPECT_EQ(StoredHotkey(), "missing") << "nothing is saved while the dialog stays open";
     EXPECT_TRUE(mMessages.empty()) << "said next to the field, not in a box";
 
     HotkeyEdit(*form)->setKeySequence(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_J));
