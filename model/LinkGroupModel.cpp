@@ -1,7 +1,7 @@
 #include "model/LinkGroupModel.h"
 
 #include "model/LinkItemModel.h"
-#include "model/PellavoModel.h"
+#include "model/PlainName.h"
 #include "model/StoredList.h"
 #include "platform/system/Trash.h"
 #include "toolkit/common/RegularFile.h"
@@ -164,7 +164,7 @@ void LinkGroupModel::LoadLinks()
         const bool tip = config.ReadBool(kToolTip, key, true);
         // A hand-edited list must not name a file outside the group folder: RemoveLink
         // would delete it.
-        if (!PellavoModel::IsPlainName(name)) {
+        if (!IsPlainName(name)) {
             if (!name.isEmpty())
                 Logging::LogInf("LinkGroupModel::LoadLinks", "skipped entry ", i, " of ",
                                 configPath, ": not a file name in the folder");

@@ -1,6 +1,7 @@
 #include "model/PellavoModel.h"
 
 #include "model/LinkGroupModel.h"
+#include "model/PlainName.h"
 #include "model/StoredList.h"
 #include "platform/system/EnsureFolder.h"
 #include "platform/system/Trash.h"
@@ -49,14 +50,6 @@ constexpr std::array<Preset, 6> kPresets{{
 PellavoModel::PellavoModel(IDesktopShell* shell) : mShell(shell) {}
 
 PellavoModel::~PellavoModel() = default;
-
-bool PellavoModel::IsPlainName(const QString& name)
-{
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
-        return false;
-    // On this system only "/" separates path components; a backslash is an ordinary character.
-    return !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
-}
 
 void PellavoModel::Open(const QString& root)
 {

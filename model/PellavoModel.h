@@ -79,10 +79,6 @@ public:
     /** Path of groups.txt. */
     QString GroupsFilePath() const;
 
-    /** True for a name that stands for one entry directly inside a folder: not empty, not
-        "." or "..", and holding no "/" (nor NUL). */
-    static bool IsPlainName(const QString& name);
-
 private:
     QString mRoot;
     Corvex::Common::WriteRoot mWriteRoot;
