@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <list>
+#include <memory>
 
 namespace Corvex::Lang {
 
@@ -34,7 +35,10 @@ public:
             if (d->Matches(x))
                 return;
         }
-        this->mDelegates.push_back(x.Clone());
+        // The clone is the event's from here on; a failed insertion does not leak it.
+        std::unique_ptr<delegate2_base<A, B>> copy(x.Clone());
+        this->mDelegates.push_back(copy.get());
+        copy.release();
     }
 
     /** Removes the matching subscription: at once when idle, by the sweep after a raise when
