@@ -87,8 +87,7 @@ protected:
 
     /** A group of every shortcut at the point, in one of the three icon styles by the number
         (large, large with titles, small), its view set up by the caller. */
-    void AddGroup(int x, int y, int style,
-                  const std::function<void(Views::LinkGroupView&)>& setUp)
+    void AddGroup(int x, int y, int style, const std::function<void(Views::LinkGroupView&)>& setUp)
     {
         auto group = std::make_unique<Model::LinkGroupModel>(&mShell);
         for (const QString& link : mLinks)
@@ -100,9 +99,9 @@ protected:
         settings.IsTitleVisible = style % 3 == 2;
         settings.Column = settings.IsLarge ? 6 : 2;
         auto view = mFactory.Create(group.get(), setUp);
-        mRoot.AddChild(view.get());
+        mViews.push_back(view.get());
+        mRoot.AddChild(std::move(view));
         mModels.push_back(std::move(group));
-        mViews.push_back(std::move(view));
     }
 
     QTemporaryDir mFolder;
@@ -114,9 +113,10 @@ protected:
     Views::GroupViewFactory mFactory{
         mPictures, &mDragDrop,
         [this](QPainter& canvas, const TRect& inner) { mDecorator.DecorateRect(canvas, inner); }};
-    Views::PellavoView mRoot;
     std::vector<std::unique_ptr<Model::LinkGroupModel>> mModels;
-    std::vector<std::unique_ptr<Views::LinkGroupView>> mViews;
+    // Goes before the groups its views show.
+    Views::PellavoView mRoot;
+    std::vector<Views::LinkGroupView*> mViews;
     QImage mImage{kWidth, kHeight, QImage::Format_RGB32};
 };
 
@@ -137,7 +137,7 @@ public:
         mRoot.UpdateLayout();
 
         // A shortcut drag in progress, from the group on top.
-        Views::LinkGroupView* source = mViews.back().get();
+        Views::LinkGroupView* source = mViews.back();
         const TPoint origin = source->GetGridOrigin();
         mRoot.BeginDrag({{origin.x + 5, origin.y + 5}, nullptr});
         PaintAll(); // the first paint fills the caches, as the panel's first show does

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "toolkit/lang/CallableSlot.h"
 #include "views/Rect.h"
 
 #include <QImage>
@@ -65,7 +66,7 @@ private:
         stretched once instead of being scaled at each paint. */
     const QImage* Strip(Piece piece, QSize target) const;
 
-    std::function<bool()> mIsReflectionEnabled;
+    Corvex::Lang::CallableSlot<bool()> mIsReflectionEnabled;
     mutable std::array<QImage, kPieceCount> mStrips;
 };
 

@@ -4,6 +4,7 @@
 // passes painting and input to the root, which routes them to the child under the pointer.
 // All rectangles and points are in the panel's client coordinates.
 
+#include "toolkit/lang/CallableSlot.h"
 #include "views/DragArgs.h"
 #include "views/MouseArgs.h"
 #include "views/Rect.h"
@@ -68,7 +69,7 @@ public:
 
     /** Asks the window to repaint the element's GetPaintRect; empty until the window binds
         it. The flag is always false and unused. */
-    std::function<void(IElementView* element, bool)> mOnInvalidate;
+    Corvex::Lang::CallableSlot<void(IElementView* element, bool)> mOnInvalidate;
 };
 
 } // namespace Pellavo::Views

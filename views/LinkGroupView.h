@@ -4,6 +4,7 @@
 // shortcut. The top strip moves the group, the bottom-right corner resizes it, a press
 // anywhere else drags a shortcut.
 
+#include "toolkit/lang/CallableSlot.h"
 #include "views/ElementViewBase.h"
 
 #include <QFont>
@@ -99,11 +100,13 @@ public:
     IconStyle GetIconStyle() const { return mIconStyle; }
     int GetLinkCount() const { return static_cast<int>(mCells.size()); }
 
-    std::function<void(QPainter& canvas, const TRect& inner)> mOnDecorate;
-    std::function<void(LinkGroupView* view, int index, TPoint point)> mOnLinkItemContextMenu;
-    std::function<void(LinkGroupView* view, TPoint point)> mOnLinkGroupContextMenu;
-    std::function<void(LinkGroupView* view, QString text, TPoint point)> mOnShowToolTip;
-    std::function<void()> mOnHideToolTip;
+    Corvex::Lang::CallableSlot<void(QPainter& canvas, const TRect& inner)> mOnDecorate;
+    Corvex::Lang::CallableSlot<void(LinkGroupView* view, int index, TPoint point)>
+        mOnLinkItemContextMenu;
+    Corvex::Lang::CallableSlot<void(LinkGroupView* view, TPoint point)> mOnLinkGroupContextMenu;
+    Corvex::Lang::CallableSlot<void(LinkGroupView* view, QString text, TPoint point)>
+        mOnShowToolTip;
+    Corvex::Lang::CallableSlot<void()> mOnHideToolTip;
     /** The group shown; not owned. */
     Model::LinkGroupModel* mGroup = nullptr;
     /** The group's background picture; not owned. */
@@ -158,7 +161,7 @@ public:
 
     /** Whether the left button is held now; the hover highlight gives way to the drop mark
         while it is. Asks the application unless replaced. */
-    std::function<bool()> mIsLeftButtonDown;
+    Corvex::Lang::CallableSlot<bool()> mIsLeftButtonDown;
     /** The captions' font: the panel's Verdana, 11 pixels. */
     QFont mCaptionFont;
 

@@ -5,6 +5,7 @@
 // that holds the keyboard's focus. It asks for a repaint of each cell whose look changed.
 
 #include "model/LinkMatcher.h"
+#include "toolkit/lang/CallableSlot.h"
 #include "views/Rect.h"
 
 #include <QRegion>
@@ -73,7 +74,7 @@ public:
     std::vector<LinkGroupView*> GroupsInReadingOrder() const;
 
     /** Repaints an area of the panel; may be empty. */
-    std::function<void(const QRegion& area)> mOnInvalidate;
+    Corvex::Lang::CallableSlot<void(const QRegion& area)> mOnInvalidate;
 
 private:
     std::vector<Target> Matches();

@@ -92,7 +92,7 @@ void PellavoView::PaintOnDc(QPainter& dc, const TRect& clip)
     if (!cache.isNull() && (!pieces || !area.subtracted(cover).isEmpty()))
         dc.drawImage(QPoint(0, 0), cache);
     for (std::size_t i = 0; i < mChildren.size(); ++i) {
-        IElementView* child = mChildren[i];
+        IElementView* child = mChildren[i].get();
         if (!covered[i]) {
             child->Paint(dc, clip);
             continue;
@@ -156,7 +156,7 @@ void PellavoView::PaintWhenNoGroupFound(QPainter& dc)
 void PellavoView::UpdateLayout()
 {
     SCOPE_TRACE("PellavoView::UpdateLayout");
-    for (IElementView* child : mChildren) {
+    for (const auto& child : mChildren) {
         const TRect r = child->GetPreferredRect();
         child->SetRect(r);
         child->LayoutItems();
@@ -165,39 +165,53 @@ void PellavoView::UpdateLayout()
 
 void PellavoView::LayoutItems()
 {
-    for (IElementView* child : mChildren)
+    for (const auto& child : mChildren)
         child->LayoutItems();
 }
 
-void PellavoView::AddChild(IElementView* child)
+std::vector<IElementView*> PellavoView::Children() const
 {
-    mChildren.push_back(child);
+    std::vector<IElementView*> children;
+    children.reserve(mChildren.size());
+    for (const auto& child : mChildren)
+        children.push_back(child.get());
+    return children;
 }
 
-void PellavoView::InsertChild(std::size_t position, IElementView* child)
+void PellavoView::AddChild(std::unique_ptr<IElementView> child)
+{
+    mChildren.push_back(std::move(child));
+}
+
+void PellavoView::InsertChild(std::size_t position, std::unique_ptr<IElementView> child)
 {
     position = std::min(position, mChildren.size());
-    mChildren.insert(mChildren.begin() + static_cast<std::ptrdiff_t>(position), child);
+    mChildren.insert(mChildren.begin() + static_cast<std::ptrdiff_t>(position), std::move(child));
 }
 
-void PellavoView::RemoveChild(IElementView* child)
+std::unique_ptr<IElementView> PellavoView::RemoveChild(IElementView* child)
 {
-    const auto found = std::find(mChildren.begin(), mChildren.end(), child);
-    if (found != mChildren.end())
+    std::unique_ptr<IElementView> removed;
+    const auto found = std::find_if(mChildren.begin(), mChildren.end(),
+                                    [child](const auto& owned) { return owned.get() == child; });
+    if (found != mChildren.end()) {
+        removed = std::move(*found);
         mChildren.erase(found);
+    }
     if (mHoverChild == child)
         mHoverChild = nullptr;
     UpdateLayout();
+    return removed;
 }
 
 IElementView* PellavoView::BringToFront(int x, int y)
 {
     for (auto it = mChildren.rbegin(); it != mChildren.rend(); ++it) {
-        IElementView* child = *it;
-        if (child->HitTest(x, y) != nullptr) {
+        if ((*it)->HitTest(x, y) != nullptr) {
+            std::unique_ptr<IElementView> child = std::move(*it);
             mChildren.erase(std::next(it).base());
-            mChildren.push_back(child);
-            return child;
+            mChildren.push_back(std::move(child));
+            return mChildren.back().get();
         }
     }
     return nullptr;

@@ -4,6 +4,7 @@
 // painting order, routes input to the group under the pointer, keeps the groups at their
 // preferred sizes and shows a hint when there is no group.
 
+#include "toolkit/lang/CallableSlot.h"
 #include "views/BitmapCache.h"
 #include "views/ElementViewBase.h"
 
@@ -13,6 +14,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QImage;
@@ -43,23 +45,24 @@ public:
 
     /** Every child takes its preferred rectangle and lays out its items. */
     void UpdateLayout();
-    /** Appends a child (painted last, hit first); not owned. */
-    void AddChild(IElementView* child);
-    /** Inserts a child before position (beyond the end: appends); not owned. */
-    void InsertChild(std::size_t position, IElementView* child);
-    /** Removes the child (nothing when absent) and updates the layout; does not delete it. */
-    void RemoveChild(IElementView* child);
+    /** Appends a child (painted last, hit first), which the root owns from now on. */
+    void AddChild(std::unique_ptr<IElementView> child);
+    /** Inserts a child before position (beyond the end: appends); owned from now on. */
+    void InsertChild(std::size_t position, std::unique_ptr<IElementView> child);
+    /** Takes the child out (nothing when absent), updates the layout and hands the child
+        back; dropping the answer deletes it. */
+    std::unique_ptr<IElementView> RemoveChild(IElementView* child);
     /** Moves the topmost child under the point to the end of the list and answers it; null
         and no change when no child is there. */
     IElementView* BringToFront(int x, int y);
     void PaintWhenNoGroupFound(QPainter& dc);
 
-    const std::vector<IElementView*>& Children() const { return mChildren; }
+    /** The children in painting order. */
+    std::vector<IElementView*> Children() const;
 
-    std::function<void(PellavoView* view, TPoint point)> mOnContextMenu;
+    Corvex::Lang::CallableSlot<void(PellavoView* view, TPoint point)> mOnContextMenu;
     /** The panel's background picture, stretched over the whole view; not owned. */
     const QImage* mBackground = nullptr;
-    std::vector<IElementView*> mChildren;
     BitmapCache mBackgroundCache;
     /** The element under the pointer at the last pointer or drag move; may be the root. */
     IElementView* mHoverChild = nullptr;
@@ -67,6 +70,9 @@ public:
     QString mEmptyHint;
 
 private:
+    /** The group views in painting order, owned. */
+    std::vector<std::unique_ptr<IElementView>> mChildren;
+
     /** Whether the hit answer is a child rather than the root or nothing. */
     bool IsChild(const IElementView* element) const;
     void PaintDragImage(QPainter& dc);

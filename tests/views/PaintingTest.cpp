@@ -553,8 +553,9 @@ protected:
                 p.isLarge, p.isTitleVisible, p.columns));
         }
         for (std::size_t i = 0; i < std::size(placed); ++i) {
-            mCulled.push_back(MakeView(i, placed[i]));
-            mRootView.AddChild(mCulled.back().get());
+            std::unique_ptr<LinkGroupView> view = MakeView(i, placed[i]);
+            mCulled.push_back(view.get());
+            mRootView.AddChild(std::move(view));
         }
         mRootView.SetRect({0, 0, kWidth, kHeight});
         for (std::size_t i = 0; i < std::size(placed); ++i)
@@ -605,7 +606,8 @@ protected:
     QImage mBands;
     QImage mTranslucent;
     PellavoView mRootView;
-    std::vector<std::unique_ptr<LinkGroupView>> mCulled;
+    /** The root's group views. */
+    std::vector<LinkGroupView*> mCulled;
     std::vector<std::unique_ptr<LinkGroupView>> mPlain;
 };
 

@@ -36,11 +36,11 @@ protected:
         mRootView.mBackground = &mPanelBackground;
         mRootView.SetRect({0, 0, 800, 400});
         for (auto [view, disk, at, background] :
-             {std::tuple{&mFirst, mFirstDisk.get(), TPoint{0, 0}, &mFirstBackground},
-              std::tuple{&mSecond, mSecondDisk.get(), TPoint{200, 60}, &mSecondBackground}}) {
-            view->SetDragDropManager(&mManager);
-            PlaceView(*view, disk->mGroup, at.x, at.y, background);
-            mRootView.AddChild(view);
+             {std::tuple{&mFirstView, mFirstDisk.get(), TPoint{0, 0}, &mFirstBackground},
+              std::tuple{&mSecondView, mSecondDisk.get(), TPoint{200, 60}, &mSecondBackground}}) {
+            (*view)->SetDragDropManager(&mManager);
+            PlaceView(**view, disk->mGroup, at.x, at.y, background);
+            mRootView.AddChild(std::move(*view));
         }
         mRootView.UpdateLayout();
     }
@@ -62,9 +62,12 @@ protected:
     QImage mPanelBackground = Testing::SolidImage(7, 100, QColor(30, 30, 30));
     QImage mFirstBackground = Testing::SolidImage(8, 8, kRed);
     QImage mSecondBackground = Testing::SolidImage(8, 8, kBlue);
-    LinkGroupView mFirst;
-    LinkGroupView mSecond;
     PellavoView mRootView;
+    // Owned by the root view once set up.
+    std::unique_ptr<LinkGroupView> mFirstView = std::make_unique<LinkGroupView>();
+    std::unique_ptr<LinkGroupView> mSecondView = std::make_unique<LinkGroupView>();
+    LinkGroupView& mFirst = *mFirstView;
+    LinkGroupView& mSecond = *mSecondView;
 };
 
 // The first group covers (0, 0, 338, 95), the second (200, 60, 538, 155). (230, 90) lies on
@@ -285,9 +288,9 @@ TEST(PellavoViewHint, ShowsSixtyPixelsAboveTheCentreOnlyWithoutGroups)
     EXPECT_NEAR((top + bottom) / 2.0, 200 - 60, 6);
     EXPECT_NEAR((left + right) / 2.0, 300, 4);
 
-    LinkGroupView group;
-    group.SetRect({500, 350, 510, 360});
-    view.AddChild(&group);
+    auto group = std::make_unique<LinkGroupView>();
+    group->SetRect({500, 350, 510, 360});
+    view.AddChild(std::move(group));
     const QImage withGroup = render();
     EXPECT_EQ(withGroup.pixelColor((left + right) / 2, (top + bottom) / 2), QColor(Qt::black));
     for (int x = left; x <= right; ++x)

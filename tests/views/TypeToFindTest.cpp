@@ -265,16 +265,17 @@ protected:
             mDisks.push_back(std::make_unique<GroupOnDisk>(mRoot.path(),
                                                            QStringLiteral("g%1").arg(i), &mShell,
                                                            p.links, true, false, p.columns));
-            mViews.push_back(std::make_unique<LinkGroupView>());
-            PlaceView(*mViews.back(), mDisks.back()->mGroup, p.x, p.y);
-            mRootView.AddChild(mViews.back().get());
+            auto view = std::make_unique<LinkGroupView>();
+            PlaceView(*view, mDisks.back()->mGroup, p.x, p.y);
+            mViews.push_back(view.get());
+            mRootView.AddChild(std::move(view));
         }
         mFinder.mOnInvalidate = [this](const QRegion& area) { mRepainted.push_back(area); };
     }
 
-    LinkGroupView* A() const { return mViews[0].get(); }
-    LinkGroupView* C() const { return mViews[1].get(); }
-    LinkGroupView* B() const { return mViews[2].get(); }
+    LinkGroupView* A() const { return mViews[0]; }
+    LinkGroupView* C() const { return mViews[1]; }
+    LinkGroupView* B() const { return mViews[2]; }
 
     static std::string Name(const PanelFinder::Target& t, const FinderTest& test)
     {
@@ -289,7 +290,8 @@ protected:
     QTemporaryDir mRoot;
     RecordingShell mShell;
     std::vector<std::unique_ptr<GroupOnDisk>> mDisks;
-    std::vector<std::unique_ptr<LinkGroupView>> mViews;
+    /** The root's group views, in the order they were added. */
+    std::vector<LinkGroupView*> mViews;
     PellavoView mRootView;
     PanelFinder mFinder{mRootView};
     std::vector<QRegion> mRepainted;
@@ -424,10 +426,11 @@ TEST_F(FinderTest, CellsHiddenUnderAnOpaqueGroupAreNotRepainted)
     const QImage opaque = Testing::SolidImage(10, 50, QColor(0, 200, 0));
     B()->mBackground = &opaque;
     mDisks.push_back(std::make_unique<GroupOnDisk>(mRoot.path(), "d", &mShell, 1, true, false, 3));
-    mViews.push_back(std::make_unique<LinkGroupView>());
-    LinkGroupView* d = mViews.back().get();
+    auto added = std::make_unique<LinkGroupView>();
+    LinkGroupView* d = added.get();
+    mViews.push_back(d);
     PlaceView(*d, mDisks.back()->mGroup, 10, 10, &opaque);
-    mRootView.AddChild(d);
+    mRootView.AddChild(std::move(added));
     ASSERT_TRUE(QRegion(ToQRect(B()->GetCellRect(1))).subtracted(d->GetOpaqueRegion()).isEmpty());
     ASSERT_FALSE(QRegion(ToQRect(B()->GetCellRect(2))).subtracted(d->GetOpaqueRegion()).isEmpty());
 

@@ -66,13 +66,14 @@ TEST_F(WindowRepaintTest, AShortcutDragRepaintsTheIconsOldAndNewSquareAtOnce)
     RecordingShell shell;
     GroupOnDisk disk(root.path(), "g", &shell, 3);
     DragDropManager manager;
-    LinkGroupView group;
+    PellavoView view;
+    auto owned = std::make_unique<LinkGroupView>();
+    LinkGroupView& group = *owned;
     group.SetDragDropManager(&manager);
     PlaceView(group, disk.mGroup, 0, 0);
-    PellavoView view;
     view.SetDragDropManager(&manager);
     view.SetRect({0, 0, 800, 400});
-    view.AddChild(&group);
+    view.AddChild(std::move(owned));
     view.UpdateLayout();
 
     const TPoint origin = group.GetGridOrigin();

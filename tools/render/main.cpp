@@ -97,15 +97,13 @@ int main(int argc, char** argv)
         pictures, &dragDrop, [&decorator](QPainter& canvas, const Views::TRect& inner) {
             decorator.DecorateRect(canvas, inner);
         });
-    std::vector<std::unique_ptr<Views::LinkGroupView>> views;
     for (const auto& group : model.Groups()) {
         // Offscreen, no button is ever held.
         auto view = factory.Create(group.get(), [](Views::LinkGroupView& created) {
             created.mIsLeftButtonDown = [] { return false; };
         });
-        root.AddChild(view.get());
+        root.AddChild(std::move(view));
         root.UpdateLayout();
-        views.push_back(std::move(view));
     }
 
     QImage image(qRound(w * scale), qRound(h * scale), QImage::Format_RGB32);
