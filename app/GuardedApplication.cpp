@@ -1,6 +1,6 @@
 #include "app/GuardedApplication.h"
 
-#include "app/WinMain.h"
+#include "app/RunGuarded.h"
 
 namespace Pellavo::App {
 

@@ -18,10 +18,9 @@ namespace Pellavo::App {
 using namespace Corvex::Common::Logging;
 using Platform::MachineInfo;
 
-void SetUpFoldersAndLogging()
+void SetUpFoldersAndLogging(const QString& appFolder)
 {
-    const QString appFolder = Platform::ApplicationFolder();
-    const QString logFolder = Platform::LogFolder();
+    const QString logFolder = appFolder + QStringLiteral("/Log");
     // A fresh home may have no Documents folder yet, so the parents are created as well.
     Platform::EnsureFolder(appFolder);
     // The log is written only inside the application folder: a Log folder that is a link

@@ -22,11 +22,11 @@ inline constexpr const char* kAlreadyRunningBanner =
 inline constexpr const char* kAppEndsBanner =
     "============================== App Ends ==============================";
 
-/** Creates the application and log folders, sets the log level ("debug.txt" in the log folder
-    turns DBG lines on) and registers this run's log file, named by the start time. The log
+/** Creates the application folder and its log folder, sets the log level ("debug.txt" in the log
+   folder turns DBG lines on) and registers this run's log file, named by the start time. The log
     file is written only inside the application folder (links resolved), never through a
     link and never to a pipe. */
-void SetUpFoldersAndLogging();
+void SetUpFoldersAndLogging(const QString& appFolder);
 
 /** Logs the build type and the program's version. */
 void LogProductInfo();

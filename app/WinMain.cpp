@@ -1,6 +1,8 @@
 #include "app/WinMain.h"
 
+#include "app/AppServices.h"
 #include "app/GuiHost.h"
+#include "app/RunGuarded.h"
 #include "app/StartUp.h"
 #include "forms/ModelPreload.h"
 #include "forms/TEdgeForm.h"
@@ -14,7 +16,6 @@
 
 #include <QApplication>
 
-#include <exception>
 #include <memory>
 
 namespace Pellavo::App {
@@ -25,30 +26,10 @@ constexpr const char* kWinMain = "WinMain";
 
 } // namespace
 
-void RunGuarded(const std::function<void()>& body,
-                const std::function<void(const QString&)>& showError) noexcept
-{
-    using Corvex::Common::Logging::LogErr;
-    QString message;
-    try {
-        body();
-        return;
-    } catch (const std::exception& error) {
-        message = QString::fromUtf8(error.what());
-        LogErr(kWinMain, message);
-    } catch (...) {
-        LogErr(kWinMain, "!!! Unknown exception");
-    }
-    try {
-        showError(message);
-    } catch (...) {
-        // The error box is the last resort; nothing is left to report a failure of it to.
-    }
-}
-
 int WinMain(int& argc, char** argv)
 {
     using Corvex::Common::Logging::LogInf;
+    namespace Logging = Corvex::Common::Logging;
 
     // Before any thread or allocation of size: repaints reuse the heap they freed.
     Corvex::Common::KeepFreedHeapForReuse();
@@ -59,7 +40,8 @@ int WinMain(int& argc, char** argv)
                                 Platform::InstanceLock::LoginKey());
     RunGuarded(
         [&] {
-            SetUpFoldersAndLogging();
+            const QString appFolder = Platform::ApplicationFolder();
+            SetUpFoldersAndLogging(appFolder);
             LogInf(kWinMain, kAppStartsBanner);
             LogProductInfo();
             // The groups are read on a second thread while the application object and the
@@ -68,8 +50,7 @@ int WinMain(int& argc, char** argv)
             std::unique_ptr<Forms::ModelPreload> preload;
             if (GuiHost::ExpectsDisplay() &&
                 lock.TryAcquire() == Platform::InstanceLock::Result::Acquired)
-                preload = std::make_unique<Forms::ModelPreload>(nullptr,
-                                                                Platform::ApplicationFolder());
+                preload = std::make_unique<Forms::ModelPreload>(nullptr, appFolder);
             LogRuntimeEnvironmentInfo(gui.Monitors());
             if (IsAnotherInstanceRunning(lock)) {
                 LogInf(kWinMain, kAlreadyRunningBanner);
@@ -81,14 +62,16 @@ int WinMain(int& argc, char** argv)
                 LogInf(kWinMain, "No display: nothing to show");
                 return;
             }
+            // The application exists: after the groups, the reading thread sets up the font
+            // database.
             if (preload)
                 preload->ApplicationMade();
-            // The edge window creates the panel; the loop runs until the edge window closes.
-            // Its destructor closes the loggers, so nothing is logged after it.
             // Caught from before the windows are made: a stop asked for while they are made
             // (the panel's groups are being read, perhaps made) waits for the loop.
             Platform::TerminationSignals stopSignals;
-            auto edge = std::make_unique<Forms::TEdgeForm>(std::move(preload));
+            const AppServices services(appFolder);
+            // The edge window creates the panel; the loop runs until the edge window closes.
+            auto edge = std::make_unique<Forms::TEdgeForm>(services.Edge(), std::move(preload));
             QObject::connect(&stopSignals, &Platform::TerminationSignals::Received, edge.get(),
                              [&edge](int signalNumber) {
                                  LogInf(kWinMain, "Signal ", signalNumber, ": closing");
@@ -99,6 +82,8 @@ int WinMain(int& argc, char** argv)
             LogInf(kWinMain, kAppEndsBanner);
             endLogged = true;
             edge.reset();
+            // The windows are gone: nothing is logged after this line.
+            Logging::CloseLoggers("~TEdgeForm::TEdgeForm");
         },
         [&](const QString& message) { gui.ShowErrorBox(message); });
     if (!endLogged)

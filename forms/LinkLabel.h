@@ -2,6 +2,8 @@
 
 // The panel's promotional label: a plain label that reports a left click on itself.
 
+#include "toolkit/lang/CallableSlot.h"
+
 #include <QLabel>
 #include <QMouseEvent>
 
@@ -14,7 +16,7 @@ class LinkLabel final : public QLabel
 public:
     using QLabel::QLabel;
 
-    std::function<void()> mOnClick;
+    Corvex::Lang::CallableSlot<void()> mOnClick;
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override

@@ -1,7 +1,6 @@
 #include "forms/PanelClient.h"
 
 #include "forms/PanelDropTarget.h"
-#include "forms/TMainForm.h"
 
 #include <QAccessible>
 #include <QDragEnterEvent>
@@ -20,7 +19,8 @@ Views::TPoint ClientPoint(QPointF position)
 
 } // namespace
 
-PanelClient::PanelClient(TMainForm& panel) : QWidget(&panel), mPanel(panel)
+PanelClient::PanelClient(QWidget& parent, IPanelClientEvents& panel)
+    : QWidget(&parent), mPanel(panel)
 {
     // The views paint every pixel: no background is erased first, so nothing flickers.
     setAttribute(Qt::WA_OpaquePaintEvent);

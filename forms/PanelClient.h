@@ -6,14 +6,39 @@
 
 #include <QWidget>
 
+class QContextMenuEvent;
+class QMouseEvent;
+class QPaintEvent;
+
 namespace Pellavo::Forms {
 
-class TMainForm;
+class PanelDropTarget;
+
+/** Where the client area's events go: the panel window's handlers. */
+class IPanelClientEvents
+{
+public:
+    virtual ~IPanelClientEvents() = default;
+
+    virtual void FormPaint(QPaintEvent* event) = 0;
+    virtual void FormResize() = 0;
+    virtual void FormMouseDown(QMouseEvent* event) = 0;
+    virtual void FormMouseMove(QMouseEvent* event) = 0;
+    virtual void FormMouseUp(QMouseEvent* event) = 0;
+    virtual void FormContextPopup(QContextMenuEvent* event) = 0;
+    virtual PanelDropTarget& DropTarget() = 0;
+
+protected:
+    IPanelClientEvents() = default;
+    IPanelClientEvents(const IPanelClientEvents&) = default;
+    IPanelClientEvents& operator=(const IPanelClientEvents&) = default;
+};
 
 class PanelClient final : public QWidget
 {
 public:
-    explicit PanelClient(TMainForm& panel);
+    /** A child of parent handing its events to panel. */
+    PanelClient(QWidget& parent, IPanelClientEvents& panel);
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -30,7 +55,7 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    TMainForm& mPanel;
+    IPanelClientEvents& mPanel;
 };
 
 } // namespace Pellavo::Forms

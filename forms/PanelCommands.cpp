@@ -4,18 +4,21 @@
 
 #include "forms/AdItem.h"
 #include "forms/AdItems.h"
+#include "forms/IPanelHost.h"
+#include "forms/PanelContext.h"
 #include "forms/PanelMenus.h"
 #include "forms/ShortcutPropertiesDialog.h"
-#include "forms/TMainForm.h"
 #include "forms/TOptionsForm.h"
 #include "model/LinkGroupModel.h"
 #include "model/LinkItemModel.h"
+#include "model/PellavoModel.h"
 #include "platform/shell/IDesktopShell.h"
 #include "settings/ICultureManager.h"
 #include "toolkit/logging/Log.h"
 #include "toolkit/logging/ScopeTrace.h"
 #include "views/LinkGroupView.h"
 #include "views/PanelPictures.h"
+#include "views/PellavoView.h"
 
 #include <QAction>
 #include <QDialog>
@@ -32,20 +35,20 @@ namespace Pellavo::Forms {
 
 namespace Logging = Corvex::Common::Logging;
 
-PanelCommands::PanelCommands(TMainForm& panel, PanelMenus& menus)
+PanelCommands::PanelCommands(IPanelHost& panel, const PanelContext& context, PanelMenus& menus)
     : mExecDialog([](QDialog& dialog) { return dialog.exec(); }),
-      mComposeAdUrl([&panel](const AdItem& item) {
-          return panel.mUserSettings != nullptr ? ComposeAdUrl(item, *panel.mUserSettings)
-                                                : QString();
-      }),
-      mPanel(panel), mMenus(menus), mUndo(panel.Model())
+      mComposeAdUrl(
+          [&context](const AdItem& item) { return ComposeAdUrl(item, context.userSettings); }),
+      mPanel(panel), mContext(context), mMenus(menus), mUndo(panel.Model())
 {}
 
-Views::LinkGroupView* PanelCommands::LiveView(Views::LinkGroupView* view,
+Views::LinkGroupView* PanelCommands::LiveView(const QString& groupFolder,
                                               const char* function) const
 {
-    // A tag outlives nothing: a view deleted since the menu opened is no target.
-    if (view == nullptr || !mPanel.IsGroupView(view) || view->mGroup == nullptr) {
+    // The menu remembers its group by folder: a group deleted since the menu opened is no
+    // target, and neither is a view made later in its place.
+    Views::LinkGroupView* view = groupFolder.isEmpty() ? nullptr : ViewOfFolder(groupFolder);
+    if (view == nullptr) {
         Logging::LogErr(function, "the menu's group is gone");
         return nullptr;
     }
@@ -55,7 +58,7 @@ Views::LinkGroupView* PanelCommands::LiveView(Views::LinkGroupView* view,
 Views::LinkGroupView* PanelCommands::LinkItemTarget(QAction* item, int& index,
                                                     const char* function) const
 {
-    Views::LinkGroupView* view = LiveView(mMenus.LinkItemMenuView(), function);
+    Views::LinkGroupView* view = LiveView(mMenus.LinkItemMenuGroup(), function);
     if (view == nullptr)
         return nullptr;
     const qintptr tag = PanelMenus::Tag(item);
@@ -76,7 +79,7 @@ void PanelCommands::MenuItemChangeIconStyleClick(QAction* item, bool wasChecked)
         return;
     }
     Views::LinkGroupView* view =
-        LiveView(mMenus.LinkGroupMenuView(), "TMainForm::MenuItemChangeIconStyleClick");
+        LiveView(mMenus.LinkGroupMenuGroup(), "TMainForm::MenuItemChangeIconStyleClick");
     if (view == nullptr)
         return;
     Model::LinkGroupSettings& settings = view->mGroup->mSettings;
@@ -101,7 +104,7 @@ void PanelCommands::OnGroupBackgroundMenuItemClick(QAction* item)
 {
     USER_COMMAND("TMainForm::OnGroupBackgroundMenuItemClick");
     Views::LinkGroupView* view =
-        LiveView(mMenus.LinkGroupMenuView(), "TMainForm::OnGroupBackgroundMenuItemClick");
+        LiveView(mMenus.LinkGroupMenuGroup(), "TMainForm::OnGroupBackgroundMenuItemClick");
     if (view == nullptr)
         return;
     const int i = Views::PanelPictures::BackgroundEntry(static_cast<int>(PanelMenus::Tag(item)));
@@ -115,13 +118,12 @@ void PanelCommands::mMenuItemDeleteGroupClick(QAction* /*item*/)
 {
     USER_COMMAND("TMainForm::mMenuItemDeleteGroupClick");
     Views::LinkGroupView* view =
-        LiveView(mMenus.LinkGroupMenuView(), "TMainForm::mMenuItemDeleteGroupClick");
+        LiveView(mMenus.LinkGroupMenuGroup(), "TMainForm::mMenuItemDeleteGroupClick");
     if (view == nullptr)
         return;
     Model::LinkGroupModel* group = view->mGroup;
     mPanel.RootView().RemoveChild(view);
-    mPanel.DestroyGroupView(view);
-    mMenus.SetTag(mMenus.mPopupMenuLinkGroup, 0);
+    mMenus.ForgetLinkGroupMenuGroup();
     mUndo.DeleteGroup(group);
     mPanel.InvalidateClient();
 }
@@ -176,8 +178,7 @@ void PanelCommands::mMenuItemLinkItemOpenPropertiesClick(QAction* item)
 void PanelCommands::mMenuItemExitApplicationClick()
 {
     USER_COMMAND("TMainForm::mMenuItemExitApplicationClick");
-    if (mPanel.mOnRequestExitApplication)
-        mPanel.mOnRequestExitApplication();
+    mPanel.RequestExitApplication();
 }
 
 void PanelCommands::mMenuItemOptionsClick()
@@ -194,8 +195,8 @@ void PanelCommands::mMenuItemAboutClick()
 
 void PanelCommands::ShowOptionsDialog(bool aboutPage)
 {
-    TOptionsForm dialog(mPanel.mUserSettings, mPanel.mCultureManager);
-    dialog.SetHotkey(mPanel.mHotkey);
+    TOptionsForm dialog(&mContext.userSettings, &mContext.cultureManager);
+    dialog.SetHotkey(mContext.hotkey);
     if (aboutPage)
         dialog.SetShowAboutPage(true);
     mExecDialog(dialog);
@@ -204,15 +205,16 @@ void PanelCommands::ShowOptionsDialog(bool aboutPage)
 void PanelCommands::ShowOwnProperties(Views::LinkGroupView* view, int index)
 {
     Model::LinkItemModel* item = view->mGroup->Item(index);
-    ShortcutPropertiesDialog dialog(item->mPath, mPanel.mCultureManager);
+    const QString groupFolder = view->mGroup->mFolder;
+    ShortcutPropertiesDialog dialog(item->mPath, &mContext.cultureManager);
     // Above the panel, which stays on top of ordinary windows.
     dialog.setWindowFlag(Qt::WindowStaysOnTopHint);
     mExecDialog(dialog);
     if (!dialog.IsSaved())
         return;
     // Events go on while the dialog is open: the group is checked again before it is touched.
-    if (!mPanel.IsGroupView(view) || index >= view->mGroup->Count() ||
-        view->mGroup->Item(index) != item)
+    view = ViewOfFolder(groupFolder);
+    if (view == nullptr || index >= view->mGroup->Count() || view->mGroup->Item(index) != item)
         return;
     item->mLargeIcon = QIcon();
     item->mSmallIcon = QIcon();
@@ -225,7 +227,7 @@ void PanelCommands::mBtnAddClick()
     Model::LinkGroupModel* group = mPanel.Model().CreateGroup();
     if (group == nullptr)
         return;
-    Views::LinkGroupView* view = mPanel.CreateLinkGroupView(group);
+    std::unique_ptr<Views::LinkGroupView> view = mPanel.CreateLinkGroupView(group);
     Views::TRect bounds = view->GetRect();
     bounds.Left += mNewGroupOffset.x;
     bounds.Right += mNewGroupOffset.x;
@@ -234,7 +236,7 @@ void PanelCommands::mBtnAddClick()
     view->SetRect(bounds);
     mNewGroupOffset.x += 20;
     mNewGroupOffset.y += 20;
-    mPanel.RootView().AddChild(view);
+    mPanel.RootView().AddChild(std::move(view));
     mPanel.RootView().UpdateLayout();
     mPanel.InvalidateClient();
 }
@@ -266,9 +268,9 @@ void PanelCommands::mMenuItemUndoClick()
     case Kind::Nothing:
         return;
     case Kind::GroupRestored: {
-        Views::LinkGroupView* view = mPanel.CreateLinkGroupView(outcome.group);
         // The views stack in the order of the group list.
-        mPanel.RootView().InsertChild(static_cast<std::size_t>(outcome.index), view);
+        mPanel.RootView().InsertChild(static_cast<std::size_t>(outcome.index),
+                                      mPanel.CreateLinkGroupView(outcome.group));
         mPanel.RootView().UpdateLayout();
         mPanel.InvalidateClient();
         return;
@@ -288,7 +290,17 @@ Views::LinkGroupView* PanelCommands::ViewOf(const Model::LinkGroupModel* group) 
 {
     for (Views::IElementView* child : mPanel.RootView().Children()) {
         auto* view = static_cast<Views::LinkGroupView*>(child);
-        if (mPanel.IsGroupView(view) && view->mGroup == group)
+        if (view->mGroup == group)
+            return view;
+    }
+    return nullptr;
+}
+
+Views::LinkGroupView* PanelCommands::ViewOfFolder(const QString& folder) const
+{
+    for (Views::IElementView* child : mPanel.RootView().Children()) {
+        auto* view = static_cast<Views::LinkGroupView*>(child);
+        if (view->mGroup != nullptr && view->mGroup->mFolder == folder)
             return view;
     }
     return nullptr;
@@ -296,8 +308,7 @@ Views::LinkGroupView* PanelCommands::ViewOf(const Model::LinkGroupModel* group) 
 
 void PanelCommands::ShowMessage(const wchar_t* key)
 {
-    const QString text =
-        mPanel.mCultureManager != nullptr ? mPanel.mCultureManager->GetText(key) : QString();
+    const QString text = mContext.cultureManager.GetText(key);
     QMessageBox box(QMessageBox::Information, QGuiApplication::applicationDisplayName(), text,
                     QMessageBox::Ok);
     // Above the panel, which stays on top of ordinary windows.
@@ -315,15 +326,15 @@ std::optional<int> PanelCommands::AdIndex(int n, int count)
 
 void PanelCommands::OpenAdLink(int index)
 {
-    const std::vector<AdItem>* items = mPanel.mAdItems;
-    if (items == nullptr || index < 0 || index >= static_cast<int>(items->size()) || !mComposeAdUrl)
+    const std::vector<AdItem>& items = mContext.adItems;
+    if (index < 0 || index >= static_cast<int>(items.size()) || !mComposeAdUrl)
         return;
-    Platform::IDesktopShell* shell = mPanel.Shell();
+    Platform::IDesktopShell* shell = mContext.shell;
     if (shell == nullptr)
         return;
     // A web address is a target without a local path: the desktop opens it in the browser.
     Platform::LaunchTarget target;
-    target.uri = mComposeAdUrl((*items)[static_cast<std::size_t>(index)]);
+    target.uri = mComposeAdUrl(items[static_cast<std::size_t>(index)]);
     if (!target.uri.isEmpty())
         shell->Launch(target);
 }

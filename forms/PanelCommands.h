@@ -6,12 +6,12 @@
 // themselves) and asks the views to lay out and repaint.
 
 #include "model/UndoStack.h"
+#include "toolkit/lang/CallableSlot.h"
 #include "views/Rect.h"
 
 #include <QPoint>
 #include <QString>
 
-#include <functional>
 #include <optional>
 
 class QAction;
@@ -28,13 +28,15 @@ class LinkGroupView;
 namespace Pellavo::Forms {
 
 struct AdItem;
+class IPanelHost;
 class PanelMenus;
-class TMainForm;
+struct PanelContext;
 
 class PanelCommands final
 {
 public:
-    PanelCommands(TMainForm& panel, PanelMenus& menus);
+    /** The services come with the context; the views and the model through the panel. */
+    PanelCommands(IPanelHost& panel, const PanelContext& context, PanelMenus& menus);
 
     PanelCommands(const PanelCommands&) = delete;
     PanelCommands& operator=(const PanelCommands&) = delete;
@@ -73,9 +75,9 @@ public:
     void ShowOwnProperties(Views::LinkGroupView* view, int index);
 
     /** Runs a dialog modally and answers its result; tests answer it themselves. */
-    std::function<int(QDialog& dialog)> mExecDialog;
+    Corvex::Lang::CallableSlot<int(QDialog& dialog)> mExecDialog;
     /** The web address of a promotional entry. */
-    std::function<QString(const AdItem& item)> mComposeAdUrl;
+    Corvex::Lang::CallableSlot<QString(const AdItem& item)> mComposeAdUrl;
 
     /** Where the next new group goes, relative to its default position. */
     Views::TPoint mNewGroupOffset{20, 20};
@@ -85,15 +87,17 @@ public:
 private:
     /** Shows a culture text in a message box through mExecDialog. */
     void ShowMessage(const wchar_t* key);
-    /** The group view of a group, or null. */
+    /** The group view of a group, or of the group in a folder; null when none shows it. */
     Views::LinkGroupView* ViewOf(const Model::LinkGroupModel* group) const;
+    Views::LinkGroupView* ViewOfFolder(const QString& folder) const;
 
-    /** The view a menu was opened for, when it is still one of the panel's group views. */
-    Views::LinkGroupView* LiveView(Views::LinkGroupView* view, const char* function) const;
+    /** The view of the group a menu was opened for, when the panel still shows that group. */
+    Views::LinkGroupView* LiveView(const QString& groupFolder, const char* function) const;
     /** The shortcut menu's view with a valid index from the item's tag, else null. */
     Views::LinkGroupView* LinkItemTarget(QAction* item, int& index, const char* function) const;
 
-    TMainForm& mPanel;
+    IPanelHost& mPanel;
+    const PanelContext& mContext;
     PanelMenus& mMenus;
     Model::UndoStack mUndo;
 };

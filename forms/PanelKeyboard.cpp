@@ -3,7 +3,7 @@
 #include "forms/PanelKeyboard.h"
 
 #include "forms/FindField.h"
-#include "forms/TMainForm.h"
+#include "forms/IPanelHost.h"
 #include "model/LinkGroupModel.h"
 #include "model/LinkItemModel.h"
 #include "toolkit/logging/Log.h"
@@ -49,7 +49,7 @@ bool IsTypedText(const QString& text)
 
 } // namespace
 
-PanelKeyboard::PanelKeyboard(TMainForm& panel, Views::PellavoView& root)
+PanelKeyboard::PanelKeyboard(IPanelHost& panel, Views::PellavoView& root)
     : mPanel(panel), mFinder(root), mField(new FindField(panel.Client()))
 {
     mFinder.mOnInvalidate = [this](const QRegion& area) { mPanel.Client()->update(area); };
@@ -80,7 +80,7 @@ bool PanelKeyboard::KeyPress(QKeyEvent* event)
         } else {
             // A second Esc asks for the panel to go as a click does: a pinned panel stays.
             Reset();
-            mPanel.mRequestToHide.Raise(&mPanel, nullptr);
+            mPanel.RequestToHide();
         }
         return true;
     case Qt::Key_Backspace:
@@ -154,7 +154,7 @@ void PanelKeyboard::Launch()
     Model::LinkItemModel* item = target.view->mGroup->Item(target.index);
     // As a click on the shortcut does: the panel is asked to go, then the target starts.
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    mPanel.mRequestToHide.Raise(&mPanel, nullptr);
+    mPanel.RequestToHide();
     item->Launch();
     QGuiApplication::restoreOverrideCursor();
     Reset();

@@ -16,13 +16,13 @@ class PellavoView;
 namespace Pellavo::Forms {
 
 class FindField;
-class TMainForm;
+class IPanelHost;
 
 class PanelKeyboard final
 {
 public:
     /** The field showing the query is made on the panel's client area. */
-    PanelKeyboard(TMainForm& panel, Views::PellavoView& root);
+    PanelKeyboard(IPanelHost& panel, Views::PellavoView& root);
 
     PanelKeyboard(const PanelKeyboard&) = delete;
     PanelKeyboard& operator=(const PanelKeyboard&) = delete;
@@ -46,7 +46,7 @@ private:
     void Launch();
     void ShowContextMenu();
 
-    TMainForm& mPanel;
+    IPanelHost& mPanel;
     Views::PanelFinder mFinder;
     FindField* mField;
 };

@@ -169,7 +169,7 @@ void PanelMenus::UpdateGroupMenuChecks(const Views::LinkGroupView* groupView)
 
 void PanelMenus::OpenLinkGroupMenu(Views::LinkGroupView* groupView, const QPoint& screenPoint)
 {
-    SetTag(mPopupMenuLinkGroup, reinterpret_cast<qintptr>(groupView));
+    SetGroupTag(mPopupMenuLinkGroup, groupView);
     UpdateGroupMenuChecks(groupView);
     mPopupMenuLinkGroup->popup(screenPoint);
 }
@@ -181,7 +181,7 @@ void PanelMenus::OpenLinkItemMenu(Views::LinkGroupView* groupView, int index,
         index >= groupView->mGroup->Count())
         return;
     const Model::LinkItemModel* shortcut = groupView->mGroup->Item(index);
-    SetTag(mPopupMenuLinkItem, reinterpret_cast<qintptr>(groupView));
+    SetGroupTag(mPopupMenuLinkItem, groupView);
     SetTag(mMenuItemOpenFileLocation, index);
     mMenuItemOpenFileLocation->setEnabled(shortcut->TargetExists());
     SetTag(mMenuItemDeleteLinkItem, index);
@@ -222,14 +222,30 @@ void PanelMenus::SetTag(QMenu* menu, qintptr tag)
     SetTag(menu->menuAction(), tag);
 }
 
-Views::LinkGroupView* PanelMenus::LinkGroupMenuView() const
+void PanelMenus::SetGroupTag(QMenu* menu, const Views::LinkGroupView* groupView)
 {
-    return reinterpret_cast<Views::LinkGroupView*>(Tag(mPopupMenuLinkGroup));
+    const bool hasGroup = groupView != nullptr && groupView->mGroup != nullptr;
+    menu->menuAction()->setData(hasGroup ? groupView->mGroup->mFolder : QString());
 }
 
-Views::LinkGroupView* PanelMenus::LinkItemMenuView() const
+QString PanelMenus::GroupTag(const QMenu* menu)
 {
-    return reinterpret_cast<Views::LinkGroupView*>(Tag(mPopupMenuLinkItem));
+    return menu->menuAction()->data().toString();
+}
+
+QString PanelMenus::LinkGroupMenuGroup() const
+{
+    return GroupTag(mPopupMenuLinkGroup);
+}
+
+QString PanelMenus::LinkItemMenuGroup() const
+{
+    return GroupTag(mPopupMenuLinkItem);
+}
+
+void PanelMenus::ForgetLinkGroupMenuGroup()
+{
+    SetGroupTag(mPopupMenuLinkGroup, nullptr);
 }
 
 } // namespace Pellavo::Forms

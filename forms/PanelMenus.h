@@ -2,9 +2,9 @@
 
 // The panel's four menus: a shortcut's, a group's (with the icon styles and the seven
 // backgrounds), the background's, and the promotional one. Each menu and item carries a tag
-// (its action's data) that remembers what the last opening was for: a menu the group view,
-// a shortcut item the shortcut's index, a background item its colour, a promotional item its
-// entry.
+// (its action's data) that remembers what the last opening was for: a menu the group (by its
+// folder, which outlives no deletion), a shortcut item the shortcut's index, a background
+// item its colour, a promotional item its entry.
 
 #include <QString>
 
@@ -70,10 +70,16 @@ public:
     static qintptr Tag(const QMenu* menu);
     static void SetTag(QAction* action, qintptr tag);
     static void SetTag(QMenu* menu, qintptr tag);
+    /** A group menu's tag: the folder of the view's group. */
+    static void SetGroupTag(QMenu* menu, const Views::LinkGroupView* groupView);
+    static QString GroupTag(const QMenu* menu);
 
-    /** The group view the group menu and the shortcut menu were last opened for. */
-    Views::LinkGroupView* LinkGroupMenuView() const;
-    Views::LinkGroupView* LinkItemMenuView() const;
+    /** The folder of the group that the group menu and the shortcut menu were last opened
+        for; empty when none. */
+    QString LinkGroupMenuGroup() const;
+    QString LinkItemMenuGroup() const;
+    /** The group menu's group was deleted: its items have no target any more. */
+    void ForgetLinkGroupMenuGroup();
 
     QMenu* mPopupMenuLinkItem;
     QAction* mMenuItemOpenFileLocation;

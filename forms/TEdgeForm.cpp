@@ -8,13 +8,9 @@
 #include "forms/UpdateReminder.h"
 #include "forms/WidgetSlideWindow.h"
 #include "platform/autostart/AutoStartEntry.h"
-#include "platform/shell/DesktopActions.h"
-#include "platform/shell/LinuxDesktopShell.h"
-#include "platform/system/AppFolders.h"
 #include "platform/system/EnsureFolder.h"
-#include "platform/x11/GlobalHotkey.h"
+#include "platform/x11/IGlobalHotkey.h"
 #include "platform/x11/IWindowSystem.h"
-#include "platform/x11/WindowSystemChoice.h"
 #include "toolkit/common/DateTime.h"
 #include "toolkit/lang/Delegate2.h"
 #include "toolkit/logging/Log.h"
@@ -27,6 +23,8 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QMouseEvent>
+
+#include <functional>
 
 namespace Pellavo::Forms {
 
@@ -65,21 +63,10 @@ private:
     QTimer& mTimer;
 };
 
-TEdgeForm::TEdgeForm() : TEdgeForm(std::make_unique<Platform::DesktopActions>()) {}
+TEdgeForm::TEdgeForm(const EdgeServices& services) : TEdgeForm(services, nullptr) {}
 
-TEdgeForm::TEdgeForm(std::unique_ptr<Platform::IDesktopActions> actions)
-    : TEdgeForm(std::move(actions), nullptr)
-{
-}
-
-TEdgeForm::TEdgeForm(std::unique_ptr<ModelPreload> preload)
-    : TEdgeForm(std::make_unique<Platform::DesktopActions>(), std::move(preload))
-{
-}
-
-TEdgeForm::TEdgeForm(std::unique_ptr<Platform::IDesktopActions> actions,
-                     std::unique_ptr<ModelPreload> preload)
-    : mDesktopActions(std::move(actions))
+TEdgeForm::TEdgeForm(const EdgeServices& services, std::unique_ptr<ModelPreload> preload)
+    : mServices(services), mWindowSystem(services.windowSystem), mHotkey(services.hotkey)
 {
     // The form as designed: a borderless 100 x 77 yellow rectangle, partly see-through.
     setWindowTitle(QStringLiteral("EdgeForm"));
@@ -100,7 +87,7 @@ TEdgeForm::TEdgeForm(std::unique_ptr<Platform::IDesktopActions> actions,
     Logging::LogInf("TEdgeForm::TEdgeForm", "User Culture: ", mCultureManager.GetCultureName());
     Settings::LoadCultureTexts(mCultureManager, QStringLiteral("CultureText"));
 
-    mAppDataFolder = Platform::ApplicationFolder();
+    mAppDataFolder = mServices.appDataFolder;
     Platform::EnsureFolder(mAppDataFolder);
     mUserSettings.SetFolder(mAppDataFolder);
     mUserSettings.Load();
@@ -113,22 +100,14 @@ TEdgeForm::TEdgeForm(std::unique_ptr<Platform::IDesktopActions> actions,
     mAdPicker = std::make_unique<AdIndexPicker>();
     connect(&mSlideAnimationTimer, &QTimer::timeout, this, [this] { mSlideAnimationTimerTimer(); });
 
-    mShell = std::make_unique<Platform::LinuxDesktopShell>(mDesktopActions.get());
-    // The groups are read on another thread while the windows are made, unless they already
-    // are.
-    if (!preload || preload->AppDataFolder() != mAppDataFolder)
-        preload = std::make_unique<ModelPreload>(mShell.get(), mAppDataFolder);
-    // The application exists: after the groups, the font database is set up on that thread.
-    preload->ApplicationMade();
-    mWindowSystem = Platform::WindowSystemChoice::Create();
-    connect(mWindowSystem.get(), &Platform::IWindowSystem::OtherApplicationActivated, this,
+    connect(&mWindowSystem, &Platform::IWindowSystem::OtherApplicationActivated, this,
             [this] { ApplicationEvents1Deactivate(); });
-    mHotkey = Platform::GlobalHotkey::Create();
-    connect(mHotkey.get(), &Platform::IGlobalHotkey::Activated, this,
-            [this] { OnHotkeyActivated(); });
+    connect(&mHotkey, &Platform::IGlobalHotkey::Activated, this, [this] { OnHotkeyActivated(); });
     FormCreate();
-    mMainForm = std::make_unique<TMainForm>(mShell.get());
-    mMainForm->SetModelPreload(std::move(preload));
+    // Everything the panel uses exists now: it is made with all of it.
+    const PanelContext context{mAppDataFolder,   mUserSettings, mCultureManager,  mAdItems,
+                               &mServices.shell, mOsSpecific,   &mServices.hotkey};
+    mMainForm = std::make_unique<TMainForm>(context, std::move(preload));
 }
 
 TEdgeForm::~TEdgeForm()
@@ -142,7 +121,6 @@ TEdgeForm::~TEdgeForm()
     {
         SCOPE_TRACE("~TEdgeForm::TEdgeForm");
     }
-    Logging::CloseLoggers("~TEdgeForm::TEdgeForm");
 }
 
 void TEdgeForm::FormCreate()
@@ -153,7 +131,7 @@ void TEdgeForm::FormCreate()
         SCOPE_TRACE("TEdgeForm::CreateParams");
     }
     setAcceptDrops(true);
-    mWindowSystem->MakeEdgeWindow(this);
+    mWindowSystem.MakeEdgeWindow(this);
     mSlideAnimationTimer.stop();
 }
 
@@ -170,7 +148,7 @@ void TEdgeForm::PlaceOnEdge()
     // The stored places stay as the user left them; the screens there are decide where both
     // windows show, now and whenever they change.
     const QPoint size = mUserSettings.GetMainWindowSize();
-    mScreenFollower = std::make_unique<ScreenFollower>(*this, *mMainForm, *mWindowSystem,
+    mScreenFollower = std::make_unique<ScreenFollower>(*this, *mMainForm, mWindowSystem,
                                                        mSlideAnimationManager, mUserSettings);
     mScreenFollower->Start(mUserSettings.GetStartButtonPos().x(),
                            QRect(mUserSettings.GetMainWindowPos(), QSize(size.x(), size.y())));
@@ -183,17 +161,11 @@ void TEdgeForm::FormShow()
     TryCheckUpdate();
 
     TMainForm& panel = *mMainForm;
-    panel.SetAppDataFolder(mAppDataFolder);
-    panel.mUserSettings = &mUserSettings;
     panel.mRequestToHide.Subscribe(
         delegate2<TEdgeForm, TEdgeForm, void*, void*>(this, &TEdgeForm::OnSlaveRequestToHide));
-    panel.mOnChangeStick = [this](bool stick) { ChangeStick(stick); };
-    panel.mOnRequestExitApplication = [this] { OnRequestExitApplication(); };
-    panel.mOsSpecific = mOsSpecific;
-    panel.mCultureManager = &mCultureManager;
-    panel.mAdItems = &mAdItems;
-    panel.mHotkey = mHotkey.get();
-    mWindowSystem->MakeEdgeWindow(&panel);
+    panel.mOnChangeStick = std::bind_front(&TEdgeForm::ChangeStick, this);
+    panel.mOnRequestExitApplication = std::bind_front(&TEdgeForm::OnRequestExitApplication, this);
+    mWindowSystem.MakeEdgeWindow(&panel);
     mScreenFollower->PlacePanel();
     panel.show();
 
@@ -208,10 +180,10 @@ void TEdgeForm::FormShow()
             this, &TEdgeForm::OnHotkeyChanged));
     UpdateRegistryForAutoStart(mUserSettings.GetIsAutoStartEnabled());
 
-    mMasterWindow = std::make_unique<WidgetSlideWindow>(*this, *mWindowSystem);
-    mSlaveWindow = std::make_unique<WidgetSlideWindow>(panel, *mWindowSystem);
+    mMasterWindow = std::make_unique<WidgetSlideWindow>(*this, mWindowSystem);
+    mSlaveWindow = std::make_unique<WidgetSlideWindow>(panel, mWindowSystem);
     mSlideAnimationManager.SetWindows(mMasterWindow.get(), mSlaveWindow.get());
-    mWindowSystem->Activate(this);
+    mWindowSystem.Activate(this);
     EnableSlideTimer();
     // Queued, after the windows are shown; the grab's round trips to the server take well
     // under a millisecond.
@@ -221,7 +193,7 @@ void TEdgeForm::FormShow()
 void TEdgeForm::GrabHotkey()
 {
     SCOPE_TRACE("TEdgeForm::GrabHotkey");
-    mHotkey->Grab(mUserSettings.GetHotkey());
+    mHotkey.Grab(mUserSettings.GetHotkey());
 }
 
 void TEdgeForm::OnHotkeyChanged(Settings::IUserSettings* sender, void* /*arg*/)
@@ -229,10 +201,10 @@ void TEdgeForm::OnHotkeyChanged(Settings::IUserSettings* sender, void* /*arg*/)
     SCOPE_TRACE("TEdgeForm::OnHotkeyChanged");
     // Every save announces the hotkey, also the one already held; only one that another
     // program held is worth another try.
-    if (sender->GetHotkey() == mHotkey->Sequence() &&
-        mHotkey->GetState() != Platform::IGlobalHotkey::State::HeldByOther)
+    if (sender->GetHotkey() == mHotkey.Sequence() &&
+        mHotkey.GetState() != Platform::IGlobalHotkey::State::HeldByOther)
         return;
-    mHotkey->Grab(sender->GetHotkey());
+    mHotkey.Grab(sender->GetHotkey());
 }
 
 void TEdgeForm::OnHotkeyActivated()
@@ -241,7 +213,7 @@ void TEdgeForm::OnHotkeyActivated()
     Logging::LogInf("TEdgeForm::OnHotkeyActivated", Logging::kUserMarker);
     EnableSlideTimer();
     if (mMainForm)
-        mWindowSystem->Activate(mMainForm.get());
+        mWindowSystem.Activate(mMainForm.get());
 }
 
 void TEdgeForm::EnableSlideTimer()
@@ -277,7 +249,7 @@ void TEdgeForm::mouseMoveEvent(QMouseEvent* /*event*/)
     const bool leftHeld = (QGuiApplication::mouseButtons() & Qt::LeftButton) != 0;
     const int dx = mDragger.Move(CursorPos(), leftHeld);
     if (dx != 0)
-        mWindowSystem->MoveTo(this, {geometry().left() + dx, geometry().top()});
+        mWindowSystem.MoveTo(this, {geometry().left() + dx, geometry().top()});
 }
 
 void TEdgeForm::mouseReleaseEvent(QMouseEvent* event)
@@ -290,7 +262,7 @@ void TEdgeForm::mouseReleaseEvent(QMouseEvent* event)
     if (toggles) {
         EnableSlideTimer();
         if (mMainForm)
-            mWindowSystem->Activate(mMainForm.get());
+            mWindowSystem.Activate(mMainForm.get());
     }
 }
 
@@ -330,8 +302,8 @@ void TEdgeForm::OnUserSettingsFloatingButtonVisibleHeight(Settings::IUserSetting
         mScreenFollower->PlaceButton();
         return;
     }
-    mWindowSystem->MoveTo(this,
-                          {geometry().left(), sender->GetFloatingButtonVisibleHeight() - height()});
+    mWindowSystem.MoveTo(this,
+                         {geometry().left(), sender->GetFloatingButtonVisibleHeight() - height()});
 }
 
 void TEdgeForm::OnAutoStartEnabledChanged(Settings::IUserSettings* sender, void* /*arg*/)
@@ -407,7 +379,7 @@ void TEdgeForm::TryCheckUpdate()
 {
     SCOPE_TRACE("TEdgeForm::TryCheckUpdate");
     UpdateReminder reminder(
-        mUserSettings, mCultureManager, *mDesktopActions, [](const QString& text) {
+        mUserSettings, mCultureManager, mServices.desktopActions, [](const QString& text) {
             QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), text,
                             QMessageBox::Ok);
             box.exec();

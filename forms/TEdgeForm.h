@@ -1,12 +1,13 @@
 #pragma once
 
-// The edge button: the small yellow window hanging from the top edge of the screen, and the
-// composition root of the program. It owns the settings, the culture texts, the promotional
-// entries, the drop-effect variants, the desktop and window-system services and the slide,
-// creates the panel, and slides it in and out of view.
+// The edge button: the small yellow window hanging from the top edge of the screen. It owns
+// the settings, the culture texts, the promotional entries, the drop-effect variants and the
+// slide, makes the panel with all it needs, and slides it in and out of view. The desktop,
+// window-system and hotkey services come from the program's composition root.
 
 #include "forms/AdItem.h"
 #include "forms/EdgeButtonDragger.h"
+#include "forms/EdgeServices.h"
 #include "forms/ISlideTimer.h"
 #include "forms/SlideAnimationManager.h"
 #include "forms/SlideAnimationTicker.h"
@@ -21,16 +22,6 @@
 #include <memory>
 #include <vector>
 
-namespace Pellavo::Platform {
-class IDesktopShell;
-class IGlobalHotkey;
-class IWindowSystem;
-} // namespace Pellavo::Platform
-
-namespace Pellavo::Platform {
-class IDesktopActions;
-}
-
 namespace Pellavo::Forms {
 
 class AdIndexPicker;
@@ -42,17 +33,13 @@ class WidgetSlideWindow;
 class TEdgeForm final : public QWidget
 {
 public:
-    /** Runs the constructor steps: culture texts, the application folder, the settings, the
-        promotional entries; then creates the panel. Throws when the settings cannot be
-        written on a first run. Starts programs and opens web pages through the desktop. */
-    TEdgeForm();
-    /** The same, starting and opening everything through actions (a recorder in tests). */
-    explicit TEdgeForm(std::unique_ptr<Platform::IDesktopActions> actions);
-    /** The same, with the groups already being read: the panel takes them when the preload
-        reads this program's application folder. */
-    explicit TEdgeForm(std::unique_ptr<ModelPreload> preload);
-    /** Destroys the panel first, then closes the loggers: "Close Loggers" is the log's last
-        line. */
+    /** Runs the constructor steps: culture texts, the settings, the promotional entries;
+        then creates the panel, handing it the groups being read when given. Throws when the
+        settings cannot be written on a first run. */
+    TEdgeForm(const EdgeServices& services, std::unique_ptr<ModelPreload> preload);
+    /** The same, with the panel reading the groups at its first show. */
+    explicit TEdgeForm(const EdgeServices& services);
+    /** Destroys the panel first. */
     ~TEdgeForm() override;
 
     TEdgeForm(const TEdgeForm&) = delete;
@@ -74,8 +61,6 @@ public:
     void ApplicationEvents1Deactivate();
 
     TMainForm* MainForm() const { return mMainForm.get(); }
-    /** Where every program start and opened web page goes; owned here. */
-    Platform::IDesktopActions* DesktopActions() const { return mDesktopActions.get(); }
     SlideAnimationManager& Slide() { return mSlideAnimationManager; }
 
 protected:
@@ -91,9 +76,6 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    TEdgeForm(std::unique_ptr<Platform::IDesktopActions> actions,
-              std::unique_ptr<ModelPreload> preload);
-
     class SlideTimer;
 
     void FormCreate();
@@ -108,6 +90,7 @@ private:
     void OnHideCompleted();
     void GrabHotkey();
 
+    const EdgeServices mServices;
     SlideAnimationManager mSlideAnimationManager;
     EdgeButtonDragger mDragger;
     QString mAppDataFolder;
@@ -122,10 +105,8 @@ private:
     std::unique_ptr<SlideTimer> mTimerPort;
     std::unique_ptr<SlideAnimationTicker> mTicker;
     std::unique_ptr<AdIndexPicker> mAdPicker;
-    std::unique_ptr<Platform::IDesktopActions> mDesktopActions;
-    std::unique_ptr<Platform::IDesktopShell> mShell;
-    std::unique_ptr<Platform::IWindowSystem> mWindowSystem;
-    std::unique_ptr<Platform::IGlobalHotkey> mHotkey;
+    Platform::IWindowSystem& mWindowSystem;
+    Platform::IGlobalHotkey& mHotkey;
     std::unique_ptr<WidgetSlideWindow> mMasterWindow;
     std::unique_ptr<WidgetSlideWindow> mSlaveWindow;
     std::unique_ptr<TMainForm> mMainForm;

@@ -82,16 +82,20 @@ QIcon StickIcon()
 
 } // namespace
 
-TMainForm::TMainForm(Platform::IDesktopShell* shell, QWidget* parent)
-    : QWidget(parent), mShell(shell), mModel(shell), mDecorator([this] {
-          return mUserSettings != nullptr && mUserSettings->GetIsDrawingReflectionEnabled();
-      }),
+TMainForm::TMainForm(const PanelContext& context, QWidget* parent)
+    : TMainForm(context, nullptr, parent)
+{}
+
+TMainForm::TMainForm(const PanelContext& context, std::unique_ptr<ModelPreload> preload,
+                     QWidget* parent)
+    : QWidget(parent), mContext(context), mModel(context.shell),
+      mDecorator([this] { return mContext.userSettings.GetIsDrawingReflectionEnabled(); }),
       mFactory(
           mPictures, &mDragDropManager,
           [this](QPainter& canvas, const Views::TRect& inner) { DecorateRect(canvas, inner); }),
-      mClient(new PanelClient(*this)), mBtnStick(FlatButton(mClient, 23, 24)),
-      mBtnAdd(FlatButton(mClient, 23, 24)), mLbLink(new LinkLabel(mClient)),
-      mBtnShowAdMenu(FlatButton(mClient, 21, 22))
+      mModelPreload(std::move(preload)), mClient(new PanelClient(*this, *this)),
+      mBtnStick(FlatButton(mClient, 23, 24)), mBtnAdd(FlatButton(mClient, 23, 24)),
+      mLbLink(new LinkLabel(mClient)), mBtnShowAdMenu(FlatButton(mClient, 21, 22))
 {
     SCOPE_TRACE("TMainForm::TMainForm");
     setWindowTitle(QStringLiteral("Pellavo"));
@@ -124,7 +128,7 @@ TMainForm::TMainForm(Platform::IDesktopShell* shell, QWidget* parent)
     mMouseRouter->mOnBringToFront = [this](Views::TPoint point) { OnBringToFront(point); };
     mMouseRouter->mOnRequestToHide = [this] {
         mKeyboard->Reset();
-        mRequestToHide.Raise(this, nullptr);
+        RequestToHide();
     };
     mMouseRouter->mOnBusyCursor = [](bool busy) {
         if (busy)
@@ -133,9 +137,10 @@ TMainForm::TMainForm(Platform::IDesktopShell* shell, QWidget* parent)
             QGuiApplication::restoreOverrideCursor();
     };
     mDropTarget = std::make_unique<PanelDropTarget>(mView, mDragDropManager, mClient);
+    mDropTarget->SetOsSpecific(mContext.osSpecific);
     mResizer = std::make_unique<FrameResizer>(*this, kBorderWidth);
     mMenus = std::make_unique<PanelMenus>(this);
-    mCommands = std::make_unique<PanelCommands>(*this, *mMenus);
+    mCommands = std::make_unique<PanelCommands>(*this, mContext, *mMenus);
     mKeyboard = std::make_unique<PanelKeyboard>(*this, mView);
     // Text from an input method (Chinese, for one) reaches type to find too.
     setAttribute(Qt::WA_InputMethodEnabled);
@@ -211,19 +216,6 @@ TMainForm::~TMainForm()
         SCOPE_TRACE("TMainForm::FormDestroy");
     }
     SCOPE_TRACE("~TMainForm::TMainForm");
-    // The group views point into the model's groups: they go first.
-    mView.mChildren.clear();
-    mGroupViews.clear();
-}
-
-void TMainForm::SetModelPreload(std::unique_ptr<ModelPreload> preload)
-{
-    mModelPreload = std::move(preload);
-}
-
-void TMainForm::SetAppDataFolder(const QString& folder)
-{
-    mAppDataFolder = folder;
 }
 
 QWidget* TMainForm::Client() const
@@ -247,10 +239,11 @@ void TMainForm::FormShow()
     // be making the preset groups.
     std::unique_ptr<ModelPreload> preload = std::move(mModelPreload);
     const std::unique_ptr<Model::PellavoModel> preloaded =
-        preload && preload->AppDataFolder() == mAppDataFolder ? preload->Take() : nullptr;
+        preload && preload->AppDataFolder() == mContext.appDataFolder ? preload->Take() : nullptr;
     preload.reset();
     // Nothing is written outside the application folder, even where Data is a link.
-    mModel.Open(DataRootOf(mAppDataFolder), Corvex::Common::WriteRoot(mAppDataFolder));
+    mModel.Open(DataRootOf(mContext.appDataFolder),
+                Corvex::Common::WriteRoot(mContext.appDataFolder));
     if (!preloaded || !mModel.AdoptGroups(*preloaded))
         mModel.LoadGroups();
 
@@ -271,10 +264,9 @@ void TMainForm::FormShow()
 
     ApplyCultureTexts();
     BuildAdMenu();
-    mDropTarget->SetOsSpecific(mOsSpecific);
 }
 
-Views::LinkGroupView* TMainForm::CreateLinkGroupView(Model::LinkGroupModel* group)
+std::unique_ptr<Views::LinkGroupView> TMainForm::CreateLinkGroupView(Model::LinkGroupModel* group)
 {
     auto view = mFactory.Create(group, [this](Views::LinkGroupView& created) {
         created.mOnInvalidate = [this](Views::IElementView* element, bool flag) {
@@ -299,8 +291,7 @@ Views::LinkGroupView* TMainForm::CreateLinkGroupView(Model::LinkGroupModel* grou
                    mDropTarget->IsActive();
         };
     });
-    mGroupViews.push_back(std::move(view));
-    return mGroupViews.back().get();
+    return view;
 }
 
 void TMainForm::DecorateRect(QPainter& canvas, const Views::TRect& inner)
@@ -449,13 +440,9 @@ void TMainForm::FormContextPopup(QContextMenuEvent* event)
 
 void TMainForm::OnBringToFront(Views::TPoint point)
 {
-    Views::IElementView* front = mView.BringToFront(point.x, point.y);
-    for (const auto& view : mGroupViews) {
-        if (view.get() == front) {
-            mModel.BringToFront(view->mGroup);
-            break;
-        }
-    }
+    // Every child of the root is a group view.
+    if (auto* front = static_cast<Views::LinkGroupView*>(mView.BringToFront(point.x, point.y)))
+        mModel.BringToFront(front->mGroup);
 }
 
 void TMainForm::OnElementViewInvalidate(Views::IElementView* view, bool /*flag*/)
@@ -483,13 +470,24 @@ void TMainForm::mBtnStickClick()
         mOnChangeStick(mBtnStick->isChecked());
 }
 
+void TMainForm::RequestToHide()
+{
+    mRequestToHide.Raise(this, nullptr);
+}
+
+void TMainForm::RequestExitApplication()
+{
+    if (mOnRequestExitApplication)
+        mOnRequestExitApplication();
+}
+
 void TMainForm::ShowAdLink(int n)
 {
-    const int count = mAdItems == nullptr ? 0 : static_cast<int>(mAdItems->size());
-    const std::optional<int> index = PanelCommands::AdIndex(n, count);
+    const std::vector<AdItem>& items = mContext.adItems;
+    const std::optional<int> index = PanelCommands::AdIndex(n, static_cast<int>(items.size()));
     if (!index)
         return;
-    const AdItem& item = (*mAdItems)[static_cast<std::size_t>(*index)];
+    const AdItem& item = items[static_cast<std::size_t>(*index)];
     mLbLink->setText(item.Text);
     mLbLink->setToolTip(item.Tooltip);
     mLbLink->adjustSize();
@@ -500,23 +498,6 @@ void TMainForm::ShowAdLink(int n)
 QLabel* TMainForm::AdLabel() const
 {
     return mLbLink;
-}
-
-bool TMainForm::IsGroupView(const Views::LinkGroupView* view) const
-{
-    return std::any_of(mGroupViews.begin(), mGroupViews.end(),
-                       [view](const auto& owned) { return owned.get() == view; });
-}
-
-void TMainForm::DestroyGroupView(Views::LinkGroupView* view)
-{
-    const auto found = std::find_if(mGroupViews.begin(), mGroupViews.end(),
-                                    [view](const auto& owned) { return owned.get() == view; });
-    if (found == mGroupViews.end())
-        return;
-    if (mView.mHoverChild == view)
-        mView.mHoverChild = nullptr;
-    mGroupViews.erase(found);
 }
 
 void TMainForm::InvalidateClient()
@@ -531,8 +512,7 @@ void TMainForm::BuildBackgroundMenu()
 
 void TMainForm::BuildAdMenu()
 {
-    if (mAdItems != nullptr)
-        mMenus->BuildAdMenu(*mAdItems);
+    mMenus->BuildAdMenu(mContext.adItems);
     for (QAction* item : mMenus->mAdMenuItems) {
         PanelCommands* commands = mCommands.get();
         connect(item, &QAction::triggered, this,
@@ -542,8 +522,7 @@ void TMainForm::BuildAdMenu()
 
 void TMainForm::ApplyCultureTexts()
 {
-    if (mCultureManager != nullptr)
-        mMenus->ApplyCultureTexts(*mCultureManager, {mBtnAdd, mBtnStick, &mView.mEmptyHint});
+    mMenus->ApplyCultureTexts(mContext.cultureManager, {mBtnAdd, mBtnStick, &mView.mEmptyHint});
 }
 
 void TMainForm::OnPellavoViewContextMenu(Views::PellavoView* /*view*/, Views::TPoint point)

@@ -5,6 +5,9 @@
 // and turns its window's paint, mouse and drop events into view operations. Its sizing
 // border lies around the client area, which a child widget covers.
 
+#include "forms/IPanelHost.h"
+#include "forms/PanelClient.h"
+#include "forms/PanelContext.h"
 #include "forms/PanelMouseRouter.h"
 #include "model/PellavoModel.h"
 #include "toolkit/lang/CallableSlot.h"
@@ -27,70 +30,39 @@ namespace Pellavo::Model {
 class LinkGroupModel;
 }
 
-namespace Pellavo::Platform {
-class IDesktopShell;
-class IGlobalHotkey;
-} // namespace Pellavo::Platform
-
-namespace Pellavo::Settings {
-class ICultureManager;
-class IUserSettings;
-} // namespace Pellavo::Settings
-
-namespace Pellavo::Os {
-class IOsSpecific;
-}
-
 namespace Pellavo::Views {
 class LinkGroupView;
 }
 
 namespace Pellavo::Forms {
 
-struct AdItem;
 class FrameResizer;
 class LinkLabel;
 class ModelPreload;
-class PanelClient;
 class PanelCommands;
 class PanelDropTarget;
 class PanelKeyboard;
 class PanelMenus;
 
-class TMainForm final : public QWidget
+class TMainForm final : public QWidget, public IPanelHost, public IPanelClientEvents
 {
 public:
-    /** The shell reaches the desktop for every group and shortcut; not owned. */
-    explicit TMainForm(Platform::IDesktopShell* shell, QWidget* parent = nullptr);
+    /** Everything the panel uses comes with the context; its first show reads the groups. */
+    explicit TMainForm(const PanelContext& context, QWidget* parent = nullptr);
+    /** The same, with the groups being read on another thread: when they are read for the
+        same application folder, the first show takes them instead. */
+    TMainForm(const PanelContext& context, std::unique_ptr<ModelPreload> preload,
+              QWidget* parent = nullptr);
     ~TMainForm() override;
 
     TMainForm(const TMainForm&) = delete;
     TMainForm& operator=(const TMainForm&) = delete;
 
-    /** The application folder; the model's data root is its "Data" subfolder. */
-    void SetAppDataFolder(const QString& folder);
-
-    /** The groups being read on another thread for the application folder; the first show
-        takes them instead of reading the folder itself, when the folders agree. */
-    void SetModelPreload(std::unique_ptr<ModelPreload> preload);
-
     /** Shows promotional entry n modulo their number in the link label; nothing without
         entries. */
     void ShowAdLink(int n);
 
-    /** Makes a group view for the group with every callback of the panel bound. */
-    Views::LinkGroupView* CreateLinkGroupView(Model::LinkGroupModel* group);
-
-    /** The client area's widget, where the views paint and take input. */
-    QWidget* Client() const;
-
-    // Handed over by the edge window before the first show; none is owned.
-    Settings::IUserSettings* mUserSettings = nullptr;
-    Settings::ICultureManager* mCultureManager = nullptr;
-    Os::IOsSpecific* mOsSpecific = nullptr;
-    const std::vector<AdItem>* mAdItems = nullptr;
-    /** For the Options dialog, which tells whether the chosen hotkey was taken. */
-    Platform::IGlobalHotkey* mHotkey = nullptr;
+    // Bound by the edge window, which owns what they call.
     Corvex::Lang::CallableSlot<void(bool stick)> mOnChangeStick;
     Corvex::Lang::CallableSlot<void()> mOnRequestExitApplication;
 
@@ -98,24 +70,34 @@ public:
     Corvex::Lang::TkEvent<void*, void*> mRequestToHide;
 
     // The client widget's events, in client coordinates.
-    void FormPaint(QPaintEvent* event);
-    void FormResize();
-    void FormMouseDown(QMouseEvent* event);
-    void FormMouseMove(QMouseEvent* event);
-    void FormMouseUp(QMouseEvent* event);
-    void FormContextPopup(QContextMenuEvent* event);
+    void FormPaint(QPaintEvent* event) override;
+    void FormResize() override;
+    void FormMouseDown(QMouseEvent* event) override;
+    void FormMouseMove(QMouseEvent* event) override;
+    void FormMouseUp(QMouseEvent* event) override;
+    void FormContextPopup(QContextMenuEvent* event) override;
+    PanelDropTarget& DropTarget() override { return *mDropTarget; }
     /** A key press of the panel: type to find and the keyboard's way through the groups. */
     void FormKeyDown(QKeyEvent* event);
 
     /** Draws a group's frame: the group views' mOnDecorate. */
     void DecorateRect(QPainter& canvas, const Views::TRect& inner);
 
-    /** The root view and the model, for the commands and the window's own tests. */
-    Views::PellavoView& RootView() { return mView; }
-    Model::PellavoModel& Model() { return mModel; }
-    PanelDropTarget& DropTarget() { return *mDropTarget; }
-    const Views::PanelPictures& Pictures() const { return mPictures; }
-    Platform::IDesktopShell* Shell() const { return mShell; }
+    // What the helpers ask of the panel.
+    QWidget* Client() const override;
+    Views::PellavoView& RootView() override { return mView; }
+    Model::PellavoModel& Model() override { return mModel; }
+    const Views::PanelPictures& Pictures() const override { return mPictures; }
+    std::unique_ptr<Views::LinkGroupView>
+    CreateLinkGroupView(Model::LinkGroupModel* group) override;
+    void InvalidateClient() override;
+    void OnPellavoViewContextMenu(Views::PellavoView* view, Views::TPoint point) override;
+    void OnLinkGroupViewContextMenu(Views::LinkGroupView* view, Views::TPoint point) override;
+    void OnLinkItemContextMenu(Views::LinkGroupView* view, int index, Views::TPoint point) override;
+    void RequestToHide() override;
+    void RequestExitApplication() override;
+
+    /** The window's own parts, for its tests. */
     PanelMenus& Menus() { return *mMenus; }
     PanelCommands& Commands() { return *mCommands; }
     PanelKeyboard& Keyboard() { return *mKeyboard; }
@@ -123,21 +105,6 @@ public:
     QToolButton* AddButton() const { return mBtnAdd; }
     QToolButton* StickButton() const { return mBtnStick; }
     QToolButton* AdButton() const { return mBtnShowAdMenu; }
-
-    /** Whether view is one of the panel's group views now. */
-    bool IsGroupView(const Views::LinkGroupView* view) const;
-    /** Deletes a group view the root view no longer holds. */
-    void DestroyGroupView(Views::LinkGroupView* view);
-    /** Repaints the whole client area. */
-    void InvalidateClient();
-
-    // The menus: built, localised and opened here, their commands in PanelCommands.
-    void BuildBackgroundMenu();
-    void BuildAdMenu();
-    void ApplyCultureTexts();
-    void OnPellavoViewContextMenu(Views::PellavoView* view, Views::TPoint point);
-    void OnLinkGroupViewContextMenu(Views::LinkGroupView* view, Views::TPoint point);
-    void OnLinkItemContextMenu(Views::LinkGroupView* view, int index, Views::TPoint point);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -153,6 +120,9 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
+    void BuildBackgroundMenu();
+    void BuildAdMenu();
+    void ApplyCultureTexts();
     void FormCreate();
     void FormShow();
     void OnElementViewInvalidate(Views::IElementView* view, bool flag);
@@ -164,15 +134,15 @@ private:
     void ConnectCommands();
     void PrefaultBackingStore();
 
-    Platform::IDesktopShell* mShell;
+    const PanelContext mContext;
     Model::PellavoModel mModel;
-    Views::PellavoView mView;
     Views::DragDropManager mDragDropManager;
     Views::PanelPictures mPictures;
     Views::FrameDecorator mDecorator;
     Views::GroupViewFactory mFactory;
-    std::vector<std::unique_ptr<Views::LinkGroupView>> mGroupViews;
-    QString mAppDataFolder;
+    // The group views it owns point into the model's groups and at the pictures: it goes
+    // first.
+    Views::PellavoView mView;
     std::unique_ptr<ModelPreload> mModelPreload;
     bool mIsShown = false;
     /** The backing store bitmap whose pages were last mapped in ahead of a paint. */

@@ -16,9 +16,4 @@ QString ApplicationFolder()
     return DocumentsFolder() + QStringLiteral("/Pellavo");
 }
 
-QString LogFolder()
-{
-    return ApplicationFolder() + QStringLiteral("/Log");
-}
-
 } // namespace Pellavo::Platform

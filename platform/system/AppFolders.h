@@ -1,7 +1,7 @@
 #pragma once
 
-// Where the program keeps its files: `Pellavo` in the user's Documents folder, with the log
-// folder inside it. The Documents folder is the XDG one, so HOME and user-dirs.dirs decide.
+// Where the program keeps its files: `Pellavo` in the user's Documents folder. The Documents folder
+// is the XDG one, so HOME and user-dirs.dirs decide.
 
 #include <QString>
 
@@ -12,8 +12,5 @@ QString DocumentsFolder();
 
 /** Documents folder + "/Pellavo". */
 QString ApplicationFolder();
-
-/** Application folder + "/Log". */
-QString LogFolder();
 
 } // namespace Pellavo::Platform

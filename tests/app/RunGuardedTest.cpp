@@ -1,4 +1,4 @@
-#include "app/WinMain.h"
+#include "app/RunGuarded.h"
 
 #include "tests/support/CapturingAppender.h"
 #include "toolkit/logging/Log.h"

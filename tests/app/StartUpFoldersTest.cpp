@@ -3,6 +3,7 @@
 // folder for each case.
 
 #include "app/StartUp.h"
+#include "platform/system/AppFolders.h"
 #include "tests/support/TestFiles.h"
 #include "toolkit/logging/Log.h"
 
@@ -52,7 +53,7 @@ protected:
 
 TEST_F(StartUpFoldersTest, LinkedDocumentsFolderGetsTheLog)
 {
-    Pellavo::App::SetUpFoldersAndLogging();
+    Pellavo::App::SetUpFoldersAndLogging(Pellavo::Platform::ApplicationFolder());
     Corvex::Common::Logging::LogInf("WinMain", "App Starts");
     const QStringList logs =
         QDir(mDir.filePath("real/Pellavo/Log")).entryList({"*.log"}, QDir::Files);
@@ -66,7 +67,7 @@ TEST_F(StartUpFoldersTest, LogFolderLinkedOutOfTheApplicationFolderGetsNothing)
     ASSERT_TRUE(QDir().mkpath(mDir.filePath("real/Pellavo")));
     ASSERT_TRUE(QFile::link(Outside(), mDir.filePath("real/Pellavo/Log")));
     const auto before = Snapshot(Outside());
-    Pellavo::App::SetUpFoldersAndLogging();
+    Pellavo::App::SetUpFoldersAndLogging(Pellavo::Platform::ApplicationFolder());
     Corvex::Common::Logging::LogInf("WinMain", "App Starts");
     EXPECT_EQ(Snapshot(Outside()), before);
 }

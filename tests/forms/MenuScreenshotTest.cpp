@@ -9,6 +9,7 @@
 #include "model/ShellUtilities.h"
 #include "platform/shell/IDesktopShell.h"
 #include "settings/CultureManager.h"
+#include "settings/UserSettings.h"
 #include "views/LinkGroupView.h"
 
 #include <QApplication>
@@ -72,10 +73,8 @@ TEST(MenuScreenshot, EveryMenuIsDrawnWithItsItems)
         Settings::LoadCultureTexts(culture, QStringLiteral("CultureText"));
         std::vector<AdItem> ads{{"More apps for your desktop", "", "/x"},
                                 {"Converters", "Hint", "/y"}};
-        TMainForm form(&shell);
-        form.SetAppDataFolder(dir.path());
-        form.mCultureManager = &culture;
-        form.mAdItems = &ads;
+        Settings::UserSettings settings;
+        TMainForm form(PanelContext{dir.path(), settings, culture, ads, &shell});
         form.resize(1284, 762);
         form.show();
         QApplication::processEvents();

@@ -14,6 +14,7 @@
 #include "platform/lnk/ShellLink.h"
 #include "platform/shell/IDesktopShell.h"
 #include "settings/CultureManager.h"
+#include "settings/UserSettings.h"
 #include "tests/forms/LogCapture.h"
 #include "tests/support/PrivateHome.h"
 #include "tests/support/RecordingShell.h"
@@ -36,6 +37,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -83,10 +85,8 @@ protected:
     {
         mCulture.SetCulture(language, country);
         Settings::LoadCultureTexts(mCulture, QStringLiteral("CultureText"));
-        mForm = std::make_unique<TMainForm>(&mShell);
-        mForm->SetAppDataFolder(AppFolder());
-        mForm->mCultureManager = &mCulture;
-        mForm->mAdItems = &mAdItems;
+        mForm = std::make_unique<TMainForm>(
+            PanelContext{AppFolder(), mSettings, mCulture, mAdItems, &mShell});
         mForm->resize(1284, 762);
         mForm->mOnRequestExitApplication = [this] { ++mExitRequests; };
         mForm->show();
@@ -132,6 +132,7 @@ protected:
 
     QTemporaryDir mDir;
     RecordingShell mShell;
+    Settings::UserSettings mSettings;
     Settings::CultureManager mCulture;
     std::vector<AdItem> mAdItems;
     std::unique_ptr<TMainForm> mForm;
@@ -319,7 +320,8 @@ TEST_F(PanelCommandsTest, DeleteGroupMovesItsFolderToTheTrashAndAReloadNoLongerS
     EXPECT_FALSE(QFileInfo::exists(folder));
     EXPECT_TRUE(QFileInfo(PrivateHome::TrashFolder() + "/files/" + name + "/Item0.lnk").isFile());
     EXPECT_EQ(Views().size(), 5u);
-    EXPECT_FALSE(mForm->IsGroupView(view));
+    const std::vector<Views::LinkGroupView*> views = Views();
+    EXPECT_EQ(std::find(views.begin(), views.end(), view), views.end());
     EXPECT_EQ(mForm->Model().Groups().size(), 5u);
     Model::PellavoModel reloaded;
     reloaded.Open(Root());
@@ -382,7 +384,7 @@ TEST_F(PanelCommandsTest, ShortcutMenuStateFollowsTheShortcut)
              {Menus().mMenuItemOpenFileLocation, Menus().mMenuItemShowToolTip,
               Menus().mMenuItemLinkItemOpenProperties, Menus().mMenuItemDeleteLinkItem})
             EXPECT_EQ(PanelMenus::Tag(item), i);
-        EXPECT_EQ(PanelMenus::Tag(Menus().mPopupMenuLinkItem), reinterpret_cast<qintptr>(view));
+        EXPECT_EQ(PanelMenus::GroupTag(Menus().mPopupMenuLinkItem), view->mGroup->mFolder);
         Menus().mMenuItemOpenFileLocation->trigger();
         EXPECT_EQ(mShell.mLocations,
                   c.locationEnabled ? std::vector<QString>{c.target} : std::vector<QString>{});
@@ -470,7 +472,6 @@ TEST_F(PanelCommandsTest, UndoPutsDeletedGroupsAndShortcutsBackInTheirPlacesAndV
     undoKey->trigger();
     ASSERT_EQ(Views().size(), 6u);
     EXPECT_EQ(Views()[2]->mGroup->mFolder, thirdFolder);
-    EXPECT_TRUE(mForm->IsGroupView(Views()[2]));
     EXPECT_EQ(Views()[2]->GetRect().Left, thirdRect.Left);
     EXPECT_EQ(Views()[2]->GetRect().Top, thirdRect.Top);
     Model::PellavoModel reloaded;

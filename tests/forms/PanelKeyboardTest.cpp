@@ -3,6 +3,7 @@
 // and the menu key opens the menu of what is selected.
 
 #include "forms/PanelKeyboard.h"
+#include "forms/AdItem.h"
 #include "forms/FindField.h"
 #include "forms/PanelMenus.h"
 #include "forms/TMainForm.h"
@@ -11,6 +12,7 @@
 #include "model/PellavoModel.h"
 #include "model/ShellUtilities.h"
 #include "settings/CultureManager.h"
+#include "settings/UserSettings.h"
 #include "tests/support/RecordingShell.h"
 #include "tests/support/TestFiles.h"
 #include "toolkit/lang/Delegate2.h"
@@ -66,9 +68,8 @@ protected:
         }
         mCulture.SetCulture("en", "US");
         Settings::LoadCultureTexts(mCulture, QStringLiteral("CultureText"));
-        mForm = std::make_unique<TMainForm>(&mShell);
-        mForm->SetAppDataFolder(mDir.filePath("Pellavo"));
-        mForm->mCultureManager = &mCulture;
+        mForm = std::make_unique<TMainForm>(
+            PanelContext{mDir.filePath("Pellavo"), mSettings, mCulture, mAdItems, &mShell});
         mForm->resize(1284, 762);
         mForm->mRequestToHide.Subscribe(
             Corvex::Lang::delegate2<HideRequests, HideRequests, void*, void*>(
@@ -108,7 +109,9 @@ protected:
 
     QTemporaryDir mDir;
     RecordingShell mShell;
+    Settings::UserSettings mSettings;
     Settings::CultureManager mCulture;
+    std::vector<AdItem> mAdItems;
     std::unique_ptr<TMainForm> mForm;
     QStringList mTargets;
     HideRequests mHides;
@@ -198,7 +201,7 @@ TEST_F(PanelKeyboardTest, TabArrowsAndTheMenuKeyReachEveryShortcutAndMenu)
     EXPECT_TRUE(mFirst->mHasKeyboardFocus);
     EXPECT_TRUE(Press(Qt::Key_Menu));
     EXPECT_TRUE(Menus().mPopupMenuLinkGroup->isVisible());
-    EXPECT_EQ(PanelMenus::Tag(Menus().mPopupMenuLinkGroup), reinterpret_cast<qintptr>(mFirst));
+    EXPECT_EQ(PanelMenus::GroupTag(Menus().mPopupMenuLinkGroup), mFirst->mGroup->mFolder);
     Menus().mPopupMenuLinkGroup->hide();
 
     // The arrows select its shortcuts; Shift+F10 opens the selected one's menu below it.
@@ -208,7 +211,7 @@ TEST_F(PanelKeyboardTest, TabArrowsAndTheMenuKeyReachEveryShortcutAndMenu)
     EXPECT_TRUE(Press(Qt::Key_F10, Qt::ShiftModifier));
     QMenu* itemMenu = Menus().mPopupMenuLinkItem;
     EXPECT_TRUE(itemMenu->isVisible());
-    EXPECT_EQ(PanelMenus::Tag(itemMenu), reinterpret_cast<qintptr>(mFirst));
+    EXPECT_EQ(PanelMenus::GroupTag(itemMenu), mFirst->mGroup->mFolder);
     EXPECT_EQ(PanelMenus::Tag(Menus().mMenuItemDeleteLinkItem), 1);
     const Views::TRect cell = mFirst->GetCellRect(1);
     EXPECT_EQ(itemMenu->pos(), mForm->Client()->mapToGlobal(QPoint(cell.Left, cell.Bottom)));

@@ -2,6 +2,8 @@
 // sequence, its client rectangle, its drop target and stick button; the edge window's close,
 // which stores the positions.
 
+#include "app/AppServices.h"
+#include "forms/AdItem.h"
 #include "forms/PanelDropTarget.h"
 #include "forms/TEdgeForm.h"
 #include "forms/TMainForm.h"
@@ -9,7 +11,9 @@
 #include "model/LinkItemModel.h"
 #include "model/PellavoModel.h"
 #include "model/ShellUtilities.h"
+#include "platform/system/AppFolders.h"
 #include "settings/CultureManager.h"
+#include "settings/UserSettings.h"
 #include "toolkit/ini/IniFile.h"
 #include "views/LinkGroupView.h"
 
@@ -88,9 +92,8 @@ protected:
 
     std::unique_ptr<TMainForm> ShowPanel(int width, int height)
     {
-        auto panel = std::make_unique<TMainForm>(nullptr);
-        panel->SetAppDataFolder(mAppFolder);
-        panel->mCultureManager = &mCulture;
+        auto panel =
+            std::make_unique<TMainForm>(PanelContext{mAppFolder, mSettings, mCulture, mAdItems});
         panel->resize(width, height);
         panel->show();
         return panel;
@@ -99,7 +102,9 @@ protected:
     QTemporaryDir mHome;
     QString mAppFolder;
     std::unique_ptr<DataFolder> mData;
+    Settings::UserSettings mSettings;
     Settings::CultureManager mCulture;
+    std::vector<AdItem> mAdItems;
 };
 
 TEST_F(PanelTest, ShowsTheGroupsInListOrderAndFillsItsClientArea)
@@ -214,7 +219,8 @@ TEST(EdgeWindowTest, ClosingStoresThePositions)
     qputenv("HOME", QFile::encodeName(home.path()));
     const QString settings = home.filePath(QStringLiteral("Documents/Pellavo/Settings.ini"));
     {
-        TEdgeForm edge;
+        const App::AppServices services(Platform::ApplicationFolder());
+        TEdgeForm edge(services.Edge());
         edge.show();
         ASSERT_NE(edge.MainForm(), nullptr);
         EXPECT_EQ(edge.geometry(), QRect(300, 5 - 77, 100, 77));
@@ -273,7 +279,8 @@ TEST(EdgeWindowTest, ClosingStoresTheUsersPlacesNotTheFittedOnes)
     for (const Run& run : runs) {
         SCOPED_TRACE(run.name);
         {
-            TEdgeForm edge;
+            const App::AppServices services(Platform::ApplicationFolder());
+            TEdgeForm edge(services.Edge());
             edge.show();
             ASSERT_NE(edge.MainForm(), nullptr);
             EXPECT_EQ(edge.geometry(), QRect(1920 - 100, 5 - 77, 100, 77));

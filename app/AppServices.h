@@ -1,0 +1,45 @@
+#pragma once
+
+// The program's composition root: every service made once, in the order they depend on one
+// another (the desktop's actions, the shell over them, the window system, the hotkey), owned
+// here for the whole run and handed to the edge window by reference.
+
+#include "forms/EdgeServices.h"
+#include "platform/shell/IDesktopActions.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace Pellavo::Platform {
+class IDesktopShell;
+class IGlobalHotkey;
+class IWindowSystem;
+} // namespace Pellavo::Platform
+
+namespace Pellavo::App {
+
+class AppServices final
+{
+public:
+    /** Makes the services for the application folder; the application object must exist.
+        Programs start and web pages open through actions (the desktop's when none). */
+    explicit AppServices(QString appDataFolder,
+                         std::unique_ptr<Platform::IDesktopActions> actions = nullptr);
+    ~AppServices();
+
+    AppServices(const AppServices&) = delete;
+    AppServices& operator=(const AppServices&) = delete;
+
+    /** What the edge window is given; valid while this lives. */
+    Forms::EdgeServices Edge() const;
+
+private:
+    QString mAppDataFolder;
+    std::unique_ptr<Platform::IDesktopActions> mDesktopActions;
+    std::unique_ptr<Platform::IDesktopShell> mShell;
+    std::unique_ptr<Platform::IWindowSystem> mWindowSystem;
+    std::unique_ptr<Platform::IGlobalHotkey> mHotkey;
+};
+
+} // namespace Pellavo::App
