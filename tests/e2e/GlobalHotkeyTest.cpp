@@ -3,8 +3,7 @@
 // held, and whatever it releases another client can take.
 
 #include "platform/x11/GlobalHotkey.h"
-#include "tests/support/CapturingAppender.h"
-#include "toolkit/logging/Log.h"
+#include "tests/support/LogCapture.h"
 
 #include <QGuiApplication>
 #include <QProcess>
@@ -21,7 +20,6 @@
 
 #include <cstdlib>
 #include <memory>
-#include <sstream>
 #include <vector>
 
 namespace {
@@ -55,7 +53,7 @@ bool Xdo(const QStringList& arguments)
     return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
-using Pellavo::Testing::CapturingAppender;
+using Pellavo::Testing::LogCapture;
 
 /** Another program on its own connection to the same server. */
 class OtherClient
@@ -174,14 +172,12 @@ TEST_F(GlobalHotkeyTest, ACombinationAnotherProgramHoldsIsReportedAndLeftToIt)
     ASSERT_TRUE(holder.Connected());
     ASSERT_TRUE(holder.Grab(XK_space, kCtrlAlt));
 
-    std::ostringstream log;
-    Corvex::Common::Logging::RegisterAppender(std::make_unique<CapturingAppender>(log));
+    LogCapture log;
     EXPECT_EQ(mHotkey->Grab(kDefault), State::HeldByOther);
-    Corvex::Common::Logging::CloseLoggers("test");
-    EXPECT_NE(log.str().find(", ERR, GlobalHotkey::Grab() # hotkey Ctrl+Alt+Space not taken: "
-                             "held by another program"),
+    EXPECT_NE(log.Text().find(", ERR, GlobalHotkey::Grab() # hotkey Ctrl+Alt+Space not taken: "
+                              "held by another program"),
               std::string::npos)
-        << log.str();
+        << log.Text();
     EXPECT_EQ(mHotkey->GetState(), State::HeldByOther);
     EXPECT_EQ(mHotkey->Sequence(), kDefault);
     EXPECT_EQ(Activations("ctrl+alt+space"), 0);

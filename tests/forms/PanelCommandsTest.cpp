@@ -14,7 +14,7 @@
 #include "platform/lnk/ShellLink.h"
 #include "platform/shell/IDesktopShell.h"
 #include "settings/CultureManager.h"
-#include "tests/forms/LogCapture.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/PrivateHome.h"
 #include "tests/support/RecordingShell.h"
 #include "tests/support/TestFiles.h"

@@ -4,7 +4,7 @@
 #include "forms/SlideAnimationManager.h"
 #include "forms/ISlideWindow.h"
 
-#include "tests/forms/LogCapture.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "forms/ISlideWindow.h"
 #include "forms/SlideAnimationManager.h"
 
-#include "tests/forms/LogCapture.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
