@@ -10,6 +10,7 @@
 #include "model/PellavoModel.h"
 #include "model/ShellUtilities.h"
 #include "settings/CultureManager.h"
+#include "tests/support/PrivateHome.h"
 #include "toolkit/ini/IniFile.h"
 #include "views/LinkGroupView.h"
 
@@ -209,10 +210,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, PanelDropTest,
 // slide has left the panel.
 TEST(EdgeWindowTest, ClosingStoresThePositions)
 {
-    QTemporaryDir home;
-    ASSERT_TRUE(home.isValid());
-    qputenv("HOME", QFile::encodeName(home.path()));
-    const QString settings = home.filePath(QStringLiteral("Documents/Pellavo/Settings.ini"));
+    const Testing::PrivateHome home;
+    ASSERT_TRUE(home.IsValid());
+    const QString settings = home.FilePath(QStringLiteral("Documents/Pellavo/Settings.ini"));
     {
         TEdgeForm edge;
         edge.show();
@@ -240,10 +240,9 @@ TEST(EdgeWindowTest, ClosingStoresThePositions)
 // and a resize of the panel are the user's new places.
 TEST(EdgeWindowTest, ClosingStoresTheUsersPlacesNotTheFittedOnes)
 {
-    QTemporaryDir home;
-    ASSERT_TRUE(home.isValid());
-    qputenv("HOME", QFile::encodeName(home.path()));
-    const QString folder = home.filePath(QStringLiteral("Documents/Pellavo"));
+    const Testing::PrivateHome home;
+    ASSERT_TRUE(home.IsValid());
+    const QString folder = home.FilePath(QStringLiteral("Documents/Pellavo"));
     ASSERT_TRUE(QDir().mkpath(folder));
     const QString settings = folder + QStringLiteral("/Settings.ini");
     Corvex::Common::IniFile ini(settings);
