@@ -1,8 +1,7 @@
 #include "app/GuardedApplication.h"
 
 #include "settings/UserSettings.h"
-#include "tests/support/CapturingAppender.h"
-#include "toolkit/logging/Log.h"
+#include "tests/support/LogCapture.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -11,11 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <optional>
-#include <sstream>
 
 namespace {
 
-using Pellavo::Testing::CapturingAppender;
+using Pellavo::Testing::LogCapture;
 
 // A save that the settings file refuses throws from inside a timer handler; the event loop
 // must go on, with the failure logged and shown once.
@@ -34,8 +32,7 @@ TEST(GuardedApplicationTest, AFailingSaveInAHandlerIsLoggedAndReported)
     Pellavo::App::GuardedApplication app(argc, argv,
                                          [&](const QString& message) { shown = message; });
 
-    std::ostringstream log;
-    Corvex::Common::Logging::RegisterAppender(std::make_unique<CapturingAppender>(log));
+    LogCapture log;
     Pellavo::Settings::UserSettings settings;
     settings.SetFolder(home.path());
     settings.Load();
@@ -47,8 +44,7 @@ TEST(GuardedApplicationTest, AFailingSaveInAHandlerIsLoggedAndReported)
         app.quit();
     });
     EXPECT_EQ(app.exec(), 0);
-    const std::string written = log.str();
-    Corvex::Common::Logging::CloseLoggers("test");
+    const std::string written = log.Text();
 
     const QString expected = QStringLiteral("Unable to write to ") + settings.FilePath();
     EXPECT_TRUE(ranAfter);

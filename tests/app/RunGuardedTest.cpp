@@ -1,17 +1,15 @@
 #include "app/RunGuarded.h"
 
-#include "tests/support/CapturingAppender.h"
-#include "toolkit/logging/Log.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
-#include <sstream>
 #include <stdexcept>
 
 namespace {
 
-using Pellavo::Testing::CapturingAppender;
+using Pellavo::Testing::LogCapture;
 
 struct GuardCase
 {
@@ -32,13 +30,11 @@ class RunGuardedTest : public ::testing::TestWithParam<GuardCase>
 
 TEST_P(RunGuardedTest, LogsAtErrAndShowsTheErrorBox)
 {
-    std::ostringstream log;
-    Corvex::Common::Logging::RegisterAppender(std::make_unique<CapturingAppender>(log));
+    LogCapture log;
     std::optional<QString> shown;
 
     Pellavo::App::RunGuarded(GetParam().body, [&](const QString& message) { shown = message; });
-    const std::string written = log.str();
-    Corvex::Common::Logging::CloseLoggers("test");
+    const std::string written = log.Text();
 
     EXPECT_EQ(shown, GetParam().shown);
     if (GetParam().logged) {

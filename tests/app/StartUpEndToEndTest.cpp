@@ -1,5 +1,8 @@
 // The real program, started with a temporary home, checked on the log file it writes.
 
+#include "tests/support/PeerCheck.h"
+#include "tests/support/PrivateHome.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -7,7 +10,6 @@
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -43,24 +45,23 @@ class StartUpEndToEndTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(mHome.isValid());
+        ASSERT_TRUE(mHome.IsValid());
         ASSERT_TRUE(QDir().mkpath(RuntimeFolder()));
         ASSERT_EQ(::chmod(QFile::encodeName(RuntimeFolder()).constData(), 0700), 0);
+        // The home is the test's own, and the program inherits it.
         mEnvironment = QProcessEnvironment::systemEnvironment();
-        mEnvironment.insert("HOME", mHome.path());
-        mEnvironment.remove("XDG_CONFIG_HOME");
         mEnvironment.insert("XDG_RUNTIME_DIR", RuntimeFolder());
         mEnvironment.insert("QT_QPA_PLATFORM", "offscreen");
     }
 
-    QString RuntimeFolder() const { return mHome.filePath("run"); }
-    QString LogFolder() const { return mHome.filePath("Documents/Pellavo/Log"); }
+    QString RuntimeFolder() const { return mHome.FilePath("run"); }
+    QString LogFolder() const { return mHome.AppFolder() + "/Log"; }
 
     int Run()
     {
         QProcess process;
         process.setProcessEnvironment(mEnvironment);
-        process.setWorkingDirectory(mHome.path());
+        process.setWorkingDirectory(mHome.Path());
         process.start(QStringLiteral(PELLAVO_BINARY), {});
         EXPECT_TRUE(process.waitForFinished(60000)) << "the program did not end";
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit)
@@ -158,7 +159,7 @@ protected:
         return at;
     }
 
-    QTemporaryDir mHome;
+    Pellavo::Testing::PrivateHome mHome;
     QProcessEnvironment mEnvironment;
 };
 
@@ -275,22 +276,22 @@ TEST_F(StartUpEndToEndTest, WithoutADisplayNoMonitorsAreCounted)
 
 TEST_F(StartUpEndToEndTest, DocumentsFolderComesFromTheUserDirectories)
 {
-    ASSERT_TRUE(QDir().mkpath(mHome.filePath(".config")));
-    QFile dirs(mHome.filePath(".config/user-dirs.dirs"));
+    ASSERT_TRUE(QDir().mkpath(mHome.FilePath(".config")));
+    QFile dirs(mHome.FilePath(".config/user-dirs.dirs"));
     ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
     dirs.write("XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n");
     dirs.close();
 
     EXPECT_EQ(Run(), 0);
 
-    EXPECT_EQ(LogFiles(mHome.filePath("Dokumente/Pellavo/Log")).size(), 1);
-    EXPECT_FALSE(QFileInfo::exists(mHome.filePath("Documents")));
+    EXPECT_EQ(LogFiles(mHome.FilePath("Dokumente/Pellavo/Log")).size(), 1);
+    EXPECT_FALSE(QFileInfo::exists(mHome.FilePath("Documents")));
 }
 
 TEST_F(StartUpEndToEndTest, WithoutRuntimeFolderTheLockLivesInAPrivateTempFolder)
 {
     mEnvironment.remove("XDG_RUNTIME_DIR");
-    const QString temp = mHome.filePath("tmp");
+    const QString temp = mHome.FilePath("tmp");
     ASSERT_TRUE(QDir().mkpath(temp));
     mEnvironment.insert("TMPDIR", temp);
     mEnvironment.insert("DISPLAY", ":7");
@@ -311,11 +312,8 @@ TEST_F(StartUpEndToEndTest, WithoutRuntimeFolderTheLockLivesInAPrivateTempFolder
 TEST_F(StartUpEndToEndTest, UnderXvfbEachScreenIsAMonitor)
 {
     const QString xvfb = QStandardPaths::findExecutable("Xvfb");
-    if (xvfb.isEmpty()) {
-        if (qEnvironmentVariableIsSet("CI"))
-            FAIL() << "Xvfb is not installed";
-        GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps.sh installs it)";
-    }
+    if (xvfb.isEmpty())
+        PELLAVO_PEER_MISSING("Xvfb is not installed (scripts/install-deps.sh installs it)");
     int pipeFds[2];
     ASSERT_EQ(::pipe(pipeFds), 0);
     QProcess server;
@@ -335,11 +333,8 @@ TEST_F(StartUpEndToEndTest, UnderXvfbEachScreenIsAMonitor)
     // A desktop session has its own bus. Without one, libdbus would start one through a fork
     // of this threaded program, and under the address sanitizer that child can hang for good.
     const QString busDaemon = QStandardPaths::findExecutable("dbus-daemon");
-    if (busDaemon.isEmpty()) {
-        if (qEnvironmentVariableIsSet("CI"))
-            FAIL() << "dbus-daemon is not installed";
-        GTEST_SKIP() << "dbus-daemon is not installed (scripts/install-deps.sh installs it)";
-    }
+    if (busDaemon.isEmpty())
+        PELLAVO_PEER_MISSING("dbus-daemon is not installed (scripts/install-deps.sh installs it)");
     QProcess bus;
     bus.start(busDaemon, {"--session", "--nofork", "--print-address"});
     ASSERT_TRUE(bus.waitForStarted());
@@ -353,13 +348,13 @@ TEST_F(StartUpEndToEndTest, UnderXvfbEachScreenIsAMonitor)
     // With a screen the program runs until it is told to stop; SIGTERM closes it as Exit does.
     QProcess process;
     process.setProcessEnvironment(mEnvironment);
-    process.setWorkingDirectory(mHome.path());
+    process.setWorkingDirectory(mHome.Path());
     process.start(QStringLiteral(PELLAVO_BINARY), {});
     ASSERT_TRUE(process.waitForStarted());
     QElapsedTimer waited;
     waited.start();
-    while (!QFileInfo::exists(mHome.filePath("Documents/Pellavo/Settings.ini")) ||
-           !QFileInfo::exists(mHome.filePath("Documents/Pellavo/Data/groups.txt"))) {
+    while (!QFileInfo::exists(mHome.FilePath("Documents/Pellavo/Settings.ini")) ||
+           !QFileInfo::exists(mHome.FilePath("Documents/Pellavo/Data/groups.txt"))) {
         ASSERT_LT(waited.elapsed(), 60000) << "the panel was never shown";
         QThread::msleep(50);
     }

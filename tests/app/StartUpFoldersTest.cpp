@@ -4,6 +4,7 @@
 
 #include "app/StartUp.h"
 #include "platform/system/AppFolders.h"
+#include "tests/support/PrivateHome.h"
 #include "tests/support/TestFiles.h"
 #include "toolkit/logging/Log.h"
 
@@ -22,33 +23,22 @@ class StartUpFoldersTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        ASSERT_TRUE(mHome.IsValid());
         ASSERT_TRUE(mDir.isValid());
-        mHome = qgetenv("HOME");
-        mConfig = qgetenv("XDG_CONFIG_HOME");
-        qputenv("HOME", QFile::encodeName(mDir.filePath("home")));
-        // No user-dirs.dirs: Documents is HOME/Documents.
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(mDir.filePath("config")));
-        ASSERT_TRUE(QDir().mkpath(mDir.filePath("home")));
         ASSERT_TRUE(QDir().mkpath(mDir.filePath("real")));
         ASSERT_TRUE(QDir().mkpath(Outside()));
-        ASSERT_TRUE(QFile::link(mDir.filePath("real"), mDir.filePath("home/Documents")));
+        ASSERT_TRUE(QFile::link(mDir.filePath("real"), mHome.FilePath("Documents")));
     }
 
     void TearDown() override
     {
         Corvex::Common::Logging::CloseLoggers("StartUpFoldersTest::TearDown");
-        qputenv("HOME", mHome);
-        if (mConfig.isEmpty())
-            qunsetenv("XDG_CONFIG_HOME");
-        else
-            qputenv("XDG_CONFIG_HOME", mConfig);
     }
 
     QString Outside() const { return mDir.filePath("outside"); }
 
+    Pellavo::Testing::PrivateHome mHome;
     QTemporaryDir mDir;
-    QByteArray mHome;
-    QByteArray mConfig;
 };
 
 TEST_F(StartUpFoldersTest, LinkedDocumentsFolderGetsTheLog)

@@ -3,13 +3,13 @@
 // held, and whatever it releases another client can take.
 
 #include "platform/x11/GlobalHotkey.h"
-#include "tests/support/CapturingAppender.h"
-#include "toolkit/logging/Log.h"
+#include "tests/e2e/support/Tools.h"
+#include "tests/e2e/support/XTestRun.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/PeerCheck.h"
 
 #include <QGuiApplication>
-#include <QProcess>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -21,41 +21,19 @@
 
 #include <cstdlib>
 #include <memory>
-#include <sstream>
 #include <vector>
 
 namespace {
 
 using Pellavo::Platform::GlobalHotkey;
 using State = Pellavo::Platform::IGlobalHotkey::State;
+using namespace Pellavo::Testing;
 
 constexpr std::uint16_t kLock = XCB_MOD_MASK_LOCK;
 constexpr std::uint16_t kCtrlAlt = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1;
 // Long enough for a press to come back from the server as an event.
 constexpr int kEventMs = 3000;
 constexpr int kQuietMs = 400;
-
-bool OnCi()
-{
-    return !qEnvironmentVariableIsEmpty("CI");
-}
-
-/** Runs xdotool while the event loop keeps turning, so the grab's events are taken. */
-bool Xdo(const QStringList& arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral("xdotool"), arguments);
-    if (!process.waitForStarted(5000))
-        return false;
-    if (!QTest::qWaitFor([&process] { return process.state() == QProcess::NotRunning; }, 10000)) {
-        process.kill();
-        process.waitForFinished(1000);
-        return false;
-    }
-    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
-
-using Pellavo::Testing::CapturingAppender;
 
 /** Another program on its own connection to the same server. */
 class OtherClient
@@ -101,16 +79,8 @@ class GlobalHotkeyTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (QGuiApplication::platformName() != QStringLiteral("xcb")) {
-            if (OnCi())
-                FAIL() << "no X display; run this test through tests/e2e/run-under-x.sh";
-            GTEST_SKIP() << "no X display; run this test through tests/e2e/run-under-x.sh";
-        }
-        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) {
-            if (OnCi())
-                FAIL() << "xdotool is not installed (scripts/install-deps.sh)";
-            GTEST_SKIP() << "xdotool is not installed (scripts/install-deps.sh)";
-        }
+        if (const auto missing = MissingXFixture({"xdotool"}))
+            PELLAVO_PEER_MISSING(*missing);
         mHotkey = GlobalHotkey::Create();
     }
 
@@ -174,14 +144,12 @@ TEST_F(GlobalHotkeyTest, ACombinationAnotherProgramHoldsIsReportedAndLeftToIt)
     ASSERT_TRUE(holder.Connected());
     ASSERT_TRUE(holder.Grab(XK_space, kCtrlAlt));
 
-    std::ostringstream log;
-    Corvex::Common::Logging::RegisterAppender(std::make_unique<CapturingAppender>(log));
+    LogCapture log;
     EXPECT_EQ(mHotkey->Grab(kDefault), State::HeldByOther);
-    Corvex::Common::Logging::CloseLoggers("test");
-    EXPECT_NE(log.str().find(", ERR, GlobalHotkey::Grab() # hotkey Ctrl+Alt+Space not taken: "
-                             "held by another program"),
+    EXPECT_NE(log.Text().find(", ERR, GlobalHotkey::Grab() # hotkey Ctrl+Alt+Space not taken: "
+                              "held by another program"),
               std::string::npos)
-        << log.str();
+        << log.Text();
     EXPECT_EQ(mHotkey->GetState(), State::HeldByOther);
     EXPECT_EQ(mHotkey->Sequence(), kDefault);
     EXPECT_EQ(Activations("ctrl+alt+space"), 0);
@@ -225,12 +193,5 @@ TEST_F(GlobalHotkeyTest, UnusableAndUnavailableCombinationsSaySo)
 
 int main(int argc, char** argv)
 {
-    // Under run-under-x.sh the real X server; elsewhere the tests fail on CI or skip.
-    if (!qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "xcb");
-    else
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return Pellavo::Testing::RunXTests<QGuiApplication>(argc, argv);
 }

@@ -3,6 +3,16 @@
 // program, auto-hide and what a close stores. Screenshots go to the build tree for a person to
 // look at.
 
+#include "tests/e2e/support/ForeignWindow.h"
+#include "tests/e2e/support/Polling.h"
+#include "tests/e2e/support/ScreenLayout.h"
+#include "tests/e2e/support/Screenshots.h"
+#include "tests/e2e/support/Tools.h"
+#include "tests/e2e/support/XTestRun.h"
+#include "tests/e2e/support/XWindows.h"
+#include "tests/support/PeerCheck.h"
+#include "tests/support/PrivateHome.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -10,10 +20,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QRegularExpression>
 #include <QSet>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QThread>
 #include <QUrl>
 
@@ -21,12 +28,13 @@
 
 #include <QCoreApplication>
 
-#include <cmath>
 #include <functional>
 #include <map>
 #include <optional>
 
 namespace {
+
+using namespace Pellavo::Testing;
 
 // The panel and the button as a first run places them: the default settings.
 constexpr int kVisibleHeight = 5;
@@ -54,11 +62,6 @@ constexpr qint64 kDoubleClickMs = 600;
 const char* const kTimerLine = "------------------ Timer ---------------> ";
 const char* const kCloseLine =
     "============================== Close Loggers ==============================";
-
-bool OnCi()
-{
-    return !qEnvironmentVariableIsEmpty("CI");
-}
 
 // Readable failure messages.
 std::string Text(QRect r)
@@ -91,81 +94,14 @@ std::string Text(QColor c)
     return c.name().toStdString();
 }
 
-/** Polls until the predicate holds or the deadline passes; answers whether it held. */
-bool PollFor(const std::function<bool()>& predicate, int timeoutMs = 10000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    for (;;) {
-        if (predicate())
-            return true;
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QThread::msleep(20);
-    }
-}
-
-struct ToolResult
-{
-    bool ran = false;
-    int exitCode = -1;
-    QString out;
-};
-
-ToolResult RunTool(const QString& program, const QStringList& arguments, int timeoutMs = 10000)
-{
-    QProcess process;
-    process.start(program, arguments);
-    ToolResult result;
-    if (!process.waitForStarted(5000))
-        return result;
-    if (!process.waitForFinished(timeoutMs)) {
-        process.kill();
-        process.waitForFinished(1000);
-        return result;
-    }
-    result.ran = process.exitStatus() == QProcess::NormalExit;
-    result.exitCode = process.exitCode();
-    result.out = QString::fromLocal8Bit(process.readAllStandardOutput());
-    return result;
-}
-
-bool Xdo(const QStringList& arguments)
-{
-    const ToolResult result = RunTool(QStringLiteral("xdotool"), arguments);
-    return result.ran && result.exitCode == 0;
-}
-
-/** A window's place and size as the X server has them (xwininfo), never as Qt believes. */
-std::optional<QRect> Geometry(const QStringList& which)
-{
-    const ToolResult result = RunTool(QStringLiteral("xwininfo"), which);
-    if (!result.ran || result.exitCode != 0)
-        return std::nullopt;
-    auto field = [&result](const char* name) -> std::optional<int> {
-        const QRegularExpression line(QStringLiteral("%1:\\s+(-?\\d+)").arg(QLatin1String(name)));
-        const QRegularExpressionMatch match = line.match(result.out);
-        if (!match.hasMatch())
-            return std::nullopt;
-        return match.captured(1).toInt();
-    };
-    const auto x = field("Absolute upper-left X");
-    const auto y = field("Absolute upper-left Y");
-    const auto w = field("Width");
-    const auto h = field("Height");
-    if (!x || !y || !w || !h)
-        return std::nullopt;
-    return QRect(*x, *y, *w, *h);
-}
-
 std::optional<QRect> WindowNamed(const QString& title)
 {
-    return Geometry({QStringLiteral("-name"), title});
+    return WindowGeometry({QStringLiteral("-name"), title});
 }
 
 std::optional<QRect> WindowWithId(unsigned long id)
 {
-    return Geometry({QStringLiteral("-id"), QString::number(id)});
+    return WindowGeometry({QStringLiteral("-id"), QString::number(id)});
 }
 
 std::optional<QRect> Panel()
@@ -189,36 +125,9 @@ QRect ButtonRect()
     return Button().value_or(QRect());
 }
 
-std::optional<QPoint> PointerPosition()
-{
-    const ToolResult result = RunTool(QStringLiteral("xdotool"), {"getmouselocation", "--shell"});
-    static const QRegularExpression x(QStringLiteral("^X=(-?\\d+)$"),
-                                      QRegularExpression::MultilineOption);
-    static const QRegularExpression y(QStringLiteral("^Y=(-?\\d+)$"),
-                                      QRegularExpression::MultilineOption);
-    const QRegularExpressionMatch xMatch = x.match(result.out);
-    const QRegularExpressionMatch yMatch = y.match(result.out);
-    if (!result.ran || result.exitCode != 0 || !xMatch.hasMatch() || !yMatch.hasMatch())
-        return std::nullopt;
-    return QPoint(xMatch.captured(1).toInt(), yMatch.captured(1).toInt());
-}
-
-/** Moves the pointer and waits until the server has it there ("mousemove --sync" hangs when
-    the pointer is already at the point). */
-bool MovePointer(QPoint p)
-{
-    return Xdo({"mousemove", QString::number(p.x()), QString::number(p.y())}) &&
-           PollFor([p] { return PointerPosition() == p; }, 3000);
-}
-
-bool ClickAt(QPoint p)
-{
-    return MovePointer(p) && Xdo({"click", "1"});
-}
-
 bool RightClickAt(QPoint p)
 {
-    return MovePointer(p) && Xdo({"click", "3"});
+    return ClickAt(p, 3);
 }
 
 /** Over a menu's first item, and over its last (no separator ends a menu). */
@@ -243,80 +152,6 @@ bool DragThrough(QPoint from, const std::vector<QPoint>& through)
     }
     return Xdo({"mouseup", "1"});
 }
-
-/** The X screen's RandR outputs and monitors, changed as when a monitor is unplugged or the
-    resolution drops; the layout found at the start comes back when this object goes. */
-class ScreenLayout
-{
-public:
-    ~ScreenLayout()
-    {
-        for (auto it = mMonitors.rbegin(); it != mMonitors.rend(); ++it)
-            Xrandr({"--delmonitor", *it});
-        if (!mOutput.isEmpty() && !mMode.isEmpty())
-            Xrandr({"--output", mOutput, "--mode", mMode});
-    }
-
-    /** Finds the connected output and its mode ("screen" and 1280x1024 under Xvfb). */
-    bool Read()
-    {
-        const ToolResult result = RunTool(QStringLiteral("xrandr"), {});
-        static const QRegularExpression connected(
-            QStringLiteral("^(\\S+) connected (?:primary )?(\\d+x\\d+)\\+"),
-            QRegularExpression::MultilineOption);
-        const QRegularExpressionMatch match = connected.match(result.out);
-        if (!result.ran || result.exitCode != 0 || !match.hasMatch())
-            return false;
-        mOutput = match.captured(1);
-        mMode = match.captured(2);
-        return true;
-    }
-
-    /** Switches the output to a mode of that size, adding the mode first if it has none. */
-    bool SetMode(QSize size) const
-    {
-        const QString name = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
-        // Fails harmlessly when an earlier test made the mode already.
-        Xrandr({"--newmode", name, "0", QString::number(size.width()), "0", "0", "0",
-                QString::number(size.height()), "0", "0", "0"});
-        Xrandr({"--addmode", mOutput, name});
-        return Xrandr({"--output", mOutput, "--mode", name});
-    }
-
-    bool RestoreMode() const { return Xrandr({"--output", mOutput, "--mode", mMode}); }
-
-    /** Defines a monitor on part of the screen, as a second plugged-in monitor shows up. */
-    bool AddMonitor(const QString& name, QRect r, bool onOutput)
-    {
-        const QString geometry = QStringLiteral("%1/0x%2/0+%3+%4")
-                                     .arg(r.width())
-                                     .arg(r.height())
-                                     .arg(r.left())
-                                     .arg(r.top());
-        if (!Xrandr({"--setmonitor", name, geometry, onOutput ? mOutput : QStringLiteral("none")}))
-            return false;
-        if (!mMonitors.contains(name))
-            mMonitors.append(name);
-        return true;
-    }
-
-    bool RemoveMonitor(const QString& name)
-    {
-        mMonitors.removeAll(name);
-        return Xrandr({"--delmonitor", name});
-    }
-
-private:
-    static bool Xrandr(const QStringList& arguments)
-    {
-        const ToolResult result = RunTool(QStringLiteral("xrandr"), arguments);
-        return result.ran && result.exitCode == 0;
-    }
-
-    QString mOutput;
-    QString mMode;
-    QStringList mMonitors;
-};
 
 QByteArray FileBytes(const QString& path)
 {
@@ -400,57 +235,16 @@ const GroupPlace kFirstGroup{{40, 48}, {338, 95}};
 const GroupPlace kFifthGroup{{440, 48}, {338, 95}};
 const GroupPlace kSixthGroup{{40, 408}, {338, 95}};
 
-/** Another application's window. */
-class ForeignWindow
-{
-public:
-    bool Start(const QString& title, QPoint at)
-    {
-        mProcess.start(QStringLiteral("xlogo"),
-                       {"-geometry", QStringLiteral("200x150+%1+%2").arg(at.x()).arg(at.y()),
-                        "-title", title});
-        if (!mProcess.waitForStarted(5000))
-            return false;
-        const ToolResult found = RunTool(QStringLiteral("xdotool"),
-                                         {"search", "--sync", "--onlyvisible", "--name", title});
-        bool ok = false;
-        mId = found.out.section('\n', 0, 0).trimmed().toULong(&ok);
-        return found.ran && found.exitCode == 0 && ok;
-    }
-
-    unsigned long Id() const { return mId; }
-
-    ~ForeignWindow()
-    {
-        mProcess.kill();
-        mProcess.waitForFinished(2000);
-    }
-
-private:
-    QProcess mProcess;
-    unsigned long mId = 0;
-};
-
 class PellavoEndToEndTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        if (qEnvironmentVariableIsEmpty("DISPLAY")) {
-            if (OnCi())
-                FAIL() << "no X display; run this test through tests/e2e/run-under-x.sh";
-            GTEST_SKIP() << "no X display; run this test through tests/e2e/run-under-x.sh";
-        }
-        for (const char* tool : {"xdotool", "xwininfo", "xlogo", "import"}) {
-            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
-                if (OnCi())
-                    FAIL() << tool << " is not installed (scripts/install-deps.sh)";
-                GTEST_SKIP() << tool << " is not installed (scripts/install-deps.sh)";
-            }
-        }
-        ASSERT_TRUE(mHome.isValid());
+        if (const auto missing = MissingXFixture({"xdotool", "xwininfo", "xlogo", "import"}))
+            PELLAVO_PEER_MISSING(*missing);
+        ASSERT_TRUE(mHome.IsValid());
         // The script below quotes paths in single quotes.
-        ASSERT_FALSE(mHome.path().contains(u'\''));
+        ASSERT_FALSE(Home().contains(u'\''));
         ASSERT_TRUE(QDir().mkpath(QDir(ShotFolder()).absolutePath()));
         // Park the pointer off both windows, so no test starts with a hover.
         ASSERT_TRUE(MovePointer({1200, 900}));
@@ -474,8 +268,8 @@ protected:
         Xdo({"mouseup", "1"});
     }
 
-    QString Home() const { return mHome.path(); }
-    QString AppFolder() const { return Home() + QStringLiteral("/Documents/Pellavo"); }
+    QString Home() const { return mHome.Path(); }
+    QString AppFolder() const { return mHome.AppFolder(); }
     QString DataFolder() const { return AppFolder() + QStringLiteral("/Data"); }
     QString LogFolder() const { return AppFolder() + QStringLiteral("/Log"); }
     QString FilesFolder() const { return Home() + QStringLiteral("/Files"); }
@@ -531,15 +325,11 @@ protected:
         ASSERT_TRUE(WriteFile(GroupPath(0) + QStringLiteral("/config.txt"), config + tips));
     }
 
-    /** Starts the program on the home folder and waits until its first slide has hidden the
-        panel (at hiddenTop). */
+    /** Starts the program on the home folder (the test's own, which it inherits) and waits
+        until its first slide has hidden the panel (at hiddenTop). */
     void Start(int hiddenTop = kHiddenTop)
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("HOME", Home());
-        environment.insert("XDG_CONFIG_HOME", Home() + QStringLiteral("/.config"));
-        environment.insert("XDG_DATA_HOME", Home() + QStringLiteral("/.local/share"));
-        environment.insert("XDG_CACHE_HOME", Home() + QStringLiteral("/.cache"));
         environment.insert("QT_QPA_PLATFORM", "xcb");
         mProgram.setProcessEnvironment(environment);
         mProgram.setWorkingDirectory(Home());
@@ -629,14 +419,9 @@ protected:
     int TimerLines() const { return LogOfLastRun().filter(QLatin1String(kTimerLine)).size(); }
 
     /** The whole screen, saved under the test's name for a person to look at. */
-    QImage Screenshot(const QString& step) const
+    static QImage Screenshot(const QString& step)
     {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        const QString path = QStringLiteral("%1/%2-%3.png")
-                                 .arg(ShotFolder(), QString::fromLatin1(info->name()), step);
-        const ToolResult shot = RunTool(QStringLiteral("import"), {"-window", "root", path});
-        EXPECT_TRUE(shot.ran && shot.exitCode == 0) << "no screenshot " << path.toStdString();
-        return QImage(path);
+        return Pellavo::Testing::Screenshot(ShotFolder(), step);
     }
 
     /** The program's windows the server shows now (by their _NET_WM_PID); a menu or a dialog
@@ -675,7 +460,7 @@ protected:
         return NewWindow(before);
     }
 
-    QTemporaryDir mHome;
+    Pellavo::Testing::PrivateHome mHome;
     QProcess mProgram;
     QStringList mGroups;
     QElapsedTimer mSinceButtonClick;
@@ -798,34 +583,6 @@ TEST_F(PellavoEndToEndTest, AClickOnAShortcutStartsItAndHidesThePanel)
     EXPECT_EQ(QString::fromLocal8Bit(marker.readAll()).trimmed().toStdString(),
               QFileInfo(FilesFolder()).canonicalFilePath().toStdString());
     ExpectPanelTop(kHiddenTop, "after a click on a shortcut");
-}
-
-/** Pixels of the square that differ between two screenshots. */
-int DifferingPixels(const QImage& a, const QImage& b, QRect square)
-{
-    int differing = 0;
-    for (int y = square.top(); y <= square.bottom(); ++y) {
-        for (int x = square.left(); x <= square.right(); ++x)
-            differing += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
-    }
-    return differing;
-}
-
-/** How much the square's pixels differ among themselves (the spread of their gray): an icon
-    faded into its background has less of it. */
-double Contrast(const QImage& image, QRect square)
-{
-    double sum = 0;
-    double squares = 0;
-    for (int y = square.top(); y <= square.bottom(); ++y) {
-        for (int x = square.left(); x <= square.right(); ++x) {
-            const double gray = qGray(image.pixel(x, y));
-            sum += gray;
-            squares += gray * gray;
-        }
-    }
-    const double n = square.width() * square.height();
-    return std::sqrt(std::max(0.0, squares / n - (sum / n) * (sum / n)));
 }
 
 TEST_F(PellavoEndToEndTest, TypingDimsTheOtherShortcutsAndEnterStartsTheMatch)
@@ -1242,11 +999,8 @@ TEST_F(PellavoEndToEndTest, ExitApplicationFromTheBackgroundMenuEndsTheProgramAn
 /** Skips, or fails on CI, when xrandr is missing or the server offers no RandR output. */
 #define REQUIRE_XRANDR(layout)                                                                     \
     do {                                                                                           \
-        if (QStandardPaths::findExecutable(QStringLiteral("xrandr")).isEmpty()) {                  \
-            if (OnCi())                                                                            \
-                FAIL() << "xrandr is not installed (scripts/install-deps.sh)";                     \
-            GTEST_SKIP() << "xrandr is not installed (scripts/install-deps.sh)";                   \
-        }                                                                                          \
+        if (const auto missing = MissingXFixture({"xrandr"}))                                      \
+            PELLAVO_PEER_MISSING(*missing);                                                        \
         ASSERT_TRUE((layout).Read()) << "the X server reports no connected RandR output";          \
     } while (false)
 
@@ -1453,7 +1207,5 @@ TEST_F(PellavoEndToEndTest, CtrlZAfterDeletingAGroupBringsItBackWithItsShortcuts
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return Pellavo::Testing::RunXTests<QCoreApplication>(argc, argv);
 }

@@ -4,6 +4,11 @@
 
 #include "platform/x11/IWindowSystem.h"
 #include "platform/x11/WindowSystemChoice.h"
+#include "tests/e2e/support/ForeignWindow.h"
+#include "tests/e2e/support/Tools.h"
+#include "tests/e2e/support/XTestRun.h"
+#include "tests/e2e/support/XWindows.h"
+#include "tests/support/PeerCheck.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>
@@ -11,9 +16,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -34,6 +37,7 @@ namespace {
 
 using Pellavo::Platform::IWindowSystem;
 using Pellavo::Platform::WindowSystemChoice;
+using namespace Pellavo::Testing;
 
 constexpr QSize kButtonSize(100, 77);
 constexpr QSize kPanelSize(600, 600);
@@ -44,111 +48,10 @@ constexpr int kPanelHiddenTop = -10 - 600;
 // Longer than Qt's wait before it believes a focus-out (it waits for a focus-in elsewhere).
 constexpr int kSettleMs = 800;
 
-bool OnCi()
-{
-    return !qEnvironmentVariableIsEmpty("CI");
-}
-
-/** Runs a tool while the event loop keeps turning, so our windows answer the X server. */
-struct ToolResult
-{
-    bool ran = false;
-    int exitCode = -1;
-    QString out;
-};
-
-ToolResult RunTool(const QString& program, const QStringList& arguments, int timeoutMs = 10000)
-{
-    QProcess process;
-    process.start(program, arguments);
-    ToolResult result;
-    if (!process.waitForStarted(5000))
-        return result;
-    const bool done =
-        QTest::qWaitFor([&process] { return process.state() == QProcess::NotRunning; }, timeoutMs);
-    if (!done) {
-        process.kill();
-        process.waitForFinished(1000);
-        return result;
-    }
-    result.ran = process.exitStatus() == QProcess::NormalExit;
-    result.exitCode = process.exitCode();
-    result.out = QString::fromLocal8Bit(process.readAllStandardOutput());
-    return result;
-}
-
-bool Xdo(const QStringList& arguments)
-{
-    const ToolResult result = RunTool(QStringLiteral("xdotool"), arguments);
-    return result.ran && result.exitCode == 0;
-}
-
-/** The window's absolute top-left corner and map state as xwininfo reports them. */
-struct XwininfoReport
-{
-    QPoint topLeft;
-    bool viewable = false;
-};
-
-std::optional<XwininfoReport> Xwininfo(WId window)
-{
-    const ToolResult result = RunTool(QStringLiteral("xwininfo"), {"-id", QString::number(window)});
-    if (!result.ran || result.exitCode != 0)
-        return std::nullopt;
-    static const QRegularExpression xLine(QStringLiteral("Absolute upper-left X:\\s+(-?\\d+)"));
-    static const QRegularExpression yLine(QStringLiteral("Absolute upper-left Y:\\s+(-?\\d+)"));
-    const QRegularExpressionMatch x = xLine.match(result.out);
-    const QRegularExpressionMatch y = yLine.match(result.out);
-    if (!x.hasMatch() || !y.hasMatch())
-        return std::nullopt;
-    return XwininfoReport{QPoint(x.captured(1).toInt(), y.captured(1).toInt()),
-                          result.out.contains(QStringLiteral("IsViewable"))};
-}
-
-std::optional<QPoint> PointerPosition()
-{
-    const ToolResult result = RunTool(QStringLiteral("xdotool"), {"getmouselocation", "--shell"});
-    static const QRegularExpression x(QStringLiteral("^X=(-?\\d+)$"),
-                                      QRegularExpression::MultilineOption);
-    static const QRegularExpression y(QStringLiteral("^Y=(-?\\d+)$"),
-                                      QRegularExpression::MultilineOption);
-    const QRegularExpressionMatch xMatch = x.match(result.out);
-    const QRegularExpressionMatch yMatch = y.match(result.out);
-    if (!result.ran || result.exitCode != 0 || !xMatch.hasMatch() || !yMatch.hasMatch())
-        return std::nullopt;
-    return QPoint(xMatch.captured(1).toInt(), yMatch.captured(1).toInt());
-}
-
-/** Moves the pointer and waits until the server has it there. "mousemove --sync" waits for
-    motion, so it hangs when the pointer is already at the point. */
-bool MovePointer(QPoint p)
-{
-    return Xdo({"mousemove", QString::number(p.x()), QString::number(p.y())}) &&
-           QTest::qWaitFor([p] { return PointerPosition() == p; }, 3000);
-}
-
-std::optional<unsigned long> FocusedWindow()
-{
-    const ToolResult result = RunTool(QStringLiteral("xdotool"), {"getwindowfocus"});
-    bool ok = false;
-    const unsigned long id = result.out.trimmed().toULong(&ok);
-    if (!result.ran || result.exitCode != 0 || !ok)
-        return std::nullopt;
-    return id;
-}
-
 xcb_connection_t* Connection()
 {
     auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
     return x11 ? x11->connection() : nullptr;
-}
-
-/** Whether a window manager names itself on the root window. */
-bool WindowManagerRuns()
-{
-    const ToolResult result =
-        RunTool(QStringLiteral("xprop"), {"-root", "_NET_SUPPORTING_WM_CHECK"});
-    return result.ran && result.exitCode == 0 && result.out.contains(QStringLiteral("window id"));
 }
 
 /** The root window's children, bottom to top. */
@@ -176,35 +79,6 @@ xcb_window_t TopLevelOf(xcb_window_t window)
         window = tree->parent;
     }
 }
-
-/** A separate X client: another application's window. */
-class ForeignWindow
-{
-public:
-    bool Start(const QString& title)
-    {
-        mProcess.start(QStringLiteral("xlogo"), {"-geometry", "200x150+700+300", "-title", title});
-        if (!mProcess.waitForStarted(5000))
-            return false;
-        const ToolResult found = RunTool(QStringLiteral("xdotool"),
-                                         {"search", "--sync", "--onlyvisible", "--name", title});
-        bool ok = false;
-        mId = found.out.section('\n', 0, 0).trimmed().toULong(&ok);
-        return found.ran && found.exitCode == 0 && ok;
-    }
-
-    unsigned long Id() const { return mId; }
-
-    ~ForeignWindow()
-    {
-        mProcess.kill();
-        mProcess.waitForFinished(2000);
-    }
-
-private:
-    QProcess mProcess;
-    unsigned long mId = 0;
-};
 
 QWidget* NewEdgeWindow(IWindowSystem& system, QSize size, QColor colour, QPoint at)
 {
@@ -234,18 +108,8 @@ class WindowBehaviourTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (QGuiApplication::platformName() != QStringLiteral("xcb")) {
-            if (OnCi())
-                FAIL() << "no X display; run this test through tests/e2e/run-under-x.sh";
-            GTEST_SKIP() << "no X display; run this test through tests/e2e/run-under-x.sh";
-        }
-        for (const char* tool : {"xdotool", "xwininfo", "xprop", "xlogo"}) {
-            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
-                if (OnCi())
-                    FAIL() << tool << " is not installed (scripts/install-deps.sh)";
-                GTEST_SKIP() << tool << " is not installed (scripts/install-deps.sh)";
-            }
-        }
+        if (const auto missing = MissingXFixture({"xdotool", "xwininfo", "xprop", "xlogo"}))
+            PELLAVO_PEER_MISSING(*missing);
         mSystem = WindowSystemChoice::Create();
         ASSERT_EQ(mSystem->Name(), QStringLiteral("x11"));
         mButton.reset(NewEdgeWindow(*mSystem, kButtonSize, Qt::yellow, {kButtonLeft, kButtonTop}));
@@ -272,9 +136,6 @@ protected:
 
     /** Shows the panel below the button, as a finished slide leaves it. */
     void ShowPanel() { mSystem->MoveTo(mPanel.get(), {kPanelLeft, kButtonTop + 77}); }
-
-    /** Presses and releases the left button at a screen point. */
-    static bool ClickAt(QPoint p) { return MovePointer(p) && Xdo({"click", "1"}); }
 
     /** Clicks the button's visible strip and waits until it holds the X focus. */
     void ActivateButton()
@@ -532,12 +393,5 @@ TEST_F(WindowBehaviourTest, UriListDragFromAnotherProgramDrops)
 
 int main(int argc, char** argv)
 {
-    // Under run-under-x.sh the real X server; elsewhere the tests fail on CI or skip.
-    if (!qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "xcb");
-    else
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return Pellavo::Testing::RunXTests<QApplication>(argc, argv);
 }

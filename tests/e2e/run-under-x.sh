@@ -26,6 +26,27 @@ fail_missing() {
     exit 77
 }
 
+# Waits up to 10 s for a command to succeed while the process $1 lives; fails otherwise.
+await_while_alive() {
+    local pid=$1
+    shift
+    for _ in $(seq 100); do
+        if "$@"; then
+            return 0
+        fi
+        if ! kill -0 "$pid" 2>/dev/null; then
+            return 1
+        fi
+        sleep 0.1
+    done
+    return 1
+}
+
+# A window manager is ready once it names itself on the root window.
+wm_named() {
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+}
+
 if [ $# -eq 0 ]; then
     echo "usage: $0 COMMAND [ARGS...]" >&2
     exit 2
@@ -40,19 +61,7 @@ if [ "${1:-}" = "--inside-session" ]; then
         # shellcheck disable=SC2086
         $wm >"$PELLAVO_E2E_SCRATCH/wm.log" 2>&1 &
         wm_pid=$!
-        # The manager is ready once it names itself on the root window.
-        ready=
-        for _ in $(seq 100); do
-            if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
-                ready=1
-                break
-            fi
-            if ! kill -0 "$wm_pid" 2>/dev/null; then
-                break
-            fi
-            sleep 0.1
-        done
-        if [ -z "$ready" ]; then
+        if ! await_while_alive "$wm_pid" wm_named; then
             echo "run-under-x: $wm did not start" >&2
             cat "$PELLAVO_E2E_SCRATCH/wm.log" >&2 || true
             kill "$wm_pid" 2>/dev/null || true
@@ -95,16 +104,9 @@ Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset 3>"$scratch/display
     >"$scratch/xvfb.log" 2>&1 &
 xvfb_pid=$!
 display=
-for _ in $(seq 100); do
-    if grep -q '^[0-9][0-9]*$' "$scratch/display" 2>/dev/null; then
-        display=$(head -n 1 "$scratch/display")
-        break
-    fi
-    if ! kill -0 "$xvfb_pid" 2>/dev/null; then
-        break
-    fi
-    sleep 0.1
-done
+if await_while_alive "$xvfb_pid" grep -q '^[0-9][0-9]*$' "$scratch/display" 2>/dev/null; then
+    display=$(head -n 1 "$scratch/display")
+fi
 if [ -z "$display" ]; then
     echo "run-under-x: Xvfb did not start" >&2
     cat "$scratch/xvfb.log" >&2 || true

@@ -3,7 +3,7 @@
 
 #include "forms/AdItems.h"
 #include "settings/CultureManager.h"
-#include "tests/forms/LogCapture.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -99,7 +99,7 @@ TEST(AdItemsTest, OnlyALinesPlaceCountsNotItsKey)
 
 TEST(AdItemsTest, IncompleteLastGroupIsLeftOutWithALogLine)
 {
-    Pellavo::Forms::Testing::LogCapture log;
+    Pellavo::Testing::LogCapture log;
     // "TestAd_xx" (any case) holds one entry and two lines of a second; it replaces TESTAD.
     const std::vector<AdItem> items = LoadFor("xx", "ZZ", "TestAd");
 

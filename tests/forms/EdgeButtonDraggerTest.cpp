@@ -3,7 +3,7 @@
 
 #include "forms/EdgeButtonDragger.h"
 
-#include "tests/forms/LogCapture.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -15,7 +15,7 @@
 #include "platform/shell/IDesktopShell.h"
 #include "settings/CultureManager.h"
 #include "settings/UserSettings.h"
-#include "tests/forms/LogCapture.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/PrivateHome.h"
 #include "tests/support/RecordingShell.h"
 #include "tests/support/TestFiles.h"

@@ -3,7 +3,7 @@
 
 #include "forms/PanelMouseRouter.h"
 
-#include "tests/forms/LogCapture.h"
+#include "tests/support/LogCapture.h"
 #include "views/DragDropManager.h"
 #include "views/ElementViewBase.h"
 

@@ -2,9 +2,9 @@
 // at exactly one step to go, and when the panel takes input.
 
 #include "forms/SlideAnimationManager.h"
-#include "forms/ISlideWindow.h"
 
-#include "tests/forms/LogCapture.h"
+#include "tests/forms/FakeSlideWindow.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -13,22 +13,6 @@
 
 namespace Pellavo::Forms {
 namespace {
-
-// A window that only remembers where it is and whether it takes input.
-class FakeWindow final : public ISlideWindow
-{
-public:
-    FakeWindow(int top, int height) : mTop(top), mHeight(height) {}
-
-    int Top() const override { return mTop; }
-    int Height() const override { return mHeight; }
-    void MoveTo(int y) override { mTop = y; }
-    void SetEnabled(bool enabled) override { mEnabled = enabled; }
-
-    int mTop;
-    int mHeight;
-    bool mEnabled = true;
-};
 
 // The edge button as placed with the default visible height: bottom edge at 5.
 constexpr int kEdgeTop = -72;
@@ -77,8 +61,8 @@ protected:
         return tops;
     }
 
-    FakeWindow mEdge{kEdgeTop, kEdgeHeight};
-    FakeWindow mPanel{0, 0};
+    FakeSlideWindow mEdge{kEdgeTop, kEdgeHeight};
+    FakeSlideWindow mPanel{0, 0};
     SlideAnimationManager mManager;
 };
 

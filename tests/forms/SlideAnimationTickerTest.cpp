@@ -3,10 +3,10 @@
 
 #include "forms/SlideAnimationTicker.h"
 #include "forms/ISlideTimer.h"
-#include "forms/ISlideWindow.h"
 #include "forms/SlideAnimationManager.h"
 
-#include "tests/forms/LogCapture.h"
+#include "tests/forms/FakeSlideWindow.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -17,21 +17,6 @@ namespace Pellavo::Forms {
 namespace {
 
 using namespace Corvex::Common::Logging;
-
-class FakeWindow final : public ISlideWindow
-{
-public:
-    FakeWindow(int top, int height) : mTop(top), mHeight(height) {}
-
-    int Top() const override { return mTop; }
-    int Height() const override { return mHeight; }
-    void MoveTo(int y) override { mTop = y; }
-    void SetEnabled(bool enabled) override { mEnabled = enabled; }
-
-    int mTop;
-    int mHeight;
-    bool mEnabled = true;
-};
 
 // A timer that never fires by itself: the test ticks while it is enabled.
 class ManualTimer final : public ISlideTimer
@@ -75,8 +60,8 @@ protected:
         return ticks;
     }
 
-    FakeWindow mEdge{-72, 77};
-    FakeWindow mPanel{5, 600};
+    FakeSlideWindow mEdge{-72, 77};
+    FakeSlideWindow mPanel{5, 600};
     SlideAnimationManager mManager;
     ManualTimer mTimer;
     SlideAnimationTicker mTicker{mManager, mTimer};

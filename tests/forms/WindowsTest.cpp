@@ -14,6 +14,7 @@
 #include "platform/system/AppFolders.h"
 #include "settings/CultureManager.h"
 #include "settings/UserSettings.h"
+#include "tests/support/PrivateHome.h"
 #include "toolkit/ini/IniFile.h"
 #include "views/LinkGroupView.h"
 
@@ -214,10 +215,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, PanelDropTest,
 // slide has left the panel.
 TEST(EdgeWindowTest, ClosingStoresThePositions)
 {
-    QTemporaryDir home;
-    ASSERT_TRUE(home.isValid());
-    qputenv("HOME", QFile::encodeName(home.path()));
-    const QString settings = home.filePath(QStringLiteral("Documents/Pellavo/Settings.ini"));
+    const Testing::PrivateHome home;
+    ASSERT_TRUE(home.IsValid());
+    const QString settings = home.FilePath(QStringLiteral("Documents/Pellavo/Settings.ini"));
     {
         const App::AppServices services(Platform::ApplicationFolder());
         TEdgeForm edge(services.Edge());
@@ -246,10 +246,9 @@ TEST(EdgeWindowTest, ClosingStoresThePositions)
 // and a resize of the panel are the user's new places.
 TEST(EdgeWindowTest, ClosingStoresTheUsersPlacesNotTheFittedOnes)
 {
-    QTemporaryDir home;
-    ASSERT_TRUE(home.isValid());
-    qputenv("HOME", QFile::encodeName(home.path()));
-    const QString folder = home.filePath(QStringLiteral("Documents/Pellavo"));
+    const Testing::PrivateHome home;
+    ASSERT_TRUE(home.IsValid());
+    const QString folder = home.FilePath(QStringLiteral("Documents/Pellavo"));
     ASSERT_TRUE(QDir().mkpath(folder));
     const QString settings = folder + QStringLiteral("/Settings.ini");
     Corvex::Common::IniFile ini(settings);

@@ -3,6 +3,7 @@
 
 #include "platform/lnk/ShellLink.h"
 #include "tests/lnk/QStringPrinter.h"
+#include "tests/support/SavedEnvironment.h"
 
 #include "tests/lnk/LinkKinds.h"
 #include "tests/lnk/LnkFixture.h"
@@ -38,14 +39,12 @@ protected:
     void SetUp() override
     {
         // No drive but Z: maps anywhere.
-        mSavedPrefix = qgetenv("WINEPREFIX");
         qputenv("WINEPREFIX", mPrefix.path().toUtf8());
     }
-    void TearDown() override { qputenv("WINEPREFIX", mSavedPrefix); }
 
 private:
     QTemporaryDir mPrefix;
-    QByteArray mSavedPrefix;
+    Pellavo::Testing::SavedEnvironment mSaved{"WINEPREFIX"};
 };
 
 const QString kForeign = QStringLiteral("Prüfung 报告.txt");

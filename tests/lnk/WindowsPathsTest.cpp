@@ -2,6 +2,7 @@
 
 #include "platform/lnk/ShellLink.h"
 #include "tests/lnk/QStringPrinter.h"
+#include "tests/support/SavedEnvironment.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,8 +18,6 @@ class WindowsPaths : public testing::Test
 protected:
     void SetUp() override
     {
-        mSavedPrefix = qgetenv("WINEPREFIX");
-        mSavedHome = qgetenv("HOME");
         QDir(mDir.path()).mkpath(QStringLiteral("prefix/dosdevices"));
         QDir(mDir.path()).mkpath(QStringLiteral("prefix/drive_c/windows"));
         QFile::link(QStringLiteral("../drive_c"),
@@ -28,18 +27,12 @@ protected:
         mDriveC = QDir(mDir.filePath(QStringLiteral("prefix/drive_c"))).canonicalPath();
         qputenv("WINEPREFIX", mDir.filePath(QStringLiteral("prefix")).toUtf8());
     }
-    void TearDown() override
-    {
-        qputenv("WINEPREFIX", mSavedPrefix);
-        qputenv("HOME", mSavedHome);
-    }
 
     QTemporaryDir mDir;
     QString mDriveC;
 
 private:
-    QByteArray mSavedPrefix;
-    QByteArray mSavedHome;
+    Pellavo::Testing::SavedEnvironment mSaved{"WINEPREFIX", "HOME"};
 };
 
 TEST_F(WindowsPaths, WindowsToLocal)

@@ -6,9 +6,9 @@
 #include "model/LinkItemModel.h"
 #include "model/PellavoModel.h"
 #include "model/ShellUtilities.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TestFiles.h"
 #include "toolkit/common/WriteRoot.h"
-#include "toolkit/logging/Log.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,8 +18,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <memory>
-#include <sstream>
 
 namespace Pellavo::Model {
 namespace {
@@ -28,18 +26,6 @@ using Corvex::Common::WriteRoot;
 using Pellavo::Testing::ReadAll;
 using Pellavo::Testing::Snapshot;
 using Pellavo::Testing::WriteAll;
-namespace Logging = Corvex::Common::Logging;
-
-class BufferAppender final : public Logging::IAppender
-{
-public:
-    explicit BufferAppender(std::shared_ptr<std::ostringstream> buffer) : mBuffer(std::move(buffer))
-    {}
-    std::ostream& Stream() override { return *mBuffer; }
-
-private:
-    std::shared_ptr<std::ostringstream> mBuffer;
-};
 
 class WriteConfinementTest : public testing::Test
 {
@@ -50,11 +36,7 @@ protected:
         ASSERT_TRUE(QDir().mkpath(mDir.filePath("home/Pellavo")));
         ASSERT_TRUE(QDir().mkpath(Outside()));
         ASSERT_TRUE(QFile::link(mDir.filePath("home"), mDir.filePath("docs")));
-        Logging::SetLogLevel(Logging::kLevelInfo);
-        Logging::RegisterAppender(std::make_unique<BufferAppender>(mLog));
     }
-
-    void TearDown() override { Logging::CloseLoggers("WriteConfinementTest::TearDown"); }
 
     QString App() const { return mDir.filePath("docs/Pellavo"); }
     QString Data() const { return App() + "/Data"; }
@@ -78,18 +60,11 @@ protected:
     /** Log lines at ERR that name path. */
     int ErrLinesNaming(const QString& path) const
     {
-        int count = 0;
-        std::istringstream in(mLog->str());
-        for (std::string line; std::getline(in, line);) {
-            if (line.find(", ERR, ") != std::string::npos &&
-                line.find(path.toStdString()) != std::string::npos)
-                ++count;
-        }
-        return count;
+        return mLog.CountLines(", ERR, ", path.toStdString());
     }
 
     QTemporaryDir mDir;
-    std::shared_ptr<std::ostringstream> mLog = std::make_shared<std::ostringstream>();
+    Testing::LogCapture mLog;
 };
 
 struct LinkCase
@@ -186,7 +161,7 @@ TEST_F(WriteConfinementTest, LinksOutOfTheDataFolderAreReadButNeverWrittenThroug
         c.act(model);
 
         EXPECT_EQ(Snapshot(Outside()), before);
-        EXPECT_GE(ErrLinesNaming(App() + '/' + c.refused), 1) << mLog->str();
+        EXPECT_GE(ErrLinesNaming(App() + '/' + c.refused), 1) << mLog.Text();
     }
 }
 
@@ -199,7 +174,7 @@ TEST_F(WriteConfinementTest, ARefusedListWriteIsLoggedOnce)
     PellavoModel model;
     model.Open(Data(), WriteRoot(App()));
     model.LoadGroups();
-    EXPECT_EQ(ErrLinesNaming(Data() + "/g0/config.txt"), 1) << mLog->str();
+    EXPECT_EQ(ErrLinesNaming(Data() + "/g0/config.txt"), 1) << mLog.Text();
     EXPECT_EQ(ReadAll(Outside() + "/config.txt"), QByteArray("[Link]\nCount=0\n"));
 }
 
@@ -218,7 +193,7 @@ TEST_F(WriteConfinementTest, FirstRunThroughALinkedDocumentsFolderWritesEverythi
     EXPECT_TRUE(QFileInfo(folder + "/settings.txt").isFile());
     EXPECT_EQ(ReadAll(folder + "/source.lnk"), ReadAll(mDir.filePath("source.lnk")));
     EXPECT_TRUE(ReadAll(folder + "/config.txt").startsWith("[Link]\nCount=1\n0=source.lnk\n"));
-    EXPECT_EQ(ErrLinesNaming(App()), 0) << mLog->str();
+    EXPECT_EQ(ErrLinesNaming(App()), 0) << mLog.Text();
 }
 
 TEST_F(WriteConfinementTest, InterruptedSavesOfOurListsAreRemovedAtLoad)

@@ -5,6 +5,7 @@
 #include "platform/shell/DesktopEntry.h"
 #include "platform/shell/ExecLine.h"
 #include "tests/lnk/QStringPrinter.h"
+#include "tests/support/PrivateHome.h"
 #include "tests/support/TestFiles.h"
 
 #include <QDir>
@@ -274,27 +275,9 @@ TEST_F(AutoStartEntryTest, WrittenEntryPassesTheValidator)
 class AutoStartFolderTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(mHome.isValid());
-        mOldHome = qgetenv("HOME");
-        mHadConfigHome = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
-        mOldConfigHome = qgetenv("XDG_CONFIG_HOME");
-        qputenv("HOME", QFile::encodeName(mHome.path()));
-    }
-    void TearDown() override
-    {
-        qputenv("HOME", mOldHome);
-        if (mHadConfigHome)
-            qputenv("XDG_CONFIG_HOME", mOldConfigHome);
-        else
-            qunsetenv("XDG_CONFIG_HOME");
-    }
+    void SetUp() override { ASSERT_TRUE(mHome.IsValid()); }
 
-    QTemporaryDir mHome;
-    QByteArray mOldHome;
-    QByteArray mOldConfigHome;
-    bool mHadConfigHome = false;
+    Pellavo::Testing::PrivateHome mHome;
 };
 
 TEST_F(AutoStartFolderTest, FollowsXdgConfigHomeWhenAbsolute)
@@ -304,9 +287,9 @@ TEST_F(AutoStartFolderTest, FollowsXdgConfigHomeWhenAbsolute)
         const char* configHome;
         QString expected;
     } cases[] = {
-        {nullptr, mHome.path() + "/.config/autostart"},
-        {"", mHome.path() + "/.config/autostart"},
-        {"relative/config", mHome.path() + "/.config/autostart"},
+        {nullptr, mHome.Path() + "/.config/autostart"},
+        {"", mHome.Path() + "/.config/autostart"},
+        {"relative/config", mHome.Path() + "/.config/autostart"},
         {"/srv/cfg/", "/srv/cfg/autostart"},
     };
     for (const auto& c : cases) {

@@ -2,6 +2,7 @@
 #include "platform/system/InstanceLock.h"
 #include "platform/system/MachineInfo.h"
 #include "platform/system/UserLocale.h"
+#include "tests/support/SavedEnvironment.h"
 
 #include <QDir>
 #include <QFile>
@@ -46,27 +47,6 @@ TEST(EnsureFolderTest, CreatesMissingParentsAndLeavesExistingThingsAlone)
     EXPECT_FALSE(Pellavo::Platform::EnsureFolder(QString()));
 }
 
-class EnvironmentGuard
-{
-public:
-    explicit EnvironmentGuard(const char* name) : mName(name)
-    {
-        if (const char* value = std::getenv(name))
-            mOld = value;
-    }
-    ~EnvironmentGuard()
-    {
-        if (mOld)
-            setenv(mName, mOld->c_str(), 1);
-        else
-            unsetenv(mName);
-    }
-
-private:
-    const char* mName;
-    std::optional<std::string> mOld;
-};
-
 class InstanceLockTest : public ::testing::Test
 {
 protected:
@@ -82,8 +62,7 @@ protected:
     QString Runtime() const { return mDir.filePath("run"); }
     QString Fallback() const { return mDir.filePath("pellavo-" + QString::number(::geteuid())); }
 
-    EnvironmentGuard mRuntimeGuard{"XDG_RUNTIME_DIR"};
-    EnvironmentGuard mTmpGuard{"TMPDIR"};
+    Pellavo::Testing::SavedEnvironment mSaved{"XDG_RUNTIME_DIR", "TMPDIR"};
     QTemporaryDir mDir;
 };
 
@@ -131,8 +110,7 @@ TEST_F(InstanceLockTest, DisplayNamesOfOneLoginGiveOneKey)
     for (const auto& c : cases)
         EXPECT_EQ(InstanceLock::DisplayKey(c.display), c.key) << c.display;
 
-    EnvironmentGuard display("DISPLAY");
-    EnvironmentGuard session("XDG_SESSION_ID");
+    const Pellavo::Testing::SavedEnvironment saved{"DISPLAY", "XDG_SESSION_ID"};
     setenv("DISPLAY", ":3.0", 1);
     setenv("XDG_SESSION_ID", "c2", 1);
     EXPECT_EQ(InstanceLock::LoginKey(), "display-3");

@@ -1,4 +1,5 @@
 #include "settings/CultureManager.h"
+#include "tests/support/SavedEnvironment.h"
 
 #include <QFile>
 
@@ -221,11 +222,7 @@ void PrintTo(const EnvironmentCase& c, std::ostream* out)
 class CultureEnvironmentTest : public ::testing::TestWithParam<EnvironmentCase>
 {
 protected:
-    void TearDown() override
-    {
-        for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"})
-            unsetenv(name);
-    }
+    Pellavo::Testing::SavedEnvironment mSaved{"LC_ALL", "LC_MESSAGES", "LANG"};
 };
 
 TEST_P(CultureEnvironmentTest, InitializeReadsTheLocaleInTheCLibrarysOrder)

@@ -1,10 +1,9 @@
 #include "settings/UserSettings.h"
 
-#include "tests/support/CapturingAppender.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TestFiles.h"
 #include "toolkit/ini/IniDocument.h"
 #include "toolkit/lang/Delegate2.h"
-#include "toolkit/logging/Log.h"
 
 #include <QDate>
 #include <QDir>
@@ -17,7 +16,6 @@
 #include <algorithm>
 #include <climits>
 #include <memory>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -412,7 +410,7 @@ TEST_F(UserSettingsTest, RefusedWriteInSaveSkipsTheEvents)
     EXPECT_TRUE(recorder.calls.empty());
 }
 
-using Pellavo::Testing::CapturingAppender;
+using Pellavo::Testing::LogCapture;
 
 size_t Mentions(const std::string& text, const QString& what)
 {
@@ -428,31 +426,27 @@ TEST_F(UserSettingsTest, OversizedFileGivesDefaultsOneLogLineAndStaysUntouched)
     QByteArray huge(17 * 1024 * 1024, 'x');
     huge.prepend("[EdgeForm]\nVisbleHeight=40\n");
     WriteAll(IniPath(), huge);
-    std::ostringstream log;
-    Corvex::Common::Logging::RegisterAppender(std::make_unique<CapturingAppender>(log));
+    LogCapture log;
 
     const auto settings = Loaded();
-    Corvex::Common::Logging::CloseLoggers("test");
 
     EXPECT_EQ(settings->GetFloatingButtonVisibleHeight(), 5);
     EXPECT_EQ(settings->GetFirstRunDate(), Today());
     EXPECT_EQ(QFileInfo(IniPath()).size(), huge.size());
-    EXPECT_EQ(Mentions(log.str(), IniPath()), 1u) << log.str();
+    EXPECT_EQ(Mentions(log.Text(), IniPath()), 1u) << log.Text();
 }
 
 TEST_F(UserSettingsTest, BinaryFileGivesDefaultsOneLogLineAndKeepsItsBytes)
 {
     const QByteArray junk(kJunk, sizeof kJunk - 1);
     WriteAll(IniPath(), junk);
-    std::ostringstream log;
-    Corvex::Common::Logging::RegisterAppender(std::make_unique<CapturingAppender>(log));
+    LogCapture log;
 
     const auto settings = Loaded();
-    Corvex::Common::Logging::CloseLoggers("test");
 
     EXPECT_EQ(settings->GetMainWindowSize(), QPoint(1000, 600));
     EXPECT_EQ(settings->GetFirstRunDate(), Today());
-    EXPECT_EQ(Mentions(log.str(), IniPath()), 1u) << log.str();
+    EXPECT_EQ(Mentions(log.Text(), IniPath()), 1u) << log.Text();
     const QByteArray after = ReadAll(IniPath());
     EXPECT_TRUE(after.contains(QByteArray("[Main\0Form]", 11)));
     EXPECT_TRUE(after.contains("FirstRunDate=" + QByteArray::number(Today())));
@@ -482,8 +476,7 @@ TEST_F(UserSettingsTest, LinkedSettingsFileIsReadButNeverWrittenThrough)
         WriteAll(c.target, "[EdgeForm]\nVisbleHeight=40\n");
         ASSERT_TRUE(QFile::link(c.target, c.link));
         const auto before = Pellavo::Testing::Snapshot(mDir.path());
-        std::ostringstream log;
-        Corvex::Common::Logging::RegisterAppender(std::make_unique<CapturingAppender>(log));
+        LogCapture log;
 
         UserSettings settings;
         settings.SetFolder(c.folder);
@@ -492,19 +485,18 @@ TEST_F(UserSettingsTest, LinkedSettingsFileIsReadButNeverWrittenThrough)
         recorder.Subscribe(settings);
         settings.SetFloatingButtonVisibleHeight(7);
         EXPECT_NO_THROW(settings.Save());
-        Corvex::Common::Logging::CloseLoggers("test");
 
         EXPECT_EQ(settings.GetFloatingButtonVisibleHeight(), 7);
         EXPECT_EQ(settings.GetFirstRunDate(), Today());
         EXPECT_EQ(recorder.calls, (std::vector<std::string>{"height", "autostart", "hotkey"}));
         EXPECT_EQ(Pellavo::Testing::Snapshot(mDir.path()), before);
         // One line for the refused first-run day, one for the refused save.
-        EXPECT_EQ(Mentions(log.str(), ", ERR, UserSettings::Load() # refused to write " + c.link),
+        EXPECT_EQ(Mentions(log.Text(), ", ERR, UserSettings::Load() # refused to write " + c.link),
                   1u)
-            << log.str();
-        EXPECT_EQ(Mentions(log.str(), ", ERR, UserSettings::Save() # refused to write " + c.link),
+            << log.Text();
+        EXPECT_EQ(Mentions(log.Text(), ", ERR, UserSettings::Save() # refused to write " + c.link),
                   1u)
-            << log.str();
+            << log.Text();
     }
 }
 
@@ -616,16 +608,14 @@ class UserSettingsHotkeyTest : public UserSettingsTest,
 TEST_P(UserSettingsHotkeyTest, ReadsOneCombinationOrTheDefault)
 {
     WriteAll(IniPath(), GetParam().file);
-    std::ostringstream log;
-    Corvex::Common::Logging::RegisterAppender(std::make_unique<CapturingAppender>(log));
+    LogCapture log;
     const auto settings = Loaded();
-    Corvex::Common::Logging::CloseLoggers("test");
 
     EXPECT_EQ(settings->GetHotkey().toString(QKeySequence::PortableText).toStdString(),
               GetParam().hotkey);
-    EXPECT_EQ(Mentions(log.str(), QStringLiteral("UserSettings::Load() # Not a key combination")),
+    EXPECT_EQ(Mentions(log.Text(), QStringLiteral("UserSettings::Load() # Not a key combination")),
               GetParam().logged ? 1u : 0u)
-        << log.str();
+        << log.Text();
 }
 
 INSTANTIATE_TEST_SUITE_P(

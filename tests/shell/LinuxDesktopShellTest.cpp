@@ -3,6 +3,7 @@
 #include "platform/shell/DesktopEntry.h"
 #include "platform/shell/RecordingDesktopActions.h"
 #include "tests/support/FifoWatchdog.h"
+#include "tests/support/SavedEnvironment.h"
 
 #include <QDir>
 #include <QFile>
@@ -272,16 +273,12 @@ TEST_F(LinuxDesktopShellTest, LaunchStartsProgramsAndOpensEverythingElse)
 
 TEST_F(LinuxDesktopShellTest, InstalledApplicationsRunWithoutTheExecutableMark)
 {
-    const QByteArray oldDataHome = qgetenv("XDG_DATA_HOME");
+    const Pellavo::Testing::SavedEnvironment saved{"XDG_DATA_HOME"};
     qputenv("XDG_DATA_HOME", mDir.filePath("data").toUtf8());
     ASSERT_TRUE(QDir().mkpath(mDir.filePath("data/applications/sub")));
     const QString installed = Write("data/applications/sub/tool.desktop",
                                     "[Desktop Entry]\nType=Application\nExec=tool --new\n");
     mShell.Launch({installed, {}, {}, {}});
-    if (oldDataHome.isEmpty())
-        qunsetenv("XDG_DATA_HOME");
-    else
-        qputenv("XDG_DATA_HOME", oldDataHome);
     ASSERT_EQ(mActions.Starts().size(), 1u);
     EXPECT_EQ(mActions.Starts()[0].program, "tool");
     EXPECT_EQ(mActions.Starts()[0].arguments, QStringList{"--new"});

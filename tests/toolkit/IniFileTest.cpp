@@ -1,14 +1,11 @@
 #include "toolkit/ini/IniFile.h"
-#include "toolkit/logging/Log.h"
+#include "tests/support/LogCapture.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-#include <memory>
-#include <sstream>
 
 #include <csignal>
 
@@ -18,37 +15,13 @@
 
 using Corvex::Common::IniDocument;
 using Corvex::Common::IniFile;
-namespace Logging = Corvex::Common::Logging;
 
 namespace {
-
-class BufferAppender final : public Logging::IAppender
-{
-public:
-    explicit BufferAppender(std::shared_ptr<std::ostringstream> buffer) : mBuffer(std::move(buffer))
-    {}
-    std::ostream& Stream() override { return *mBuffer; }
-
-private:
-    std::shared_ptr<std::ostringstream> mBuffer;
-};
 
 class IniFileTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(mDir.isValid());
-        Logging::SetLogLevel(Logging::kLevelInfo);
-        Logging::RegisterAppender(std::make_unique<BufferAppender>(mLog));
-    }
-
-    void TearDown() override
-    {
-        Logging::SetLogLevel(Logging::kLevelError + 1);
-        Logging::CloseLoggers("IniFileTest::TearDown");
-        Logging::SetLogLevel(Logging::kLevelInfo);
-    }
+    void SetUp() override { ASSERT_TRUE(mDir.isValid()); }
 
     QString PathOf(const char* name) const { return mDir.filePath(QString::fromUtf8(name)); }
 
@@ -67,18 +40,11 @@ protected:
 
     int LogLinesNaming(const QString& path) const
     {
-        int count = 0;
-        std::istringstream in(mLog->str());
-        for (std::string line; std::getline(in, line);) {
-            if (line.find("IniDocument::Load() # ") != std::string::npos &&
-                line.find(path.toStdString()) != std::string::npos)
-                ++count;
-        }
-        return count;
+        return mLog.CountLines("IniDocument::Load() # ", path.toStdString());
     }
 
     QTemporaryDir mDir;
-    std::shared_ptr<std::ostringstream> mLog = std::make_shared<std::ostringstream>();
+    Pellavo::Testing::LogCapture mLog;
 };
 
 TEST_F(IniFileTest, MissingFileGivesDefaultsAndIsCreatedOnFirstWrite)

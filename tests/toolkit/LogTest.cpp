@@ -3,6 +3,7 @@
 #include "toolkit/logging/ScopeTrace.h"
 
 #include "tests/support/FifoWatchdog.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TestFiles.h"
 
 #include <QDir>
@@ -24,18 +25,6 @@
 using namespace Corvex::Common::Logging;
 
 namespace {
-
-// A sink in memory; the test keeps the buffer after the collection has destroyed the appender.
-class BufferAppender final : public IAppender
-{
-public:
-    explicit BufferAppender(std::shared_ptr<std::ostringstream> buffer) : mBuffer(std::move(buffer))
-    {}
-    std::ostream& Stream() override { return *mBuffer; }
-
-private:
-    std::shared_ptr<std::ostringstream> mBuffer;
-};
 
 std::vector<std::string> Lines(const std::string& text)
 {
@@ -66,7 +55,7 @@ protected:
     std::shared_ptr<std::ostringstream> AddBuffer()
     {
         auto buffer = std::make_shared<std::ostringstream>();
-        RegisterAppender(std::make_unique<BufferAppender>(buffer));
+        RegisterAppender(std::make_unique<Pellavo::Testing::BufferAppender>(buffer));
         return buffer;
     }
 };

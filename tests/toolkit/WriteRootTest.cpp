@@ -3,10 +3,10 @@
 
 #include "toolkit/common/WriteRoot.h"
 #include "tests/support/FifoWatchdog.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TestFiles.h"
 #include "toolkit/common/RegularFile.h"
 #include "toolkit/ini/IniDocument.h"
-#include "toolkit/logging/Log.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,8 +15,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <memory>
-#include <sstream>
 
 namespace {
 
@@ -29,18 +27,6 @@ using Pellavo::Testing::ReadAll;
 using Pellavo::Testing::Snapshot;
 using Pellavo::Testing::WriteAll;
 using Verdict = WriteRoot::Verdict;
-namespace Logging = Corvex::Common::Logging;
-
-class BufferAppender final : public Logging::IAppender
-{
-public:
-    explicit BufferAppender(std::shared_ptr<std::ostringstream> buffer) : mBuffer(std::move(buffer))
-    {}
-    std::ostream& Stream() override { return *mBuffer; }
-
-private:
-    std::shared_ptr<std::ostringstream> mBuffer;
-};
 
 /** A temporary folder with "home/Pellavo" as the root (reached through "docs", a link to
     "home", as a linked Documents folder is) and "outside" beside it. */
@@ -54,11 +40,7 @@ protected:
         ASSERT_TRUE(QDir().mkpath(Real("outside/sub")));
         ASSERT_TRUE(QFile::link(Real("home"), Real("docs")));
         WriteAll(Real("outside/file.txt"), "outside");
-        Logging::SetLogLevel(Logging::kLevelInfo);
-        Logging::RegisterAppender(std::make_unique<BufferAppender>(mLog));
     }
-
-    void TearDown() override { Logging::CloseLoggers("WriteRootTest::TearDown"); }
 
     QString Real(const QString& relative) const { return mDir.filePath(relative); }
     /** A path inside the root, spelled through the linked Documents folder. */
@@ -68,18 +50,11 @@ protected:
     /** Log lines at ERR that name path. */
     int ErrLinesNaming(const QString& path) const
     {
-        int count = 0;
-        std::istringstream in(mLog->str());
-        for (std::string line; std::getline(in, line);) {
-            if (line.find(", ERR, ") != std::string::npos &&
-                line.find(path.toStdString()) != std::string::npos)
-                ++count;
-        }
-        return count;
+        return mLog.CountLines(", ERR, ", path.toStdString());
     }
 
     QTemporaryDir mDir;
-    std::shared_ptr<std::ostringstream> mLog = std::make_shared<std::ostringstream>();
+    Pellavo::Testing::LogCapture mLog;
 };
 
 TEST_F(WriteRootTest, AdmitsOnlyRegularFilesWhoseFolderResolvesInsideTheRoot)

@@ -1,19 +1,37 @@
 #pragma once
 
-// Collects the log lines written while it lives, so a test can check which handler wrote what
-// and in which order. Only one may live at a time: it owns the logger's appenders.
+// The log lines a test causes, kept in memory: which function wrote what, at which level and in
+// which order.
 
 #include "toolkit/logging/IAppender.h"
 #include "toolkit/logging/Log.h"
 
 #include <memory>
+#include <ostream>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
-namespace Pellavo::Forms::Testing {
+namespace Pellavo::Testing {
 
+/** A log sink in memory. The test holds the buffer too: closing the loggers destroys the
+    appender, and the lines stay readable after. */
+class BufferAppender final : public Corvex::Common::Logging::IAppender
+{
+public:
+    explicit BufferAppender(std::shared_ptr<std::ostringstream> buffer) : mBuffer(std::move(buffer))
+    {}
+    std::ostream& Stream() override { return *mBuffer; }
+
+private:
+    std::shared_ptr<std::ostringstream> mBuffer;
+};
+
+/** Collects the log lines written while it lives. Only one may live at a time: it owns the
+    logger's appenders, and empties them when it starts and when it ends. */
 class LogCapture final
 {
 public:
@@ -38,12 +56,15 @@ public:
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
 
+    /** Everything written so far, as the logger wrote it. */
+    std::string Text() const { return mBuffer->str(); }
+
     /** Each line reduced to "LEVEL Function # message", without thread and time. */
     std::vector<std::string> Lines() const
     {
         static const std::regex format(R"(^T\d+, [^,]+, (\w+), (.*)\(\) # (.*)$)");
         std::vector<std::string> lines;
-        std::istringstream in(mBuffer->str());
+        std::istringstream in(Text());
         for (std::string line; std::getline(in, line);) {
             std::smatch match;
             if (std::regex_match(line, match, format))
@@ -54,20 +75,20 @@ public:
         return lines;
     }
 
-private:
-    class BufferAppender final : public Corvex::Common::Logging::IAppender
+    /** How many lines hold both pieces of text (", ERR, " and a path, say). */
+    int CountLines(std::string_view piece, std::string_view other = {}) const
     {
-    public:
-        explicit BufferAppender(std::shared_ptr<std::ostringstream> buffer)
-            : mBuffer(std::move(buffer))
-        {}
-        std::ostream& Stream() override { return *mBuffer; }
+        int count = 0;
+        std::istringstream in(Text());
+        for (std::string line; std::getline(in, line);) {
+            if (line.find(piece) != std::string::npos && line.find(other) != std::string::npos)
+                ++count;
+        }
+        return count;
+    }
 
-    private:
-        std::shared_ptr<std::ostringstream> mBuffer;
-    };
-
+private:
     std::shared_ptr<std::ostringstream> mBuffer = std::make_shared<std::ostringstream>();
 };
 
-} // namespace Pellavo::Forms::Testing
+} // namespace Pellavo::Testing
