@@ -27,6 +27,9 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QScopeGuard>
+
+#include <exception>
 
 namespace Pellavo::Forms {
 
@@ -342,13 +345,15 @@ void TEdgeForm::OnAutoStartEnabledChanged(Settings::IUserSettings* sender, void*
 
 void TEdgeForm::closeEvent(QCloseEvent* event)
 {
-    FormCloseQuery();
+    // A tool window's close does not end the loop by itself; this one is the main window. The
+    // loop ends whatever the close query throws: a program left running holds the instance
+    // lock, and the next Exit or signal would only fail the same way.
+    const auto quit = qScopeGuard([] { QCoreApplication::quit(); });
     event->accept();
+    FormCloseQuery();
     {
         SCOPE_TRACE("TEdgeForm::FormClose");
     }
-    // A tool window's close does not end the loop by itself; this one is the main window.
-    QCoreApplication::quit();
 }
 
 void TEdgeForm::FormCloseQuery()
@@ -363,7 +368,13 @@ void TEdgeForm::FormCloseQuery()
         mUserSettings.SetMainWindowPos(panel.topLeft());
         mUserSettings.SetMainWindowSize({panel.width(), panel.height()});
     }
-    mUserSettings.Save();
+    try {
+        mUserSettings.Save();
+    } catch (const std::exception& error) {
+        // Logged only: a logout or a shutdown waits for no one to answer a box, and the
+        // program ends all the same. The places of this run are lost.
+        Logging::LogErr("TEdgeForm::FormCloseQuery", QString::fromUtf8(error.what()));
+    }
 }
 
 void TEdgeForm::dragEnterEvent(QDragEnterEvent* event)

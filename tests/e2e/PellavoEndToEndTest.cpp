@@ -1239,6 +1239,48 @@ TEST_F(PellavoEndToEndTest, ExitApplicationFromTheBackgroundMenuEndsTheProgramAn
     EXPECT_TRUE(log.filter(QStringLiteral("Signal 15")).isEmpty());
 }
 
+// Settings.ini replaced by a folder while the program runs: the places cannot be stored, but
+// Exit and a termination signal still end the program (and so free its instance lock).
+TEST_F(PellavoEndToEndTest, WhenSettingsIniCannotBeWrittenExitAndSignalsStillEndTheProgram)
+{
+    Seed();
+    const QString settings = AppFolder() + QStringLiteral("/Settings.ini");
+    const struct
+    {
+        const char* name;
+        bool fromMenu;
+    } endings[] = {{"Exit from the background menu", true}, {"SIGTERM", false}};
+    for (const auto& ending : endings) {
+        SCOPED_TRACE(ending.name);
+        Start();
+        ASSERT_TRUE(QFile::remove(settings));
+        ASSERT_TRUE(QDir().mkdir(settings));
+        QElapsedTimer sinceEnd;
+        if (ending.fromMenu) {
+            ShowPanel();
+            const auto menu = OpenMenuAt(OnScreen({900, 450}));
+            ASSERT_TRUE(menu) << "no background menu opened";
+            ASSERT_TRUE(MovePointer(LastMenuItem(*menu)));
+            QThread::msleep(100);
+            ASSERT_TRUE(Xdo({"click", "1"}));
+            sinceEnd.start();
+        } else {
+            sinceEnd.start();
+            mProgram.terminate();
+        }
+        ASSERT_TRUE(mProgram.waitForFinished(2000))
+            << "still running " << sinceEnd.elapsed() << " ms later";
+        EXPECT_EQ(mProgram.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(mProgram.exitCode(), 0);
+        const QStringList log = LogOfLastRun();
+        EXPECT_FALSE(log.filter(QStringLiteral(", ERR, ")).filter(settings).isEmpty())
+            << "no error line names " << settings.toStdString();
+        ASSERT_FALSE(log.isEmpty());
+        EXPECT_TRUE(log.last().endsWith(QLatin1String(kCloseLine))) << log.last().toStdString();
+        ASSERT_TRUE(QDir().rmdir(settings));
+    }
+}
+
 /** Skips, or fails on CI, when xrandr is missing or the server offers no RandR output. */
 #define REQUIRE_XRANDR(layout)                                                                     \
     do {                                                                                           \
