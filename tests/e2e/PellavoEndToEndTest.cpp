@@ -666,6 +666,18 @@ protected:
         return found;
     }
 
+    /** The windows on the root window, the topmost first (as xwininfo lists them). */
+    static QList<unsigned long> StackingOrder()
+    {
+        const ToolResult tree = RunTool(QStringLiteral("xwininfo"), {"-root", "-children"});
+        static const QRegularExpression child(QStringLiteral("^\\s+(0x[0-9a-f]+) "),
+                                              QRegularExpression::MultilineOption);
+        QList<unsigned long> ids;
+        for (auto it = child.globalMatch(tree.out); it.hasNext();)
+            ids.append(it.next().captured(1).toULong(nullptr, 16));
+        return ids;
+    }
+
     /** Right-clicks at p and waits for the menu that opens there. */
     std::optional<QRect> OpenMenuAt(QPoint p) const
     {
@@ -798,6 +810,70 @@ TEST_F(PellavoEndToEndTest, AClickOnAShortcutStartsItAndHidesThePanel)
     EXPECT_EQ(QString::fromLocal8Bit(marker.readAll()).trimmed().toStdString(),
               QFileInfo(FilesFolder()).canonicalFilePath().toStdString());
     ExpectPanelTop(kHiddenTop, "after a click on a shortcut");
+}
+
+TEST_F(PellavoEndToEndTest, RestingOnAShortcutShowsItsTipAboveThePanelUntilThePointerLeavesTheGroup)
+{
+    Seed();
+    Start();
+    ShowPanel();
+    const ToolResult found =
+        RunTool(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--name", "^Pellavo$"});
+    const unsigned long panelId = found.out.section('\n', 0, 0).trimmed().toULong();
+    ASSERT_NE(panelId, 0u) << "no panel window";
+    const QSet<unsigned long> before = ShownWindows();
+    // Where a shortcut's tip goes: its cell's left edge, 35 above the group's top.
+    const auto tipPoint = [](int cell) {
+        return OnScreen(
+            QPoint(kFirstGroup.topLeft.x() + kGridOffset.x() + cell * kLargeCell.width(),
+                   kFirstGroup.topLeft.y() - 35));
+    };
+    const auto nearPoint = [](QRect tip, QPoint point) {
+        const QPoint d = tip.topLeft() - point;
+        return d.x() >= 0 && d.x() <= 8 && d.y() >= 0 && d.y() <= 20;
+    };
+
+    // Right onto the shortcut from outside the group, as a quick hand gets there.
+    ASSERT_TRUE(MovePointer(OnScreen(CellCentre(kFirstGroup, 1))));
+    unsigned long tipId = 0;
+    EXPECT_TRUE(PollFor(
+        [&] {
+            for (const unsigned long id : ShownWindows()) {
+                if (!before.contains(id))
+                    tipId = id;
+            }
+            return tipId != 0;
+        },
+        3000))
+        << "no tip window was mapped";
+    Screenshot(QStringLiteral("tip"));
+    ASSERT_NE(tipId, 0u);
+    std::optional<QRect> tip = WindowWithId(tipId);
+    ASSERT_TRUE(tip);
+    EXPECT_TRUE(nearPoint(*tip, tipPoint(1)))
+        << "tip at " << Text(*tip) << ", the point at " << Text(tipPoint(1));
+    const QList<unsigned long> stacking = StackingOrder();
+    EXPECT_TRUE(stacking.contains(tipId) && stacking.contains(panelId) &&
+                stacking.indexOf(tipId) < stacking.indexOf(panelId))
+        << "the tip is not above the panel";
+
+    // On to the first shortcut: the tip moves to it.
+    ASSERT_TRUE(MovePointer(OnScreen(CellCentre(kFirstGroup, 0))));
+    EXPECT_TRUE(PollFor(
+        [&] {
+            tip = WindowWithId(tipId);
+            return tip && ShownWindows().contains(tipId) && nearPoint(*tip, tipPoint(0));
+        },
+        3000))
+        << "tip at " << Text(tip.value_or(QRect()));
+
+    // The empty part of the group keeps it; leaving the group hides it.
+    ASSERT_TRUE(MovePointer(OnScreen(CellCentre(kFirstGroup, 4))));
+    QThread::msleep(500);
+    EXPECT_TRUE(ShownWindows().contains(tipId)) << "the tip went over the empty grid";
+    ASSERT_TRUE(MovePointer(OnScreen({900, 450})));
+    EXPECT_TRUE(PollFor([&] { return !ShownWindows().contains(tipId); }, 3000))
+        << "the tip stayed after the pointer left the group";
 }
 
 /** Pixels of the square that differ between two screenshots. */
