@@ -6,6 +6,7 @@
 #include "views/IDragDropManager.h"
 #include "views/IElementView.h"
 
+#include <QDropEvent>
 #include <QMimeData>
 
 namespace Pellavo::Forms {
@@ -15,27 +16,30 @@ PanelDropTarget::PanelDropTarget(Views::IElementView& root, Views::IDragDropMana
     : mRoot(root), mDragDrop(dragDrop), mWindow(window)
 {}
 
-Qt::DropAction PanelDropTarget::Adjusted(Qt::DropAction proposed) const
+Qt::DropAction PanelDropTarget::Effect(Qt::DropActions offered, Qt::DropAction proposed) const
 {
-    Qt::DropAction effect = proposed;
-    if (mOsSpecific != nullptr)
-        mOsSpecific->AdjustDropEffect(&effect);
-    return effect;
+    return Os::DropEffect(mOsSpecific, offered, proposed);
 }
 
-Qt::DropAction PanelDropTarget::DragEnter(const QMimeData* data, Qt::DropAction proposed)
+Qt::DropAction PanelDropTarget::DragEnter(const QMimeData* data, Qt::DropActions offered,
+                                          Qt::DropAction proposed)
 {
-    Adjusted(proposed);
+    const Qt::DropAction effect = Effect(offered, proposed);
+    if (effect == Qt::IgnoreAction)
+        return effect;
     mData = data;
     // The holder only marks the kind of drag; nothing reads the data of an outside drag.
     mDragDrop.SetData(const_cast<QMimeData*>(data));
     mDragDrop.SetDataType(Views::kDragTypeExternal);
-    return Qt::LinkAction;
+    return effect;
 }
 
-Qt::DropAction PanelDropTarget::DragOver(Views::TPoint point, Qt::DropAction proposed)
+Qt::DropAction PanelDropTarget::DragOver(Views::TPoint point, Qt::DropActions offered,
+                                         Qt::DropAction proposed)
 {
-    const Qt::DropAction effect = Adjusted(proposed);
+    if (mData == nullptr)
+        return Qt::IgnoreAction;
+    const Qt::DropAction effect = Effect(offered, proposed);
     mRoot.DragMove({point, mWindow});
     return effect;
 }
@@ -47,17 +51,29 @@ void PanelDropTarget::DragLeave()
 }
 
 Qt::DropAction PanelDropTarget::Drop(const QMimeData* data, Views::TPoint point,
-                                     Qt::DropAction proposed)
+                                     Qt::DropActions offered, Qt::DropAction proposed)
 {
-    Adjusted(proposed);
     mData = nullptr;
+    const Qt::DropAction effect = Effect(offered, proposed);
+    if (effect == Qt::IgnoreAction)
+        return effect;
     Model::TemporaryShortcut shortcut;
     if (shortcut.IsValid()) {
         Model::CreateShortcutFromDropData(data, shortcut.Path());
         mRoot.DropLink(shortcut.Path(), point);
     }
     // The holder keeps the drag's type until the next button release resets it.
-    return Qt::LinkAction;
+    return effect;
+}
+
+void AnswerDropEffect(QDropEvent& event, Qt::DropAction effect)
+{
+    if (effect == Qt::IgnoreAction) {
+        event.ignore();
+        return;
+    }
+    event.setDropAction(effect);
+    event.accept();
 }
 
 } // namespace Pellavo::Forms

@@ -3,6 +3,7 @@
 #include "forms/AdIndexPicker.h"
 #include "forms/AdItems.h"
 #include "forms/ModelPreload.h"
+#include "forms/PanelDropTarget.h"
 #include "forms/ScreenFollower.h"
 #include "forms/TMainForm.h"
 #include "forms/UpdateReminder.h"
@@ -379,34 +380,28 @@ void TEdgeForm::FormCloseQuery()
 
 void TEdgeForm::dragEnterEvent(QDragEnterEvent* event)
 {
-    Qt::DropAction effect = event->proposedAction();
-    if (mOsSpecific != nullptr)
-        mOsSpecific->AdjustDropEffect(&effect);
     if (mMainForm)
         mMainForm->raise();
     if (mSlideAnimationManager.mState == SlideAnimationManager::Hidden &&
         mSlideAnimationManager.mIsAutoHideEnabled)
         EnableSlideTimer();
-    event->setDropAction(Qt::LinkAction);
-    event->accept();
+    AnswerDropEffect(
+        *event, Os::DropEffect(mOsSpecific, event->possibleActions(), event->proposedAction()));
 }
 
 void TEdgeForm::dragMoveEvent(QDragMoveEvent* event)
 {
-    Qt::DropAction effect = event->proposedAction();
-    if (mOsSpecific != nullptr)
-        mOsSpecific->AdjustDropEffect(&effect);
-    event->setDropAction(effect);
-    event->accept();
+    AnswerDropEffect(
+        *event, Os::DropEffect(mOsSpecific, event->possibleActions(), event->proposedAction()));
 }
 
 void TEdgeForm::dragLeaveEvent(QDragLeaveEvent* /*event*/) {}
 
 void TEdgeForm::dropEvent(QDropEvent* event)
 {
-    // Whatever is dropped on the button itself is ignored.
-    event->setDropAction(Qt::LinkAction);
-    event->accept();
+    // Whatever is dropped on the button itself is ignored; the source still hears the effect.
+    AnswerDropEffect(
+        *event, Os::DropEffect(mOsSpecific, event->possibleActions(), event->proposedAction()));
 }
 
 void TEdgeForm::LoadAdItems()

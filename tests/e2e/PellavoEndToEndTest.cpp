@@ -687,6 +687,35 @@ protected:
         return NewWindow(before);
     }
 
+    /** Starts the drag source on the files (with its options first), its window out of the
+        panel's way; answers where the window settled. */
+    static std::optional<QRect> StartDragSource(QProcess& source, const QStringList& files,
+                                                const QStringList& options = {})
+    {
+        QStringList arguments = options;
+        for (const QString& file : files)
+            arguments.append(QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded));
+        source.start(QStringLiteral(PELLAVO_DRAG_SOURCE), arguments);
+        if (!source.waitForStarted(5000) || !source.waitForReadyRead(10000))
+            return std::nullopt;
+        const QString ready = QString::fromLocal8Bit(source.readLine()).trimmed();
+        if (!ready.startsWith(QStringLiteral("ready ")))
+            return std::nullopt;
+        const unsigned long sourceId = ready.section(u' ', 1).toULong();
+        // Out of the panel's way, then until the manager leaves it alone.
+        if (!Xdo({"windowmove", "--sync", QString::number(sourceId), "1130", "700"}))
+            return std::nullopt;
+        std::optional<QRect> sourceAt;
+        if (!PollFor([&] {
+                const auto before = WindowWithId(sourceId);
+                QThread::msleep(100);
+                sourceAt = WindowWithId(sourceId);
+                return before && sourceAt && before->topLeft() == sourceAt->topLeft();
+            }))
+            return std::nullopt;
+        return sourceAt;
+    }
+
     QTemporaryDir mHome;
     QProcess mProgram;
     QStringList mGroups;
@@ -982,22 +1011,8 @@ TEST_F(PellavoEndToEndTest, AFileDroppedFromAnotherProgramBecomesAShortcutWhereD
     ASSERT_TRUE(WriteFile(dropped, "dropped\n"));
 
     QProcess source;
-    source.start(QStringLiteral(PELLAVO_DRAG_SOURCE),
-                 {QUrl::fromLocalFile(dropped).toString(QUrl::FullyEncoded)});
-    ASSERT_TRUE(source.waitForStarted(5000));
-    ASSERT_TRUE(source.waitForReadyRead(10000));
-    const QString ready = QString::fromLocal8Bit(source.readLine()).trimmed();
-    ASSERT_TRUE(ready.startsWith(QStringLiteral("ready ")));
-    const unsigned long sourceId = ready.section(u' ', 1).toULong();
-    // Out of the panel's way, then until the manager leaves it alone.
-    ASSERT_TRUE(Xdo({"windowmove", "--sync", QString::number(sourceId), "1130", "700"}));
-    std::optional<QRect> sourceAt;
-    ASSERT_TRUE(PollFor([&] {
-        const auto before = WindowWithId(sourceId);
-        QThread::msleep(100);
-        sourceAt = WindowWithId(sourceId);
-        return before && sourceAt && before->topLeft() == sourceAt->topLeft();
-    }));
+    const std::optional<QRect> sourceAt = StartDragSource(source, {dropped});
+    ASSERT_TRUE(sourceAt) << "the drag source did not show";
 
     Start();
     // As a person does: press in the other program, drag over the button, which brings the
@@ -1037,6 +1052,58 @@ TEST_F(PellavoEndToEndTest, AFileDroppedFromAnotherProgramBecomesAShortcutWhereD
     ASSERT_TRUE(MovePointer({1200, 900}));
     QThread::msleep(200);
     Screenshot(QStringLiteral("dropped"));
+    source.kill();
+    source.waitForFinished(2000);
+}
+
+// A file manager deletes the original after a drop answered with move; a source that offers
+// no link must get copy, on the panel and on the button alike.
+TEST_F(PellavoEndToEndTest, ASourceOfferingOnlyCopyOrMoveGetsCopyAndKeepsItsFile)
+{
+    Seed();
+    const QString dropped = FilesFolder() + QStringLiteral("/Kept file.txt");
+    ASSERT_TRUE(WriteFile(dropped, "kept\n"));
+    QProcess source;
+    const std::optional<QRect> sourceAt =
+        StartDragSource(source, {dropped}, {QStringLiteral("--copy-or-move")});
+    ASSERT_TRUE(sourceAt) << "the drag source did not show";
+    Start();
+
+    const struct
+    {
+        const char* name;
+        QPoint target;
+        int shortcuts; // in the first group afterwards
+    } drops[] = {
+        {"on the button", ButtonStrip() + QPoint(10, 0), 3},
+        // The right half of the second cell: the new shortcut goes third.
+        {"on a group",
+         QPoint(kPanelLeft + kBorder, kShownTop + kBorder) + CellCentre(kFirstGroup, 1), 4},
+    };
+    for (const auto& drop : drops) {
+        SCOPED_TRACE(drop.name);
+        const QPoint s = sourceAt->topLeft() + QPoint(60, 60);
+        ASSERT_TRUE(MovePointer(s));
+        ASSERT_TRUE(Xdo({"mousedown", "1"}));
+        QThread::msleep(200);
+        for (const QPoint p : {s + QPoint(20, 20), ButtonStrip(), ButtonStrip() + QPoint(4, 1),
+                               drop.target, drop.target + QPoint(4, 2)}) {
+            ASSERT_TRUE(MovePointer(p));
+            QThread::msleep(200);
+        }
+        ExpectPanelTop(kShownTop, "when a drag came over the button");
+        ASSERT_TRUE(Xdo({"mouseup", "1"}));
+
+        EXPECT_TRUE(source.waitForReadyRead(5000));
+        EXPECT_EQ(source.readLine().trimmed().toStdString(), "finished copy");
+        EXPECT_TRUE(QFileInfo(dropped).isFile()) << "the source deleted its file";
+        EXPECT_TRUE(PollFor([&] { return Shortcuts(0).size() == drop.shortcuts; }, 3000))
+            << Text(Shortcuts(0));
+    }
+    const ToolResult info = RunTool(QStringLiteral(PELLAVO_SHORTCUT_TOOL),
+                                    {"info", GroupPath(0) + u'/' + Shortcuts(0).value(2)});
+    EXPECT_TRUE(info.out.contains(QStringLiteral("  Target: ") + dropped + u'\n'))
+        << info.out.toStdString();
     source.kill();
     source.waitForFinished(2000);
 }

@@ -9,6 +9,7 @@
 #include "model/LinkItemModel.h"
 #include "model/PellavoModel.h"
 #include "model/ShellUtilities.h"
+#include "os/VistaOrLaterSpecific.h"
 #include "settings/CultureManager.h"
 #include "toolkit/ini/IniFile.h"
 #include "views/LinkGroupView.h"
@@ -91,6 +92,7 @@ protected:
         auto panel = std::make_unique<TMainForm>(nullptr);
         panel->SetAppDataFolder(mAppFolder);
         panel->mCultureManager = &mCulture;
+        panel->mOsSpecific = &mOsSpecific;
         panel->resize(width, height);
         panel->show();
         return panel;
@@ -100,6 +102,8 @@ protected:
     QString mAppFolder;
     std::unique_ptr<DataFolder> mData;
     Settings::CultureManager mCulture;
+    // The drop-effect variant the edge window hands to the panel.
+    Os::VistaOrLaterSpecific mOsSpecific;
 };
 
 TEST_F(PanelTest, ShowsTheGroupsInListOrderAndFillsItsClientArea)
@@ -176,10 +180,11 @@ TEST_P(PanelDropTest, AFileDroppedFromOutsideBecomesAShortcutAtTheDropPosition)
                                   origin.y + cell.Top + cell.Height() / 2}
                   : Views::TPoint{700, 550};
     PanelDropTarget& target = panel->DropTarget();
-    EXPECT_EQ(target.DragEnter(&data, Qt::CopyAction), Qt::LinkAction);
+    const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+    EXPECT_EQ(target.DragEnter(&data, offered, Qt::CopyAction), Qt::LinkAction);
     EXPECT_TRUE(target.IsActive());
-    target.DragOver(point, Qt::CopyAction);
-    EXPECT_EQ(target.Drop(&data, point, Qt::CopyAction), Qt::LinkAction);
+    target.DragOver(point, offered, Qt::CopyAction);
+    EXPECT_EQ(target.Drop(&data, point, offered, Qt::CopyAction), Qt::LinkAction);
     EXPECT_FALSE(target.IsActive());
 
     Model::LinkGroupModel& group = *panel->Model().Groups().at(0);
@@ -204,6 +209,33 @@ INSTANTIATE_TEST_SUITE_P(Cases, PanelDropTest,
                          [](const ::testing::TestParamInfo<DropCase>& info) {
                              return info.param.name;
                          });
+
+// A drop here makes a shortcut: the answer is link where the source offers it, else copy, and
+// never move, which would have the source delete its file.
+TEST_F(PanelTest, AFileDragIsAnsweredLinkWhereOfferedElseCopyNeverMove)
+{
+    const auto panel = ShowPanel(800, 600);
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(mHome.filePath(QStringLiteral("Dropped.txt")))});
+    const struct
+    {
+        Qt::DropActions offered;
+        Qt::DropAction proposed;
+        Qt::DropAction answered;
+    } cases[] = {
+        {Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, Qt::MoveAction, Qt::LinkAction},
+        {Qt::CopyAction | Qt::MoveAction, Qt::MoveAction, Qt::CopyAction},
+        {Qt::CopyAction, Qt::CopyAction, Qt::CopyAction},
+        {Qt::MoveAction, Qt::MoveAction, Qt::IgnoreAction},
+    };
+    PanelDropTarget& target = panel->DropTarget();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.offered));
+        EXPECT_EQ(target.DragEnter(&data, c.offered, c.proposed), c.answered);
+        EXPECT_EQ(target.DragOver({700, 550}, c.offered, c.proposed), c.answered);
+        target.DragLeave();
+    }
+}
 
 // Closing stores the button's left edge with y = 500 and the panel's bounds, wherever the
 // slide has left the panel.
