@@ -16,15 +16,19 @@ PanelDropTarget::PanelDropTarget(Views::IElementView& root, Views::IDragDropMana
     : mRoot(root), mDragDrop(dragDrop), mWindow(window)
 {}
 
-Qt::DropAction PanelDropTarget::Effect(Qt::DropActions offered, Qt::DropAction proposed) const
+Qt::DropAction PanelDropTarget::Effect(const QMimeData* data, Qt::DropActions offered,
+                                       Qt::DropAction proposed) const
 {
+    // Only a file list (or the addresses of shell items) makes a shortcut.
+    if (data == nullptr || data->urls().isEmpty())
+        return Qt::IgnoreAction;
     return Os::DropEffect(mOsSpecific, offered, proposed);
 }
 
 Qt::DropAction PanelDropTarget::DragEnter(const QMimeData* data, Qt::DropActions offered,
                                           Qt::DropAction proposed)
 {
-    const Qt::DropAction effect = Effect(offered, proposed);
+    const Qt::DropAction effect = Effect(data, offered, proposed);
     if (effect == Qt::IgnoreAction)
         return effect;
     mData = data;
@@ -39,7 +43,7 @@ Qt::DropAction PanelDropTarget::DragOver(Views::TPoint point, Qt::DropActions of
 {
     if (mData == nullptr)
         return Qt::IgnoreAction;
-    const Qt::DropAction effect = Effect(offered, proposed);
+    const Qt::DropAction effect = Effect(mData, offered, proposed);
     mRoot.DragMove({point, mWindow});
     return effect;
 }
@@ -54,14 +58,14 @@ Qt::DropAction PanelDropTarget::Drop(const QMimeData* data, Views::TPoint point,
                                      Qt::DropActions offered, Qt::DropAction proposed)
 {
     mData = nullptr;
-    const Qt::DropAction effect = Effect(offered, proposed);
+    const Qt::DropAction effect = Effect(data, offered, proposed);
     if (effect == Qt::IgnoreAction)
         return effect;
+    // No shortcut written, nothing for a group to keep: its empty file would stay for good.
     Model::TemporaryShortcut shortcut;
-    if (shortcut.IsValid()) {
-        Model::CreateShortcutFromDropData(data, shortcut.Path());
-        mRoot.DropLink(shortcut.Path(), point);
-    }
+    if (!shortcut.IsValid() || !Model::CreateShortcutFromDropData(data, shortcut.Path()))
+        return Qt::IgnoreAction;
+    mRoot.DropLink(shortcut.Path(), point);
     // The holder keeps the drag's type until the next button release resets it.
     return effect;
 }

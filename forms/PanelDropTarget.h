@@ -3,7 +3,8 @@
 // The panel's drop target: files dragged in from another program over the panel. While they
 // move, the group under the pointer shows where they would go; a drop writes a temporary
 // shortcut to the first of them and the group under the pointer keeps a copy. The answered
-// effect is the one the edge window's variant chooses from the source's offer.
+// effect is the one the edge window's variant chooses from the source's offer; data without a
+// file list is refused.
 
 #include "views/Rect.h"
 
@@ -41,7 +42,8 @@ public:
     Qt::DropAction DragOver(Views::TPoint point, Qt::DropActions offered, Qt::DropAction proposed);
     /** The drag left the panel. */
     void DragLeave();
-    /** The data is dropped at a client point; answers the effect. */
+    /** The data is dropped at a client point; answers the effect, none when no shortcut
+        could be written from it. */
     Qt::DropAction Drop(const QMimeData* data, Views::TPoint point, Qt::DropActions offered,
                         Qt::DropAction proposed);
 
@@ -49,7 +51,8 @@ public:
     bool IsActive() const { return mData != nullptr; }
 
 private:
-    Qt::DropAction Effect(Qt::DropActions offered, Qt::DropAction proposed) const;
+    Qt::DropAction Effect(const QMimeData* data, Qt::DropActions offered,
+                          Qt::DropAction proposed) const;
 
     Views::IElementView& mRoot;
     Views::IDragDropManager& mDragDrop;

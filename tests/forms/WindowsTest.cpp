@@ -11,6 +11,7 @@
 #include "model/ShellUtilities.h"
 #include "os/VistaOrLaterSpecific.h"
 #include "settings/CultureManager.h"
+#include "tests/support/TestFiles.h"
 #include "toolkit/ini/IniFile.h"
 #include "views/LinkGroupView.h"
 
@@ -209,6 +210,43 @@ INSTANTIATE_TEST_SUITE_P(Cases, PanelDropTest,
                          [](const ::testing::TestParamInfo<DropCase>& info) {
                              return info.param.name;
                          });
+
+// Data with no file in it makes no shortcut: the drag and the drop are refused and the group
+// on disk stays as it was, byte for byte.
+TEST_F(PanelTest, ADropWithNoFileIsRefusedAndChangesNothing)
+{
+    const QString folder = mData->AddGroup(QStringLiteral("g"), 20, 20, 2);
+    const auto panel = ShowPanel(800, 600);
+    auto* view = dynamic_cast<Views::LinkGroupView*>(panel->RootView().Children().at(0));
+    ASSERT_NE(view, nullptr);
+    const Views::TPoint origin = view->GetGridOrigin();
+    const Views::TPoint point{origin.x + 2, origin.y + 2};
+    const QMap<QString, QByteArray> before = Testing::Snapshot(folder);
+    ASSERT_TRUE(before.contains(QStringLiteral("config.txt")));
+
+    const struct
+    {
+        const char* name;
+        std::function<void(QMimeData&)> fill;
+    } cases[] = {
+        {"text", [](QMimeData& data) { data.setText(QStringLiteral("/tmp/some file.txt")); }},
+        {"html", [](QMimeData& data) { data.setHtml(QStringLiteral("<b>bold</b>")); }},
+        {"an empty file list", [](QMimeData& data) { data.setUrls({}); }},
+    };
+    const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+    PanelDropTarget& target = panel->DropTarget();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QMimeData data;
+        c.fill(data);
+        EXPECT_EQ(target.DragEnter(&data, offered, Qt::CopyAction), Qt::IgnoreAction);
+        EXPECT_EQ(target.DragOver(point, offered, Qt::CopyAction), Qt::IgnoreAction);
+        EXPECT_EQ(target.Drop(&data, point, offered, Qt::CopyAction), Qt::IgnoreAction);
+        EXPECT_FALSE(target.IsActive());
+        EXPECT_EQ(panel->Model().Groups().at(0)->Count(), 2);
+        EXPECT_EQ(Testing::Snapshot(folder), before);
+    }
+}
 
 // A drop here makes a shortcut: the answer is link where the source offers it, else copy, and
 // never move, which would have the source delete its file.
