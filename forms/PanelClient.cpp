@@ -82,18 +82,16 @@ void PanelClient::contextMenuEvent(QContextMenuEvent* event)
 
 void PanelClient::dragEnterEvent(QDragEnterEvent* event)
 {
-    const Qt::DropAction effect =
-        mPanel.DropTarget().DragEnter(event->mimeData(), event->proposedAction());
-    event->setDropAction(effect);
-    event->accept();
+    AnswerDropEffect(*event,
+                     mPanel.DropTarget().DragEnter(event->mimeData(), event->possibleActions(),
+                                                   event->proposedAction()));
 }
 
 void PanelClient::dragMoveEvent(QDragMoveEvent* event)
 {
-    const Qt::DropAction effect =
-        mPanel.DropTarget().DragOver(ClientPoint(event->position()), event->proposedAction());
-    event->setDropAction(effect);
-    event->accept();
+    AnswerDropEffect(*event, mPanel.DropTarget().DragOver(ClientPoint(event->position()),
+                                                          event->possibleActions(),
+                                                          event->proposedAction()));
 }
 
 void PanelClient::dragLeaveEvent(QDragLeaveEvent* /*event*/)
@@ -103,10 +101,9 @@ void PanelClient::dragLeaveEvent(QDragLeaveEvent* /*event*/)
 
 void PanelClient::dropEvent(QDropEvent* event)
 {
-    const Qt::DropAction effect = mPanel.DropTarget().Drop(
-        event->mimeData(), ClientPoint(event->position()), event->proposedAction());
-    event->setDropAction(effect);
-    event->accept();
+    AnswerDropEffect(*event,
+                     mPanel.DropTarget().Drop(event->mimeData(), ClientPoint(event->position()),
+                                              event->possibleActions(), event->proposedAction()));
 }
 
 } // namespace Pellavo::Forms

@@ -6,6 +6,7 @@
 #include "views/IDragDropManager.h"
 #include "views/IElementView.h"
 
+#include <QDropEvent>
 #include <QMimeData>
 
 namespace Pellavo::Forms {
@@ -15,27 +16,34 @@ PanelDropTarget::PanelDropTarget(Views::IElementView& root, Views::IDragDropMana
     : mRoot(root), mDragDrop(dragDrop), mWindow(window)
 {}
 
-Qt::DropAction PanelDropTarget::Adjusted(Qt::DropAction proposed) const
+Qt::DropAction PanelDropTarget::Effect(const QMimeData* data, Qt::DropActions offered,
+                                       Qt::DropAction proposed) const
 {
-    Qt::DropAction effect = proposed;
-    if (mOsSpecific != nullptr)
-        mOsSpecific->AdjustDropEffect(&effect);
-    return effect;
+    // Only a file list (or the addresses of shell items) makes a shortcut.
+    if (data == nullptr || data->urls().isEmpty())
+        return Qt::IgnoreAction;
+    return Os::DropEffect(mOsSpecific, offered, proposed);
 }
 
-Qt::DropAction PanelDropTarget::DragEnter(const QMimeData* data, Qt::DropAction proposed)
+Qt::DropAction PanelDropTarget::DragEnter(const QMimeData* data, Qt::DropActions offered,
+                                          Qt::DropAction proposed)
 {
-    Adjusted(proposed);
+    const Qt::DropAction effect = Effect(data, offered, proposed);
+    if (effect == Qt::IgnoreAction)
+        return effect;
     mData = data;
     // The holder only marks the kind of drag; nothing reads the data of an outside drag.
     mDragDrop.SetData(const_cast<QMimeData*>(data));
     mDragDrop.SetDataType(Views::kDragTypeExternal);
-    return Qt::LinkAction;
+    return effect;
 }
 
-Qt::DropAction PanelDropTarget::DragOver(Views::TPoint point, Qt::DropAction proposed)
+Qt::DropAction PanelDropTarget::DragOver(Views::TPoint point, Qt::DropActions offered,
+                                         Qt::DropAction proposed)
 {
-    const Qt::DropAction effect = Adjusted(proposed);
+    if (mData == nullptr)
+        return Qt::IgnoreAction;
+    const Qt::DropAction effect = Effect(mData, offered, proposed);
     mRoot.DragMove({point, mWindow});
     return effect;
 }
@@ -47,17 +55,29 @@ void PanelDropTarget::DragLeave()
 }
 
 Qt::DropAction PanelDropTarget::Drop(const QMimeData* data, Views::TPoint point,
-                                     Qt::DropAction proposed)
+                                     Qt::DropActions offered, Qt::DropAction proposed)
 {
-    Adjusted(proposed);
     mData = nullptr;
+    const Qt::DropAction effect = Effect(data, offered, proposed);
+    if (effect == Qt::IgnoreAction)
+        return effect;
+    // No shortcut written, nothing for a group to keep: its empty file would stay for good.
     Model::TemporaryShortcut shortcut;
-    if (shortcut.IsValid()) {
-        Model::CreateShortcutFromDropData(data, shortcut.Path());
-        mRoot.DropLink(shortcut.Path(), point);
-    }
+    if (!shortcut.IsValid() || !Model::CreateShortcutFromDropData(data, shortcut.Path()))
+        return Qt::IgnoreAction;
+    mRoot.DropLink(shortcut.Path(), point);
     // The holder keeps the drag's type until the next button release resets it.
-    return Qt::LinkAction;
+    return effect;
+}
+
+void AnswerDropEffect(QDropEvent& event, Qt::DropAction effect)
+{
+    if (effect == Qt::IgnoreAction) {
+        event.ignore();
+        return;
+    }
+    event.setDropAction(effect);
+    event.accept();
 }
 
 } // namespace Pellavo::Forms

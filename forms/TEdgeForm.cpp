@@ -3,6 +3,7 @@
 #include "forms/AdIndexPicker.h"
 #include "forms/AdItems.h"
 #include "forms/ModelPreload.h"
+#include "forms/PanelDropTarget.h"
 #include "forms/ScreenFollower.h"
 #include "forms/TMainForm.h"
 #include "forms/UpdateReminder.h"
@@ -23,6 +24,9 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QScopeGuard>
+
+#include <exception>
 
 #include <functional>
 
@@ -79,8 +83,8 @@ TEdgeForm::TEdgeForm(const EdgeServices& services, std::unique_ptr<ModelPreload>
     mSlideAnimationTimer.setInterval(10);
 
     SCOPE_TRACE("TEdgeForm::TEdgeForm");
-    // Here a drop makes a shortcut and never moves or copies the dropped file: the variant
-    // that answers "link".
+    // Here a drop makes a shortcut and leaves the dropped file where it is: the variant that
+    // answers "link" where the source offers it, else "copy", and never "move".
     mOsSpecific = &mVistaOrLaterSpecific;
 
     mCultureManager.Initialize();
@@ -314,13 +318,15 @@ void TEdgeForm::OnAutoStartEnabledChanged(Settings::IUserSettings* sender, void*
 
 void TEdgeForm::closeEvent(QCloseEvent* event)
 {
-    FormCloseQuery();
+    // A tool window's close does not end the loop by itself; this one is the main window. The
+    // loop ends whatever the close query throws: a program left running holds the instance
+    // lock, and the next Exit or signal would only fail the same way.
+    const auto quit = qScopeGuard([] { QCoreApplication::quit(); });
     event->accept();
+    FormCloseQuery();
     {
         SCOPE_TRACE("TEdgeForm::FormClose");
     }
-    // A tool window's close does not end the loop by itself; this one is the main window.
-    QCoreApplication::quit();
 }
 
 void TEdgeForm::FormCloseQuery()
@@ -335,39 +341,39 @@ void TEdgeForm::FormCloseQuery()
         mUserSettings.SetMainWindowPos(panel.topLeft());
         mUserSettings.SetMainWindowSize({panel.width(), panel.height()});
     }
-    mUserSettings.Save();
+    try {
+        mUserSettings.Save();
+    } catch (const std::exception& error) {
+        // Logged only: a logout or a shutdown waits for no one to answer a box, and the
+        // program ends all the same. The places of this run are lost.
+        Logging::LogErr("TEdgeForm::FormCloseQuery", QString::fromUtf8(error.what()));
+    }
 }
 
 void TEdgeForm::dragEnterEvent(QDragEnterEvent* event)
 {
-    Qt::DropAction effect = event->proposedAction();
-    if (mOsSpecific != nullptr)
-        mOsSpecific->AdjustDropEffect(&effect);
     if (mMainForm)
         mMainForm->raise();
     if (mSlideAnimationManager.mState == SlideAnimationManager::Hidden &&
         mSlideAnimationManager.mIsAutoHideEnabled)
         EnableSlideTimer();
-    event->setDropAction(Qt::LinkAction);
-    event->accept();
+    AnswerDropEffect(
+        *event, Os::DropEffect(mOsSpecific, event->possibleActions(), event->proposedAction()));
 }
 
 void TEdgeForm::dragMoveEvent(QDragMoveEvent* event)
 {
-    Qt::DropAction effect = event->proposedAction();
-    if (mOsSpecific != nullptr)
-        mOsSpecific->AdjustDropEffect(&effect);
-    event->setDropAction(effect);
-    event->accept();
+    AnswerDropEffect(
+        *event, Os::DropEffect(mOsSpecific, event->possibleActions(), event->proposedAction()));
 }
 
 void TEdgeForm::dragLeaveEvent(QDragLeaveEvent* /*event*/) {}
 
 void TEdgeForm::dropEvent(QDropEvent* event)
 {
-    // Whatever is dropped on the button itself is ignored.
-    event->setDropAction(Qt::LinkAction);
-    event->accept();
+    // Whatever is dropped on the button itself is ignored; the source still hears the effect.
+    AnswerDropEffect(
+        *event, Os::DropEffect(mOsSpecific, event->possibleActions(), event->proposedAction()));
 }
 
 void TEdgeForm::LoadAdItems()

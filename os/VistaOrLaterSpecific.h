@@ -1,7 +1,8 @@
 #pragma once
 
-// The variant that always answers "link": a drop makes a shortcut, it never moves or copies
-// the dropped file.
+// The variant that answers "link" where the drag source offers it: a drop makes a shortcut, it
+// never moves the dropped file. A source without link gets "copy", one without either is
+// refused.
 
 #include "os/IOsSpecific.h"
 
@@ -10,8 +11,8 @@ namespace Pellavo::Os {
 class VistaOrLaterSpecific final : public IOsSpecific
 {
 public:
-    /** Sets the effect to link. */
-    void AdjustDropEffect(Qt::DropAction* effect) override;
+    /** Sets the effect to link if offered, else to copy if offered, else to none. */
+    void AdjustDropEffect(Qt::DropActions offered, Qt::DropAction* effect) override;
 };
 
 } // namespace Pellavo::Os

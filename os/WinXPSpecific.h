@@ -1,6 +1,6 @@
 #pragma once
 
-// The variant that leaves the drop effect as the drag source offered it.
+// The variant that leaves the drop effect as the drag source proposed it.
 
 #include "os/IOsSpecific.h"
 
@@ -10,7 +10,7 @@ class WinXPSpecific final : public IOsSpecific
 {
 public:
     /** Leaves the effect unchanged. */
-    void AdjustDropEffect(Qt::DropAction* effect) override;
+    void AdjustDropEffect(Qt::DropActions offered, Qt::DropAction* effect) override;
 };
 
 } // namespace Pellavo::Os

@@ -287,10 +287,11 @@ void LinkGroupView::RelayoutFromModel()
 
 void LinkGroupView::MouseEnter(const MouseArgs& e)
 {
-    const int index = GetLinkIndexByPos(e.Point, mInsertAfter);
-    if (index != mHotIndex)
-        InvalidateRect(e.Window, mRect);
-    mHotIndex = index;
+    // The pointer may come over the group right on a shortcut, without a move over the frame
+    // first (a quick hand, a panel that slides under a resting pointer): it is a move onto
+    // that shortcut, tip included, or the tip would wait for the next shortcut.
+    mHotIndex = -2;
+    MouseMove(e);
 }
 
 void LinkGroupView::MouseMove(const MouseArgs& e)

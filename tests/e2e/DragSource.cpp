@@ -1,7 +1,11 @@
 // A drag source for end-to-end tests: a small window that starts an XDND drag of the file URIs
 // given on its command line (text/uri-list) when pressed, so xdotool can drop them anywhere.
 //
-//   DragSource URI...
+//   DragSource [--copy-or-move] URI...
+//
+// It offers copy, move and link, proposing copy. With --copy-or-move it offers only copy and
+// move, proposing move, and deletes the dragged local files when the target answers move, as
+// a file manager does.
 //
 // Prints "ready <window id>" once its window is mapped, and "finished <action>" (copy, move,
 // link or ignore) after every drag. It ends when its window is closed or it is killed.
@@ -18,6 +22,7 @@
 
 #include <QApplication>
 #include <QDrag>
+#include <QFile>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QTimer>
@@ -45,7 +50,8 @@ const char* ActionName(Qt::DropAction action)
 class DragSourceWindow final : public QWidget
 {
 public:
-    explicit DragSourceWindow(QList<QUrl> urls) : mUrls(std::move(urls))
+    DragSourceWindow(QList<QUrl> urls, bool copyOrMove)
+        : mUrls(std::move(urls)), mCopyOrMove(copyOrMove)
     {
         setWindowTitle(QStringLiteral("DragSource"));
         setFixedSize(120, 120);
@@ -65,7 +71,15 @@ protected:
         data->setUrls(mUrls);
         drag->setMimeData(data);
         const Qt::DropAction action =
-            drag->exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, Qt::CopyAction);
+            mCopyOrMove
+                ? drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction)
+                : drag->exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, Qt::CopyAction);
+        if (mCopyOrMove && action == Qt::MoveAction) {
+            for (const QUrl& url : std::as_const(mUrls)) {
+                if (url.isLocalFile())
+                    QFile::remove(url.toLocalFile());
+            }
+        }
         std::printf("finished %s\n", ActionName(action));
         std::fflush(stdout);
     }
@@ -80,6 +94,7 @@ protected:
 
 private:
     QList<QUrl> mUrls;
+    bool mCopyOrMove;
 };
 
 } // namespace
@@ -88,14 +103,15 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QList<QUrl> urls;
-    const QStringList arguments = QApplication::arguments().mid(1);
-    for (const QString& argument : arguments)
+    QStringList arguments = QApplication::arguments().mid(1);
+    const bool copyOrMove = arguments.removeAll(QStringLiteral("--copy-or-move")) > 0;
+    for (const QString& argument : std::as_const(arguments))
         urls.append(QUrl(argument));
     if (urls.isEmpty()) {
-        std::fprintf(stderr, "usage: DragSource URI...\n");
+        std::fprintf(stderr, "usage: DragSource [--copy-or-move] URI...\n");
         return 2;
     }
-    DragSourceWindow window(urls);
+    DragSourceWindow window(urls, copyOrMove);
     window.show();
     return app.exec();
 }

@@ -451,6 +451,18 @@ protected:
         return found;
     }
 
+    /** The windows on the root window, the topmost first (as xwininfo lists them). */
+    static QList<unsigned long> StackingOrder()
+    {
+        const ToolResult tree = RunTool(QStringLiteral("xwininfo"), {"-root", "-children"});
+        static const QRegularExpression child(QStringLiteral("^\\s+(0x[0-9a-f]+) "),
+                                              QRegularExpression::MultilineOption);
+        QList<unsigned long> ids;
+        for (auto it = child.globalMatch(tree.out); it.hasNext();)
+            ids.append(it.next().captured(1).toULong(nullptr, 16));
+        return ids;
+    }
+
     /** Right-clicks at p and waits for the menu that opens there. */
     std::optional<QRect> OpenMenuAt(QPoint p) const
     {
@@ -458,6 +470,35 @@ protected:
         if (!RightClickAt(p))
             return std::nullopt;
         return NewWindow(before);
+    }
+
+    /** Starts the drag source on the files (with its options first), its window out of the
+        panel's way; answers where the window settled. */
+    static std::optional<QRect> StartDragSource(QProcess& source, const QStringList& files,
+                                                const QStringList& options = {})
+    {
+        QStringList arguments = options;
+        for (const QString& file : files)
+            arguments.append(QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded));
+        source.start(QStringLiteral(PELLAVO_DRAG_SOURCE), arguments);
+        if (!source.waitForStarted(5000) || !source.waitForReadyRead(10000))
+            return std::nullopt;
+        const QString ready = QString::fromLocal8Bit(source.readLine()).trimmed();
+        if (!ready.startsWith(QStringLiteral("ready ")))
+            return std::nullopt;
+        const unsigned long sourceId = ready.section(u' ', 1).toULong();
+        // Out of the panel's way, then until the manager leaves it alone.
+        if (!Xdo({"windowmove", "--sync", QString::number(sourceId), "1130", "700"}))
+            return std::nullopt;
+        std::optional<QRect> sourceAt;
+        if (!PollFor([&] {
+                const auto before = WindowWithId(sourceId);
+                QThread::msleep(100);
+                sourceAt = WindowWithId(sourceId);
+                return before && sourceAt && before->topLeft() == sourceAt->topLeft();
+            }))
+            return std::nullopt;
+        return sourceAt;
     }
 
     Pellavo::Testing::PrivateHome mHome;
@@ -585,6 +626,70 @@ TEST_F(PellavoEndToEndTest, AClickOnAShortcutStartsItAndHidesThePanel)
     ExpectPanelTop(kHiddenTop, "after a click on a shortcut");
 }
 
+TEST_F(PellavoEndToEndTest, RestingOnAShortcutShowsItsTipAboveThePanelUntilThePointerLeavesTheGroup)
+{
+    Seed();
+    Start();
+    ShowPanel();
+    const ToolResult found =
+        RunTool(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--name", "^Pellavo$"});
+    const unsigned long panelId = found.out.section('\n', 0, 0).trimmed().toULong();
+    ASSERT_NE(panelId, 0u) << "no panel window";
+    const QSet<unsigned long> before = ShownWindows();
+    // Where a shortcut's tip goes: its cell's left edge, 35 above the group's top.
+    const auto tipPoint = [](int cell) {
+        return OnScreen(
+            QPoint(kFirstGroup.topLeft.x() + kGridOffset.x() + cell * kLargeCell.width(),
+                   kFirstGroup.topLeft.y() - 35));
+    };
+    const auto nearPoint = [](QRect tip, QPoint point) {
+        const QPoint d = tip.topLeft() - point;
+        return d.x() >= 0 && d.x() <= 8 && d.y() >= 0 && d.y() <= 20;
+    };
+
+    // Right onto the shortcut from outside the group, as a quick hand gets there.
+    ASSERT_TRUE(MovePointer(OnScreen(CellCentre(kFirstGroup, 1))));
+    unsigned long tipId = 0;
+    EXPECT_TRUE(PollFor(
+        [&] {
+            for (const unsigned long id : ShownWindows()) {
+                if (!before.contains(id))
+                    tipId = id;
+            }
+            return tipId != 0;
+        },
+        3000))
+        << "no tip window was mapped";
+    Screenshot(QStringLiteral("tip"));
+    ASSERT_NE(tipId, 0u);
+    std::optional<QRect> tip = WindowWithId(tipId);
+    ASSERT_TRUE(tip);
+    EXPECT_TRUE(nearPoint(*tip, tipPoint(1)))
+        << "tip at " << Text(*tip) << ", the point at " << Text(tipPoint(1));
+    const QList<unsigned long> stacking = StackingOrder();
+    EXPECT_TRUE(stacking.contains(tipId) && stacking.contains(panelId) &&
+                stacking.indexOf(tipId) < stacking.indexOf(panelId))
+        << "the tip is not above the panel";
+
+    // On to the first shortcut: the tip moves to it.
+    ASSERT_TRUE(MovePointer(OnScreen(CellCentre(kFirstGroup, 0))));
+    EXPECT_TRUE(PollFor(
+        [&] {
+            tip = WindowWithId(tipId);
+            return tip && ShownWindows().contains(tipId) && nearPoint(*tip, tipPoint(0));
+        },
+        3000))
+        << "tip at " << Text(tip.value_or(QRect()));
+
+    // The empty part of the group keeps it; leaving the group hides it.
+    ASSERT_TRUE(MovePointer(OnScreen(CellCentre(kFirstGroup, 4))));
+    QThread::msleep(500);
+    EXPECT_TRUE(ShownWindows().contains(tipId)) << "the tip went over the empty grid";
+    ASSERT_TRUE(MovePointer(OnScreen({900, 450})));
+    EXPECT_TRUE(PollFor([&] { return !ShownWindows().contains(tipId); }, 3000))
+        << "the tip stayed after the pointer left the group";
+}
+
 TEST_F(PellavoEndToEndTest, TypingDimsTheOtherShortcutsAndEnterStartsTheMatch)
 {
     Seed();
@@ -663,22 +768,8 @@ TEST_F(PellavoEndToEndTest, AFileDroppedFromAnotherProgramBecomesAShortcutWhereD
     ASSERT_TRUE(WriteFile(dropped, "dropped\n"));
 
     QProcess source;
-    source.start(QStringLiteral(PELLAVO_DRAG_SOURCE),
-                 {QUrl::fromLocalFile(dropped).toString(QUrl::FullyEncoded)});
-    ASSERT_TRUE(source.waitForStarted(5000));
-    ASSERT_TRUE(source.waitForReadyRead(10000));
-    const QString ready = QString::fromLocal8Bit(source.readLine()).trimmed();
-    ASSERT_TRUE(ready.startsWith(QStringLiteral("ready ")));
-    const unsigned long sourceId = ready.section(u' ', 1).toULong();
-    // Out of the panel's way, then until the manager leaves it alone.
-    ASSERT_TRUE(Xdo({"windowmove", "--sync", QString::number(sourceId), "1130", "700"}));
-    std::optional<QRect> sourceAt;
-    ASSERT_TRUE(PollFor([&] {
-        const auto before = WindowWithId(sourceId);
-        QThread::msleep(100);
-        sourceAt = WindowWithId(sourceId);
-        return before && sourceAt && before->topLeft() == sourceAt->topLeft();
-    }));
+    const std::optional<QRect> sourceAt = StartDragSource(source, {dropped});
+    ASSERT_TRUE(sourceAt) << "the drag source did not show";
 
     Start();
     // As a person does: press in the other program, drag over the button, which brings the
@@ -718,6 +809,58 @@ TEST_F(PellavoEndToEndTest, AFileDroppedFromAnotherProgramBecomesAShortcutWhereD
     ASSERT_TRUE(MovePointer({1200, 900}));
     QThread::msleep(200);
     Screenshot(QStringLiteral("dropped"));
+    source.kill();
+    source.waitForFinished(2000);
+}
+
+// A file manager deletes the original after a drop answered with move; a source that offers
+// no link must get copy, on the panel and on the button alike.
+TEST_F(PellavoEndToEndTest, ASourceOfferingOnlyCopyOrMoveGetsCopyAndKeepsItsFile)
+{
+    Seed();
+    const QString dropped = FilesFolder() + QStringLiteral("/Kept file.txt");
+    ASSERT_TRUE(WriteFile(dropped, "kept\n"));
+    QProcess source;
+    const std::optional<QRect> sourceAt =
+        StartDragSource(source, {dropped}, {QStringLiteral("--copy-or-move")});
+    ASSERT_TRUE(sourceAt) << "the drag source did not show";
+    Start();
+
+    const struct
+    {
+        const char* name;
+        QPoint target;
+        int shortcuts; // in the first group afterwards
+    } drops[] = {
+        {"on the button", ButtonStrip() + QPoint(10, 0), 3},
+        // The right half of the second cell: the new shortcut goes third.
+        {"on a group",
+         QPoint(kPanelLeft + kBorder, kShownTop + kBorder) + CellCentre(kFirstGroup, 1), 4},
+    };
+    for (const auto& drop : drops) {
+        SCOPED_TRACE(drop.name);
+        const QPoint s = sourceAt->topLeft() + QPoint(60, 60);
+        ASSERT_TRUE(MovePointer(s));
+        ASSERT_TRUE(Xdo({"mousedown", "1"}));
+        QThread::msleep(200);
+        for (const QPoint p : {s + QPoint(20, 20), ButtonStrip(), ButtonStrip() + QPoint(4, 1),
+                               drop.target, drop.target + QPoint(4, 2)}) {
+            ASSERT_TRUE(MovePointer(p));
+            QThread::msleep(200);
+        }
+        ExpectPanelTop(kShownTop, "when a drag came over the button");
+        ASSERT_TRUE(Xdo({"mouseup", "1"}));
+
+        EXPECT_TRUE(source.waitForReadyRead(5000));
+        EXPECT_EQ(source.readLine().trimmed().toStdString(), "finished copy");
+        EXPECT_TRUE(QFileInfo(dropped).isFile()) << "the source deleted its file";
+        EXPECT_TRUE(PollFor([&] { return Shortcuts(0).size() == drop.shortcuts; }, 3000))
+            << Text(Shortcuts(0));
+    }
+    const ToolResult info = RunTool(QStringLiteral(PELLAVO_SHORTCUT_TOOL),
+                                    {"info", GroupPath(0) + u'/' + Shortcuts(0).value(2)});
+    EXPECT_TRUE(info.out.contains(QStringLiteral("  Target: ") + dropped + u'\n'))
+        << info.out.toStdString();
     source.kill();
     source.waitForFinished(2000);
 }
@@ -994,6 +1137,48 @@ TEST_F(PellavoEndToEndTest, ExitApplicationFromTheBackgroundMenuEndsTheProgramAn
     // Ended by the command, not by a signal.
     EXPECT_FALSE(log.filter(QStringLiteral("TMainForm::mMenuItemExitApplicationClick")).isEmpty());
     EXPECT_TRUE(log.filter(QStringLiteral("Signal 15")).isEmpty());
+}
+
+// Settings.ini replaced by a folder while the program runs: the places cannot be stored, but
+// Exit and a termination signal still end the program (and so free its instance lock).
+TEST_F(PellavoEndToEndTest, WhenSettingsIniCannotBeWrittenExitAndSignalsStillEndTheProgram)
+{
+    Seed();
+    const QString settings = AppFolder() + QStringLiteral("/Settings.ini");
+    const struct
+    {
+        const char* name;
+        bool fromMenu;
+    } endings[] = {{"Exit from the background menu", true}, {"SIGTERM", false}};
+    for (const auto& ending : endings) {
+        SCOPED_TRACE(ending.name);
+        Start();
+        ASSERT_TRUE(QFile::remove(settings));
+        ASSERT_TRUE(QDir().mkdir(settings));
+        QElapsedTimer sinceEnd;
+        if (ending.fromMenu) {
+            ShowPanel();
+            const auto menu = OpenMenuAt(OnScreen({900, 450}));
+            ASSERT_TRUE(menu) << "no background menu opened";
+            ASSERT_TRUE(MovePointer(LastMenuItem(*menu)));
+            QThread::msleep(100);
+            ASSERT_TRUE(Xdo({"click", "1"}));
+            sinceEnd.start();
+        } else {
+            sinceEnd.start();
+            mProgram.terminate();
+        }
+        ASSERT_TRUE(mProgram.waitForFinished(2000))
+            << "still running " << sinceEnd.elapsed() << " ms later";
+        EXPECT_EQ(mProgram.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(mProgram.exitCode(), 0);
+        const QStringList log = LogOfLastRun();
+        EXPECT_FALSE(log.filter(QStringLiteral(", ERR, ")).filter(settings).isEmpty())
+            << "no error line names " << settings.toStdString();
+        ASSERT_FALSE(log.isEmpty());
+        EXPECT_TRUE(log.last().endsWith(QLatin1String(kCloseLine))) << log.last().toStdString();
+        ASSERT_TRUE(QDir().rmdir(settings));
+    }
 }
 
 /** Skips, or fails on CI, when xrandr is missing or the server offers no RandR output. */

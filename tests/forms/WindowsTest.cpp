@@ -11,10 +11,12 @@
 #include "model/LinkItemModel.h"
 #include "model/PellavoModel.h"
 #include "model/ShellUtilities.h"
+#include "os/VistaOrLaterSpecific.h"
 #include "platform/system/AppFolders.h"
 #include "settings/CultureManager.h"
 #include "settings/UserSettings.h"
 #include "tests/support/PrivateHome.h"
+#include "tests/support/TestFiles.h"
 #include "toolkit/ini/IniFile.h"
 #include "views/LinkGroupView.h"
 
@@ -93,8 +95,8 @@ protected:
 
     std::unique_ptr<TMainForm> ShowPanel(int width, int height)
     {
-        auto panel =
-            std::make_unique<TMainForm>(PanelContext{mAppFolder, mSettings, mCulture, mAdItems});
+        auto panel = std::make_unique<TMainForm>(
+            PanelContext{mAppFolder, mSettings, mCulture, mAdItems, nullptr, &mOsSpecific});
         panel->resize(width, height);
         panel->show();
         return panel;
@@ -106,6 +108,8 @@ protected:
     Settings::UserSettings mSettings;
     Settings::CultureManager mCulture;
     std::vector<AdItem> mAdItems;
+    // The drop-effect variant the edge window hands to the panel.
+    Os::VistaOrLaterSpecific mOsSpecific;
 };
 
 TEST_F(PanelTest, ShowsTheGroupsInListOrderAndFillsItsClientArea)
@@ -182,10 +186,11 @@ TEST_P(PanelDropTest, AFileDroppedFromOutsideBecomesAShortcutAtTheDropPosition)
                                   origin.y + cell.Top + cell.Height() / 2}
                   : Views::TPoint{700, 550};
     PanelDropTarget& target = panel->DropTarget();
-    EXPECT_EQ(target.DragEnter(&data, Qt::CopyAction), Qt::LinkAction);
+    const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+    EXPECT_EQ(target.DragEnter(&data, offered, Qt::CopyAction), Qt::LinkAction);
     EXPECT_TRUE(target.IsActive());
-    target.DragOver(point, Qt::CopyAction);
-    EXPECT_EQ(target.Drop(&data, point, Qt::CopyAction), Qt::LinkAction);
+    target.DragOver(point, offered, Qt::CopyAction);
+    EXPECT_EQ(target.Drop(&data, point, offered, Qt::CopyAction), Qt::LinkAction);
     EXPECT_FALSE(target.IsActive());
 
     Model::LinkGroupModel& group = *panel->Model().Groups().at(0);
@@ -210,6 +215,70 @@ INSTANTIATE_TEST_SUITE_P(Cases, PanelDropTest,
                          [](const ::testing::TestParamInfo<DropCase>& info) {
                              return info.param.name;
                          });
+
+// Data with no file in it makes no shortcut: the drag and the drop are refused and the group
+// on disk stays as it was, byte for byte.
+TEST_F(PanelTest, ADropWithNoFileIsRefusedAndChangesNothing)
+{
+    const QString folder = mData->AddGroup(QStringLiteral("g"), 20, 20, 2);
+    const auto panel = ShowPanel(800, 600);
+    auto* view = dynamic_cast<Views::LinkGroupView*>(panel->RootView().Children().at(0));
+    ASSERT_NE(view, nullptr);
+    const Views::TPoint origin = view->GetGridOrigin();
+    const Views::TPoint point{origin.x + 2, origin.y + 2};
+    const QMap<QString, QByteArray> before = Testing::Snapshot(folder);
+    ASSERT_TRUE(before.contains(QStringLiteral("config.txt")));
+
+    const struct
+    {
+        const char* name;
+        std::function<void(QMimeData&)> fill;
+    } cases[] = {
+        {"text", [](QMimeData& data) { data.setText(QStringLiteral("/tmp/some file.txt")); }},
+        {"html", [](QMimeData& data) { data.setHtml(QStringLiteral("<b>bold</b>")); }},
+        {"an empty file list", [](QMimeData& data) { data.setUrls({}); }},
+    };
+    const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+    PanelDropTarget& target = panel->DropTarget();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QMimeData data;
+        c.fill(data);
+        EXPECT_EQ(target.DragEnter(&data, offered, Qt::CopyAction), Qt::IgnoreAction);
+        EXPECT_EQ(target.DragOver(point, offered, Qt::CopyAction), Qt::IgnoreAction);
+        EXPECT_EQ(target.Drop(&data, point, offered, Qt::CopyAction), Qt::IgnoreAction);
+        EXPECT_FALSE(target.IsActive());
+        EXPECT_EQ(panel->Model().Groups().at(0)->Count(), 2);
+        EXPECT_EQ(Testing::Snapshot(folder), before);
+    }
+}
+
+// A drop here makes a shortcut: the answer is link where the source offers it, else copy, and
+// never move, which would have the source delete its file.
+TEST_F(PanelTest, AFileDragIsAnsweredLinkWhereOfferedElseCopyNeverMove)
+{
+    const auto panel = ShowPanel(800, 600);
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(mHome.filePath(QStringLiteral("Dropped.txt")))});
+    const struct
+    {
+        Qt::DropActions offered;
+        Qt::DropAction proposed;
+        Qt::DropAction answered;
+    } cases[] = {
+        {Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, Qt::MoveAction, Qt::LinkAction},
+        {Qt::CopyAction | Qt::MoveAction, Qt::MoveAction, Qt::CopyAction},
+        {Qt::CopyAction, Qt::CopyAction, Qt::CopyAction},
+        {Qt::MoveAction, Qt::MoveAction, Qt::IgnoreAction},
+    };
+    PanelDropTarget& target = panel->DropTarget();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.offered));
+        EXPECT_EQ(target.DragEnter(&data, c.offered, c.proposed), c.answered);
+        EXPECT_EQ(target.DragOver({700, 550}, c.offered, c.proposed), c.answered);
+        target.DragLeave();
+    }
+}
 
 // Closing stores the button's left edge with y = 500 and the panel's bounds, wherever the
 // slide has left the panel.

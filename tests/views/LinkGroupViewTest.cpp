@@ -293,20 +293,23 @@ TEST_F(LinkGroupViewTest, HoverShowsAndHidesTipsByTheShortcutsFlag)
     view.mOnHideToolTip = [&] { ++hidden; };
 
     const int y = 126 + 10;
-    view.MouseEnter({nullptr, {25, y}});
+    view.MouseEnter({nullptr, {25, y}}); // entering right on shortcut 0 shows its tip
     EXPECT_EQ(view.mHotIndex, 0);
-    view.MouseMove({nullptr, {30, y}}); // same shortcut: nothing
-    EXPECT_TRUE(shown.empty());
-    view.MouseMove({nullptr, {19 + 120 + 5, y}}); // shortcut 2 shows its tip
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].first, "Item2");
-    EXPECT_EQ(shown[0].second, (TPoint{19 + 120, 100 - 35}));
+    EXPECT_EQ(shown[0].first, "Item0");
+    EXPECT_EQ(shown[0].second, (TPoint{19, 100 - 35}));
+    view.MouseMove({nullptr, {30, y}}); // same shortcut: nothing
+    EXPECT_EQ(shown.size(), 1u);
+    view.MouseMove({nullptr, {19 + 120 + 5, y}}); // shortcut 2 shows its tip
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].first, "Item2");
+    EXPECT_EQ(shown[1].second, (TPoint{19 + 120, 100 - 35}));
     view.MouseMove({nullptr, {300, y}}); // empty grid area: neither shows nor hides
     EXPECT_EQ(view.mHotIndex, 3);
     EXPECT_EQ(hidden, 0);
     view.MouseMove({nullptr, {19 + 60 + 5, y}}); // tips off: hides
     EXPECT_EQ(hidden, 1);
-    EXPECT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown.size(), 2u);
     view.MouseLeave({nullptr, {0, 0}});
     EXPECT_EQ(view.mHotIndex, -2);
     EXPECT_EQ(hidden, 2);
