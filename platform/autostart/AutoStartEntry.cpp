@@ -1,16 +1,18 @@
 #include "platform/autostart/AutoStartEntry.h"
 
+#include "toolkit/common/RegularFile.h"
+#include "toolkit/common/WriteRoot.h"
 #include "toolkit/logging/Log.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringList>
 
 namespace Pellavo::Platform {
 
 namespace Logging = Corvex::Common::Logging;
+using Corvex::Common::RegularFile;
 
 namespace {
 
@@ -143,12 +145,12 @@ bool AutoStartEntry::Write() const
 {
     if (!EnsureFolder())
         return false;
-    // Written whole or not at all: a crash never leaves half an entry behind.
-    QSaveFile file(FilePath());
-    if (!file.open(QIODevice::WriteOnly) || file.write(Contents()) != Contents().size() ||
-        !file.commit()) {
+    // Written whole or not at all: a crash or a full disk never leaves half an entry behind.
+    const RegularFile::Status status =
+        RegularFile::Replace(FilePath(), Contents(), Corvex::Common::WriteRoot());
+    if (status != RegularFile::Status::Opened) {
         Logging::LogErr("AutoStartEntry::Update", "Cannot write ", FilePath(), ": ",
-                        file.errorString());
+                        RegularFile::Describe(status));
         return false;
     }
     return true;

@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -294,25 +293,13 @@ bool IniDocument::Save(const QString& path, const WriteRoot& root) const
     if (!mWritable)
         return false;
     // The replacement is written beside the name and renamed over it, which would follow a
-    // link in the file's folder wherever it leads.
-    const WriteRoot::Verdict verdict = root.Check(path);
-    if (verdict != WriteRoot::Verdict::Admitted) {
-        LogErr(kName, "refused to write ", path, ": ", WriteRoot::Describe(verdict));
-        return false;
-    }
-    QSaveFile file(path);
-    bool saved = file.open(QIODevice::WriteOnly);
-    if (saved) {
-        const QByteArray bytes = Serialize();
-        saved = file.write(bytes) == bytes.size();
-        if (saved)
-            saved = file.commit();
-        else
-            file.cancelWriting();
-    }
-    if (!saved)
-        LogErr(kName, "could not write ", path);
-    return saved;
+    // link in the file's folder wherever it leads; the root refuses that.
+    const RegularFile::Status status = RegularFile::Replace(path, Serialize(), root);
+    if (status == RegularFile::Status::Refused || status == RegularFile::Status::NotRegular)
+        LogErr(kName, "refused to write ", path, ": ", RegularFile::Describe(status));
+    else if (status != RegularFile::Status::Opened)
+        LogErr(kName, "could not write ", path, ": ", RegularFile::Describe(status));
+    return status == RegularFile::Status::Opened;
 }
 
 int IniDocument::RemoveStaleSaves(const QString& path, const WriteRoot& root)

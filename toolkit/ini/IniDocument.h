@@ -27,8 +27,9 @@ public:
     /** Parses text already in memory (used by the fuzz target and tests). */
     static IniDocument Parse(const QByteArray& bytes);
 
-    /** Writes the document as UTF-8 with LF line ends, atomically (a sibling file, flushed,
-        renamed over the old one); false when refused or when the folder does not exist.
+    /** Writes the document as UTF-8 with LF line ends through RegularFile::Replace: a failed
+        write (a full disk) leaves the old file as it was. False when refused, when the
+        folder does not exist or when not every byte reached the disk.
         The root must admit the file (the default one only refuses a link or other
         non-regular file at the name); a refusal or failure is logged once at ERR. */
     bool Save(const QString& path, const WriteRoot& root = WriteRoot()) const;
