@@ -85,6 +85,11 @@ void PellavoModel::LoadGroups()
     const IniDocument list = IniDocument::Load(listPath);
     bool countDamaged = false;
     const QList<int> positions = StoredList::Positions(list, kGroup, countDamaged);
+    const QFileInfo listInfo(listPath);
+    if (positions.isEmpty() && listInfo.isFile() && listInfo.size() == 0) {
+        ListGroupFoldersAgain();
+        return;
+    }
     for (const int i : positions) {
         const QString name = list.ReadString(kGroup, QString::number(i), QString());
         // Only folders directly below the root belong to the list: DeleteGroup removes what
@@ -107,6 +112,25 @@ void PellavoModel::LoadGroups()
                         positions.size(), " numbered entries");
         SaveGroups();
     }
+}
+
+void PellavoModel::ListGroupFoldersAgain()
+{
+    // Name order is creation order for the names CreateGroup gives; hidden folders (a sync
+    // tool's own, say) were never groups.
+    const QStringList names = QDir(mRoot).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString& name : names) {
+        if (!IsPlainName(name))
+            continue;
+        auto group = std::make_unique<LinkGroupModel>(mShell);
+        group->Load(mRoot + QLatin1Char('/') + name, mWriteRoot);
+        mGroups.push_back(std::move(group));
+    }
+    Logging::LogErr("PellavoModel::LoadGroups", "empty list ", GroupsFilePath(), ": listed the ",
+                    static_cast<int>(mGroups.size()), " group folders found below ", mRoot,
+                    " again");
+    if (!mGroups.empty())
+        SaveGroups();
 }
 
 bool PellavoModel::AdoptGroups(PellavoModel& loaded)
