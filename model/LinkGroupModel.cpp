@@ -306,7 +306,7 @@ void LinkGroupModel::MoveLink(int from, int to)
     SaveConfig();
 }
 
-std::optional<Platform::TrashedItem> LinkGroupModel::RemoveLink(int index)
+std::optional<Platform::TrashedItem> LinkGroupModel::RemoveLink(int index, LinkRemoval removal)
 {
     if (index < 0 || index >= Count())
         return std::nullopt;
@@ -322,9 +322,14 @@ std::optional<Platform::TrashedItem> LinkGroupModel::RemoveLink(int index)
              verdict != WriteRoot::Verdict::Admitted)
         Logging::LogErr("LinkGroupModel::RemoveLink", "kept ", path, ": ",
                         WriteRoot::Describe(verdict));
-    else if (Platform::TrashedItem where;
-             Platform::MoveToTrashOrRemove(path, &where) == Platform::DiscardResult::Trashed)
+    else if (removal == LinkRemoval::ForGood) {
+        // unlink(2): a link in the file's place goes itself, its target stays.
+        if (!QFile::remove(path))
+            Logging::LogErr("LinkGroupModel::RemoveLink", "could not remove ", path);
+    } else if (Platform::TrashedItem where;
+               Platform::MoveToTrashOrRemove(path, &where) == Platform::DiscardResult::Trashed) {
         trashed = std::move(where);
+    }
     mItems.erase(at);
     SaveConfig();
     return trashed;
