@@ -23,7 +23,6 @@ namespace Logging = Corvex::Common::Logging;
 namespace {
 
 const QString kGroup = QStringLiteral("Group");
-const QString kCount = QStringLiteral("Count");
 
 struct Preset
 {
@@ -149,10 +148,10 @@ bool PellavoModel::SaveGroups() const
 {
     const QString listPath = GroupsFilePath();
     IniDocument list = IniDocument::Load(listPath);
-    list.EraseSection(kGroup);
-    list.WriteInteger(kGroup, kCount, static_cast<int>(mGroups.size()));
-    for (std::size_t i = 0; i < mGroups.size(); ++i)
-        list.WriteString(kGroup, QString::number(i), QFileInfo(mGroups[i]->mFolder).fileName());
+    QStringList names;
+    for (const auto& group : mGroups)
+        names.append(QFileInfo(group->mFolder).fileName());
+    StoredList::Write(list, kGroup, names, true);
     // A refusal or failure is logged by the save, naming the file.
     return list.Save(listPath, mWriteRoot);
 }
