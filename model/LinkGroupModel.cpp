@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include <dirent.h>
 
@@ -157,7 +158,9 @@ void LinkGroupModel::LoadLinks()
     const IniDocument config = IniDocument::Load(configPath);
     bool countDamaged = false;
     const QList<int> positions = StoredList::Positions(config, kLink, countDamaged);
-    const FolderFiles files(mFolder);
+    // Listed only for a list to check: a folder without one is listed once, by the adoption.
+    const std::optional<FolderFiles> files =
+        positions.isEmpty() ? std::nullopt : std::make_optional<FolderFiles>(mFolder);
     for (const int i : positions) {
         const QString key = QString::number(i);
         const QString name = config.ReadString(kLink, key, QString());
@@ -172,7 +175,7 @@ void LinkGroupModel::LoadLinks()
         }
         // A regular file (or a link to one) is a shortcut file; a folder, a device or a pipe
         // is none.
-        if (!files.IsFile(name))
+        if (!files->IsFile(name))
             continue;
         AddLink(mFolder + QLatin1Char('/') + name)->mIsShowingToolTip = tip;
     }
@@ -225,13 +228,16 @@ bool LinkGroupModel::SaveConfig() const
     // One document, one atomic write: a crash leaves the old list or the new one.
     const QString configPath = ConfigPath(mFolder);
     IniDocument config = IniDocument::Load(configPath);
-    config.EraseSection(kLink);
-    config.WriteInteger(kLink, kCount, Count());
-    for (int i = 0; i < Count(); ++i)
-        config.WriteString(kLink, QString::number(i), QFileInfo(Item(i)->mPath).fileName());
-    config.EraseSection(kToolTip);
-    for (int i = 0; i < Count(); ++i)
-        config.WriteBool(kToolTip, QString::number(i), Item(i)->mIsShowingToolTip);
+    QStringList names;
+    QStringList tips;
+    names.reserve(Count());
+    tips.reserve(Count());
+    for (const auto& item : mItems) {
+        names.append(item->mPath.mid(item->mPath.lastIndexOf(QLatin1Char('/')) + 1));
+        tips.append(item->mIsShowingToolTip ? QStringLiteral("1") : QStringLiteral("0"));
+    }
+    StoredList::Write(config, kLink, names, true);
+    StoredList::Write(config, kToolTip, tips, false);
     // A refusal or failure is logged by the save, naming the file.
     return config.Save(configPath, mWriteRoot);
 }
@@ -306,7 +312,7 @@ void LinkGroupModel::MoveLink(int from, int to)
     SaveConfig();
 }
 
-std::optional<Platform::TrashedItem> LinkGroupModel::RemoveLink(int index)
+std::optional<Platform::TrashedItem> LinkGroupModel::RemoveLink(int index, LinkRemoval removal)
 {
     if (index < 0 || index >= Count())
         return std::nullopt;
@@ -322,9 +328,14 @@ std::optional<Platform::TrashedItem> LinkGroupModel::RemoveLink(int index)
              verdict != WriteRoot::Verdict::Admitted)
         Logging::LogErr("LinkGroupModel::RemoveLink", "kept ", path, ": ",
                         WriteRoot::Describe(verdict));
-    else if (Platform::TrashedItem where;
-             Platform::MoveToTrashOrRemove(path, &where) == Platform::DiscardResult::Trashed)
+    else if (removal == LinkRemoval::ForGood) {
+        // unlink(2): a link in the file's place goes itself, its target stays.
+        if (!QFile::remove(path))
+            Logging::LogErr("LinkGroupModel::RemoveLink", "could not remove ", path);
+    } else if (Platform::TrashedItem where;
+               Platform::MoveToTrashOrRemove(path, &where) == Platform::DiscardResult::Trashed) {
         trashed = std::move(where);
+    }
     mItems.erase(at);
     SaveConfig();
     return trashed;

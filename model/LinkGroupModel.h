@@ -5,6 +5,7 @@
 // written to config.txt at once.
 
 #include "model/LinkGroupSettings.h"
+#include "model/LinkRemoval.h"
 #include "platform/system/Trash.h"
 
 #include <QString>
@@ -59,10 +60,11 @@ public:
     LinkItemModel* AddLinkFile(const QString& source, int position);
     /** Moves item from to insertion position to (0..count); writes only when it moved. */
     void MoveLink(int from, int to);
-    /** Moves the item's shortcut file to the Trash (never its target, nor a file in a folder
-        the write root does not admit), drops the item, SaveConfig. Answers where in the Trash
-        the file went, when it went there. */
-    std::optional<Platform::TrashedItem> RemoveLink(int index);
+    /** Moves the item's shortcut file to the Trash, or removes it for good (never its target,
+        nor a file in a folder the write root does not admit), drops the item, SaveConfig.
+        Answers where in the Trash the file went, when it went there. */
+    std::optional<Platform::TrashedItem> RemoveLink(int index,
+                                                    LinkRemoval removal = LinkRemoval::ToTrash);
 
     /** Number of items, and item i (0 <= i < Count()). */
     int Count() const { return static_cast<int>(mItems.size()); }

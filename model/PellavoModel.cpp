@@ -24,7 +24,6 @@ namespace Logging = Corvex::Common::Logging;
 namespace {
 
 const QString kGroup = QStringLiteral("Group");
-const QString kCount = QStringLiteral("Count");
 
 struct Preset
 {
@@ -78,6 +77,11 @@ void PellavoModel::LoadGroups()
     const IniDocument list = IniDocument::Load(listPath);
     bool countDamaged = false;
     const QList<int> positions = StoredList::Positions(list, kGroup, countDamaged);
+    const QFileInfo listInfo(listPath);
+    if (positions.isEmpty() && listInfo.isFile() && listInfo.size() == 0) {
+        ListGroupFoldersAgain();
+        return;
+    }
     for (const int i : positions) {
         const QString name = list.ReadString(kGroup, QString::number(i), QString());
         // Only folders directly below the root belong to the list: DeleteGroup removes what
@@ -102,6 +106,25 @@ void PellavoModel::LoadGroups()
     }
 }
 
+void PellavoModel::ListGroupFoldersAgain()
+{
+    // Name order is creation order for the names CreateGroup gives; hidden folders (a sync
+    // tool's own, say) were never groups.
+    const QStringList names = QDir(mRoot).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString& name : names) {
+        if (!IsPlainName(name))
+            continue;
+        auto group = std::make_unique<LinkGroupModel>(mShell);
+        group->Load(mRoot + QLatin1Char('/') + name, mWriteRoot);
+        mGroups.push_back(std::move(group));
+    }
+    Logging::LogErr("PellavoModel::LoadGroups", "empty list ", GroupsFilePath(), ": listed the ",
+                    static_cast<int>(mGroups.size()), " group folders found below ", mRoot,
+                    " again");
+    if (!mGroups.empty())
+        SaveGroups();
+}
+
 bool PellavoModel::AdoptGroups(PellavoModel& loaded)
 {
     if (loaded.mRoot != mRoot || loaded.mWriteRoot.Folder() != mWriteRoot.Folder() ||
@@ -118,10 +141,10 @@ bool PellavoModel::SaveGroups() const
 {
     const QString listPath = GroupsFilePath();
     IniDocument list = IniDocument::Load(listPath);
-    list.EraseSection(kGroup);
-    list.WriteInteger(kGroup, kCount, static_cast<int>(mGroups.size()));
-    for (std::size_t i = 0; i < mGroups.size(); ++i)
-        list.WriteString(kGroup, QString::number(i), QFileInfo(mGroups[i]->mFolder).fileName());
+    QStringList names;
+    for (const auto& group : mGroups)
+        names.append(QFileInfo(group->mFolder).fileName());
+    StoredList::Write(list, kGroup, names, true);
     // A refusal or failure is logged by the save, naming the file.
     return list.Save(listPath, mWriteRoot);
 }

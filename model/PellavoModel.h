@@ -39,7 +39,9 @@ public:
         so that a data root which is a link out of it is not written either). */
     void Open(const QString& root, Corvex::Common::WriteRoot writeRoot);
     /** Rebuilds the list from groups.txt; entries that name no folder directly below the
-        root are skipped. What an interrupted save left beside groups.txt is removed. */
+        root are skipped. What an interrupted save left beside groups.txt is removed. A
+        groups.txt of no bytes is damaged, not a list of no groups: the folders below the
+        root are listed again (see ListGroupFoldersAgain). */
     void LoadGroups();
     /** Takes the groups that another model, opened on the same root with the same write
         root, has loaded (on another thread, say) in place of LoadGroups; false, taking
@@ -80,6 +82,10 @@ public:
     QString GroupsFilePath() const;
 
 private:
+    /** Loads every folder directly below the root, hidden ones aside, in name order, logs
+        it naming groups.txt, and writes the list when it found any. */
+    void ListGroupFoldersAgain();
+
     QString mRoot;
     Corvex::Common::WriteRoot mWriteRoot;
     std::vector<std::unique_ptr<LinkGroupModel>> mGroups;

@@ -3,6 +3,8 @@
 #include "toolkit/ini/IniDocument.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace Pellavo::Model {
 
@@ -52,6 +54,18 @@ QList<int> StoredList::Positions(const Corvex::Common::IniDocument& document,
     for (int i = 0; document.ValueExists(section, QString::number(i)); ++i)
         positions.append(i);
     return positions;
+}
+
+void StoredList::Write(Corvex::Common::IniDocument& document, const QString& section,
+                       const QStringList& values, bool counted)
+{
+    std::vector<std::pair<QString, QString>> entries;
+    entries.reserve(static_cast<std::size_t>(values.size()) + 1);
+    if (counted)
+        entries.emplace_back(QStringLiteral("Count"), QString::number(values.size()));
+    for (qsizetype i = 0; i < values.size(); ++i)
+        entries.emplace_back(QString::number(i), values[i]);
+    document.WriteSection(section, entries);
 }
 
 } // namespace Pellavo::Model

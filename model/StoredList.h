@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace Corvex::Common {
 class IniDocument;
@@ -29,6 +30,11 @@ public:
         missing count gives no position. */
     static QList<int> Positions(const Corvex::Common::IniDocument& document, const QString& section,
                                 bool& countDamaged);
+
+    /** Replaces the section with the list of values: "Count" first when counted, then the
+        keys "0" to n-1, all in one write into the document. */
+    static void Write(Corvex::Common::IniDocument& document, const QString& section,
+                      const QStringList& values, bool counted);
 };
 
 } // namespace Pellavo::Model

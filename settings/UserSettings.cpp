@@ -163,9 +163,17 @@ QKeySequence UserSettings::ReadHotkey(const IniDocument& document)
 
 UserSettings::~UserSettings() = default;
 
+bool UserSettings::IsUsableWindowSize(QPoint size)
+{
+    return size.x() >= kMinWindowWidth && size.y() >= kMinWindowHeight;
+}
+
 QPoint UserSettings::GetMainWindowSize()
 {
-    // No window is smaller than one pixel; one far beyond any screen only costs memory.
+    // A smaller panel would be stored back as it is at exit and come back at every start.
+    if (!IsUsableWindowSize(mMainWindowSize))
+        return kDefaultWindowSize;
+    // One far beyond any screen only costs memory.
     return ClampPoint(mMainWindowSize, 1, kMaxCoordinate);
 }
 
@@ -251,6 +259,11 @@ void UserSettings::Load()
 
     mMainWindowPos = ReadPoint(document, kMainForm, kWindowPos, kDefaultWindowPos);
     mMainWindowSize = ReadPoint(document, kMainForm, kWindowSize, kDefaultWindowSize);
+    if (!IsUsableWindowSize(mMainWindowSize))
+        Corvex::Common::Logging::LogErr(
+            "UserSettings::Load", "Panel size ", mMainWindowSize.x(), " x ", mMainWindowSize.y(),
+            " in ", mIniFile->FileName(), " is below ", kMinWindowWidth, " x ", kMinWindowHeight,
+            ", using ", kDefaultWindowSize.x(), " x ", kDefaultWindowSize.y());
     mStartButtonPos =
         ReadPoint(document, kStartButtonForm, kStartButtonPos, kDefaultStartButtonPos);
     mIsDrawingReflectionEnabled = document.ReadBool(kMainForm, kIsDrawingReflectionEnabled,

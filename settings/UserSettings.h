@@ -36,8 +36,9 @@ public:
     UserSettings& operator=(const UserSettings&) = delete;
 
     // The getters answer usable values: positions within +-kMaxCoordinate, window sizes of at
-    // least one pixel and at most kMaxCoordinate, a visible height from 1 to 500. The file
-    // may hold anything; what it holds is kept and written back unchanged by Save.
+    // most kMaxCoordinate (one below kMinWindowWidth x kMinWindowHeight gives the default
+    // size, logged at Load), a visible height from 1 to 500. The file may hold anything; what
+    // it holds is kept and written back unchanged by Save.
     QPoint GetMainWindowSize() override;
     void SetMainWindowSize(QPoint size) override { mMainWindowSize = size; }
     QPoint GetMainWindowPos() override;
@@ -84,6 +85,12 @@ public:
     void SetFolder(QString folder) { mFolder = std::move(folder); }
 
     static constexpr int kMaxCoordinate = 1000000;
+    /** The smallest panel that can be used: its bottom bar holds the menu button and the
+        start of the link label on the left and the two buttons in its last 60 pixels side
+        by side, with room above it for a group's title strip and a row of icons. A stored
+        size below it is damaged input. */
+    static constexpr int kMinWindowWidth = 200;
+    static constexpr int kMinWindowHeight = 100;
     static constexpr int kMinVisibleHeight = 1;
     static constexpr int kMaxVisibleHeight = 500;
 
@@ -91,6 +98,7 @@ public:
     QString FilePath() const;
 
 private:
+    static bool IsUsableWindowSize(QPoint size);
     static QPoint ReadPoint(const Corvex::Common::IniDocument& document, const QString& section,
                             const QString& key, QPoint def);
     static bool WritePoint(Corvex::Common::IniDocument& document, const QString& section,

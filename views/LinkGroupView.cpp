@@ -451,11 +451,11 @@ void LinkGroupView::Refresh()
     Invalidate();
 }
 
-void LinkGroupView::RemoveLink(int index)
+void LinkGroupView::RemoveLink(int index, Model::LinkRemoval removal)
 {
     Invalidate();
     if (mGroup != nullptr && index >= 0 && index < mGroup->Count())
-        mGroup->RemoveLink(index);
+        mGroup->RemoveLink(index, removal);
     RelayoutFromModel();
     Invalidate();
 }

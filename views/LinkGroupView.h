@@ -4,6 +4,7 @@
 // shortcut. The top strip moves the group, the bottom-right corner resizes it, a press
 // anywhere else drags a shortcut.
 
+#include "model/LinkRemoval.h"
 #include "toolkit/lang/CallableSlot.h"
 #include "views/ElementViewBase.h"
 
@@ -80,8 +81,9 @@ public:
     int GetLinkIndexByPos(TPoint point, int& insertAfter) const;
     /** Reloads from the group and repaints the old and the new area. */
     void Refresh();
-    /** Deletes shortcut index from the group (its file included) and relayouts. */
-    void RemoveLink(int index);
+    /** Deletes shortcut index from the group (its file included: into the Trash, or for good
+        when it moved to another group) and relayouts. */
+    void RemoveLink(int index, Model::LinkRemoval removal = Model::LinkRemoval::ToTrash);
     /** Moves shortcut from to the drop position of the point. */
     void ReorderLink(int from, TPoint point);
     /** DropLink that tells whether the group now holds the copy of the dropped file. */

@@ -307,8 +307,9 @@ void PellavoView::EndDrag(const DragArgs& e)
             if (hit == source) {
                 source->ReorderLink(source->mDragLinkIndex, e.Point);
             } else {
-                // The source's file is deleted only once the target holds its copy, so a
-                // failed copy never loses the shortcut.
+                // The source's file is removed only once the target holds its copy, so a
+                // failed copy never loses the shortcut; a move is no deletion, so the file
+                // goes for good, not to the Trash.
                 auto* target = dynamic_cast<LinkGroupView*>(hit);
                 bool added = false;
                 if (target != nullptr) {
@@ -317,7 +318,7 @@ void PellavoView::EndDrag(const DragArgs& e)
                     hit->DropLink(path, e.Point);
                 }
                 if (added)
-                    source->RemoveLink(source->mDragLinkIndex);
+                    source->RemoveLink(source->mDragLinkIndex, Model::LinkRemoval::ForGood);
             }
         }
         mIsContentDirty = true;

@@ -1,21 +1,22 @@
 #include "platform/autostart/AutoStartEntry.h"
 
+#include "platform/shell/DesktopEntry.h"
+#include "toolkit/common/RegularFile.h"
+#include "toolkit/common/WriteRoot.h"
 #include "toolkit/logging/Log.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringList>
 
 namespace Pellavo::Platform {
 
 namespace Logging = Corvex::Common::Logging;
+using Corvex::Common::RegularFile;
 
 namespace {
 
-// An entry larger than this is not ours; it is read as one without our Exec line.
-constexpr qint64 kMaxEntrySize = 64 * 1024;
 const QString kGroup = QStringLiteral("[Desktop Entry]");
 
 /** One argument in double quotes; inside them ", `, $ and \ take a backslash, and a literal
@@ -96,30 +97,6 @@ QByteArray AutoStartEntry::Contents() const
     return text.toUtf8();
 }
 
-std::optional<QString> AutoStartEntry::ReadExecValue(const QString& path)
-{
-    const QFileInfo info(path);
-    if (!info.isFile() || info.size() > kMaxEntrySize)
-        return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QString text = QString::fromUtf8(file.read(kMaxEntrySize));
-    bool inGroup = false;
-    for (QString line : text.split(u'\n')) {
-        if (line.endsWith(u'\r'))
-            line.chop(1);
-        if (line.startsWith(u'[')) {
-            inGroup = line == kGroup;
-            continue;
-        }
-        const qsizetype equals = line.indexOf(u'=');
-        if (inGroup && equals > 0 && line.left(equals).trimmed() == QStringLiteral("Exec"))
-            return line.mid(equals + 1).trimmed();
-    }
-    return std::nullopt;
-}
-
 bool AutoStartEntry::EnsureFolder() const
 {
     // Created part by part, so that each missing folder gets the private mode the base
@@ -143,12 +120,12 @@ bool AutoStartEntry::Write() const
 {
     if (!EnsureFolder())
         return false;
-    // Written whole or not at all: a crash never leaves half an entry behind.
-    QSaveFile file(FilePath());
-    if (!file.open(QIODevice::WriteOnly) || file.write(Contents()) != Contents().size() ||
-        !file.commit()) {
+    // Written whole or not at all: a crash or a full disk never leaves half an entry behind.
+    const RegularFile::Status status =
+        RegularFile::Replace(FilePath(), Contents(), Corvex::Common::WriteRoot());
+    if (status != RegularFile::Status::Opened) {
         Logging::LogErr("AutoStartEntry::Update", "Cannot write ", FilePath(), ": ",
-                        file.errorString());
+                        RegularFile::Describe(status));
         return false;
     }
     return true;
@@ -158,8 +135,15 @@ AutoStartEntry::Outcome AutoStartEntry::Update(bool enable) const
 {
     const QString path = FilePath();
     if (enable) {
-        const std::optional<QString> exec = ReadExecValue(path);
-        if (exec && exec->compare(ExecValue(), Qt::CaseInsensitive) == 0)
+        const std::optional<DesktopEntry> entry = DesktopEntry::Read(path);
+        // The desktop's own settings switch an entry off in the file itself; that choice
+        // stands until the option here is switched off and on again.
+        if (entry && (entry->hidden || !entry->autostartEnabled)) {
+            Logging::LogInf("AutoStartEntry::Update", "Left ", path,
+                            " as it is: switched off in the desktop's settings");
+            return {};
+        }
+        if (entry && entry->exec == DesktopEntry::UnescapeValue(ExecValue()))
             return {};
         if (!Write())
             return {Change::None, QStringLiteral("Failed to set data for '%1'").arg(Name())};

@@ -6,8 +6,6 @@
 #include <QByteArray>
 #include <QString>
 
-#include <optional>
-
 namespace Pellavo::Platform {
 
 class AutoStartEntry final
@@ -44,14 +42,12 @@ public:
     /** The whole entry as written. */
     QByteArray Contents() const;
 
-    /** Enabled: writes the entry unless its Exec value already equals ExecValue() without
-        regard to case, creating missing folders (0700). Disabled: removes the entry if there
-        is one; a removal that fails is only logged. */
+    /** Enabled: writes the entry (atomically, creating missing folders 0700) unless its Exec
+        value already is ExecValue(), compared exactly as paths are here, or the desktop's
+        settings switched it off (Hidden=true or X-GNOME-Autostart-enabled=false): such an
+        entry is left byte for byte and the choice logged. Disabled: removes the entry if
+        there is one; a removal that fails is only logged. */
     Outcome Update(bool enable) const;
-
-    /** The Exec value of the [Desktop Entry] group of the file at path, as written (still
-        escaped); nothing when there is no readable regular file or no Exec key. */
-    static std::optional<QString> ReadExecValue(const QString& path);
 
 private:
     bool EnsureFolder() const;

@@ -3,12 +3,12 @@
 #include "platform/lnk/IdList.h"
 #include "platform/lnk/LnkBytes.h"
 #include "toolkit/common/RegularFile.h"
+#include "toolkit/common/WriteRoot.h"
 #include "toolkit/logging/Log.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace Pellavo::Platform {
 
@@ -435,14 +435,14 @@ bool WriteShellLinkFile(const QString& path, const ShellLink& link)
     const QByteArray bytes = BuildShellLink(stored);
     if (bytes.isEmpty())
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
+    const Corvex::Common::RegularFile::Status status =
+        Corvex::Common::RegularFile::Replace(path, bytes, Corvex::Common::WriteRoot());
+    if (status != Corvex::Common::RegularFile::Status::Opened) {
+        Corvex::Common::Logging::LogErr("WriteShellLinkFile", "could not write ", path, ": ",
+                                        Corvex::Common::RegularFile::Describe(status));
         return false;
     }
-    return file.commit();
+    return true;
 }
 
 } // namespace Pellavo::Platform

@@ -53,8 +53,10 @@ std::optional<ShellLink> ReadShellLinkFile(const QString& path);
     relative path and StringData, readable by Windows, Wine and lnkinfo. */
 QByteArray BuildShellLink(const ShellLink& link);
 
-/** Writes BuildShellLink's bytes atomically; false when the file could not be written. A local
-    target without a relativePath gets the one from the shortcut's folder. */
+/** Writes BuildShellLink's bytes atomically (RegularFile::Replace: a failed write leaves the
+    old file as it was, a link at the name is not written through); false, logged, when the
+    file could not be written. A local target without a relativePath gets the one from the
+    shortcut's folder. */
 bool WriteShellLinkFile(const QString& path, const ShellLink& link);
 
 /** Windows path to local path as Wine maps them (Z:\ is /); empty when it maps nowhere. */

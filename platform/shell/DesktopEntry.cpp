@@ -222,6 +222,9 @@ std::optional<DesktopEntry> DesktopEntry::Parse(const QByteArray& bytes, const Q
             entry.hidden = IsTrue(value);
         } else if (key == QLatin1String("NoDisplay")) {
             entry.noDisplay = IsTrue(value);
+        } else if (key == QLatin1String("X-GNOME-Autostart-enabled")) {
+            // Unset or unreadable means on, as the session that reads the key takes it.
+            entry.autostartEnabled = value != QLatin1String("false") && value != QLatin1String("0");
         } else {
             TakeLocalised(key, value, candidates, localised);
         }

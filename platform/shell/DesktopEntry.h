@@ -42,6 +42,9 @@ struct DesktopEntry
     QString url;
     bool hidden = false;
     bool noDisplay = false;
+    /** False when X-GNOME-Autostart-enabled is false: the desktop's settings switched the
+        autostart entry off without deleting it. */
+    bool autostartEnabled = true;
 };
 
 } // namespace Pellavo::Platform

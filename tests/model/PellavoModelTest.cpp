@@ -3,10 +3,12 @@
 #include "model/LinkGroupModel.h"
 #include "model/LinkItemModel.h"
 #include "model/ShellUtilities.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/PrivateHome.h"
 #include "tests/support/RecordingShell.h"
 #include "tests/support/TestFiles.h"
 #include "toolkit/ini/IniFile.h"
+#include "toolkit/logging/Log.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +16,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <memory>
+#include <sstream>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -23,6 +27,7 @@ namespace {
 
 using Corvex::Common::IniDocument;
 using Corvex::Common::WriteRoot;
+using Pellavo::Testing::LogCapture;
 using Pellavo::Testing::ReadAll;
 using Pellavo::Testing::RecordingShell;
 using Pellavo::Testing::WriteAll;
@@ -174,13 +179,43 @@ TEST_F(PellavoModelTest, GroupsLoadedOnAnotherThreadAreAdoptedOnlyForTheSameRoot
 
 TEST_F(PellavoModelTest, EmptyListStaysEmpty)
 {
-    ASSERT_TRUE(QDir().mkpath(Root()));
-    WriteAll(GroupsPath(), "[Group]\nCount=0\n");
+    // A list of no groups; and a file of no bytes with no group folder to take back.
+    for (const QByteArray& contents : {QByteArray("[Group]\nCount=0\n"), QByteArray()}) {
+        SCOPED_TRACE(contents.toStdString());
+        ASSERT_TRUE(QDir().mkpath(Root()));
+        WriteAll(GroupsPath(), contents);
+        PellavoModel model;
+        model.Open(Root());
+        model.LoadGroups();
+        EXPECT_TRUE(model.Groups().empty());
+        EXPECT_EQ(QDir(Root()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 0);
+    }
+}
+
+// A groups.txt of no bytes is what a failed write leaves behind: damaged, not a list of no
+// groups. The group folders are listed again in name order (their order of creation) and the
+// list is written back; a line names the file. A missing file is still a first start.
+TEST_F(PellavoModelTest, EmptyListFileListsTheGroupFoldersAgain)
+{
+    MakeRoot(3);
+    ASSERT_TRUE(QDir().mkpath(Root() + "/.stfolder"));
+    WriteAll(Root() + "/notes.txt", "not a group");
+    WriteAll(GroupsPath(), "");
+    std::string log;
     PellavoModel model;
-    model.Open(Root());
-    model.LoadGroups();
-    EXPECT_TRUE(model.Groups().empty());
-    EXPECT_EQ(QDir(Root()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 0);
+    {
+        const LogCapture capture;
+        model.Open(Root());
+        model.LoadGroups();
+        log = capture.Text();
+    }
+
+    EXPECT_EQ(Names(model), (QStringList{"g0", "g1", "g2"}));
+    EXPECT_EQ(Listed(), (QStringList{"g0", "g1", "g2"}));
+    EXPECT_EQ(QDir(Root()).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+              (QStringList{"g0", "g1", "g2"}))
+        << "no presets";
+    EXPECT_NE(log.find(GroupsPath().toStdString()), std::string::npos) << log;
 }
 
 TEST_F(PellavoModelTest, BadEntriesAreSkippedAndTheSaveRenumbers)

@@ -5,8 +5,10 @@
 #include "platform/shell/DesktopEntry.h"
 #include "platform/shell/ExecLine.h"
 #include "tests/lnk/QStringPrinter.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/PrivateHome.h"
 #include "tests/support/TestFiles.h"
+#include "toolkit/logging/Log.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,12 +19,27 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <sstream>
+
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace Pellavo::Platform {
+
+// Found by argument-dependent lookup, so that a failing comparison names the change.
+void PrintTo(AutoStartEntry::Change change, std::ostream* out)
+{
+    static const char* const names[] = {"None", "Written", "Deleted"};
+    *out << names[static_cast<int>(change)];
+}
+
+} // namespace Pellavo::Platform
 
 namespace {
 
 using Pellavo::Platform::AutoStartEntry;
+using Pellavo::Testing::LogCapture;
 using Pellavo::Testing::ReadAll;
 using Pellavo::Testing::WriteAll;
 using Change = AutoStartEntry::Change;
@@ -55,20 +72,62 @@ TEST_F(AutoStartEntryTest, EnablingCreatesTheFoldersPrivateAndTheEntry)
     }
 }
 
-TEST_F(AutoStartEntryTest, EntryWithTheSameExecInAnotherCaseIsLeftAlone)
+// What enabling does to an entry that is there already: only an entry with our exact Exec
+// (paths are case-sensitive here) is ours as it stands; one that the desktop's own settings
+// switched off stays off, byte for byte, whatever its Exec.
+TEST_F(AutoStartEntryTest, ExistingEntriesAreKeptOnlyWhenOursOrSwitchedOff)
 {
+    const QByteArray exec = "Exec=\"" + Executable().toUtf8() + "\"\n";
+    const QByteArray otherCase = "Exec=\"" + Executable().toUpper().toUtf8() + "\"\n";
+    const QByteArray elsewhere = "Exec=\"/opt/old/pellavo\"\n";
+    const struct
+    {
+        const char* label;
+        QByteArray contents;
+        Change change;
+        bool loggedAsSwitchedOff;
+    } cases[] = {
+        // Other keys and groups around the Exec line do not count; only the Exec value does.
+        {"our Exec", "# kept\n[Other]\nExec=elsewhere\n[Desktop Entry]\nName=Mine\n" + exec,
+         Change::None, false},
+        {"our Exec, blanks and CR LF",
+         "[Desktop Entry]\nExec = \"" + Executable().toUtf8() + "\"\r\n", Change::None, false},
+        {"Exec in another case", "[Desktop Entry]\n" + otherCase, Change::Written, false},
+        {"Hidden=true, our Exec", "[Desktop Entry]\nHidden=true\n" + exec, Change::None, true},
+        {"Hidden=true, another case", "[Desktop Entry]\n" + otherCase + "Hidden=true\n",
+         Change::None, true},
+        {"Hidden=true, another path", "[Desktop Entry]\nHidden=true\n" + elsewhere, Change::None,
+         true},
+        {"GNOME switch off", "[Desktop Entry]\n" + elsewhere + "X-GNOME-Autostart-enabled=false\n",
+         Change::None, true},
+        {"GNOME switch on", "[Desktop Entry]\n" + elsewhere + "X-GNOME-Autostart-enabled=true\n",
+         Change::Written, false},
+        {"Hidden=false", "[Desktop Entry]\nHidden=false\n" + elsewhere, Change::Written, false},
+        {"Hidden=true in another group",
+         "[Desktop Entry]\n" + elsewhere + "[Desktop Action x]\nHidden=true\n", Change::Written,
+         false},
+    };
     ASSERT_TRUE(QDir().mkpath(Folder()));
-    // Other keys and groups around the Exec line do not count; only the Exec value does.
-    const QByteArray mine = "# kept\n[Other]\nExec=elsewhere\n[Desktop Entry]\nName=Mine\n"
-                            "Exec = \"" +
-                            Executable().toUpper().toUtf8() + "\"\r\nHidden=true\n";
-    WriteAll(EntryPath(), mine);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        WriteAll(EntryPath(), c.contents);
+        std::string log;
+        AutoStartEntry::Outcome outcome;
+        {
+            const LogCapture capture;
+            outcome = Entry().Update(true);
+            log = capture.Text();
+        }
 
-    const AutoStartEntry::Outcome outcome = Entry().Update(true);
-
-    EXPECT_EQ(outcome.change, Change::None);
-    EXPECT_TRUE(outcome.error.isEmpty());
-    EXPECT_EQ(ReadAll(EntryPath()), mine);
+        EXPECT_EQ(outcome.change, c.change);
+        EXPECT_TRUE(outcome.error.isEmpty());
+        EXPECT_EQ(ReadAll(EntryPath()).toStdString(),
+                  (c.change == Change::None ? c.contents : Entry().Contents()).toStdString());
+        EXPECT_EQ(log.find("switched off") != std::string::npos &&
+                      log.find(EntryPath().toStdString()) != std::string::npos,
+                  c.loggedAsSwitchedOff)
+            << log;
+    }
 }
 
 struct StaleCase

@@ -189,14 +189,18 @@ TEST_P(UserSettingsPointTest, EveryPointComesBackAfterARestart)
     }
     const QByteArray stored = ReadAll(IniPath());
     {
-        // What the windows use is clamped (positions within +-1,000,000, sizes of 1 to
-        // 1,000,000 pixels); the file keeps the point exactly.
+        // What the windows use is clamped (positions within +-1,000,000, sizes up to
+        // 1,000,000 pixels; a size below the usable minimum gives the default); the file keeps
+        // the point exactly.
         const auto settings = Loaded();
         const auto clamped = [&](int low, int high) {
             return QPoint(std::clamp(point.x(), low, high), std::clamp(point.y(), low, high));
         };
+        const bool usableSize = point.x() >= UserSettings::kMinWindowWidth &&
+                                point.y() >= UserSettings::kMinWindowHeight;
         EXPECT_EQ(settings->GetMainWindowPos(), clamped(-1000000, 1000000));
-        EXPECT_EQ(settings->GetMainWindowSize(), clamped(1, 1000000));
+        EXPECT_EQ(settings->GetMainWindowSize(),
+                  usableSize ? clamped(1, 1000000) : QPoint(1000, 600));
         EXPECT_EQ(settings->GetStartButtonPos(), clamped(-1000000, 1000000));
         settings->Save();
     }
@@ -221,7 +225,7 @@ TEST_F(UserSettingsTest, HostileValuesAreUsableWhereUsedAndKeptInTheFile)
     } cases[] = {
         {"negative size and height",
          "[MainForm]\nWindowSize=-100000600\n[EdgeForm]\nVisbleHeight=-5\n",
-         {1, 1},
+         {1000, 600},
          {100, 0},
          1},
         {"zero height", "[EdgeForm]\nVisbleHeight=0\n", {1000, 600}, {100, 0}, 1},
@@ -231,7 +235,7 @@ TEST_F(UserSettingsTest, HostileValuesAreUsableWhereUsedAndKeptInTheFile)
          "[MainForm]\nWindowSize=0\nWindowSizeX=-2147483648\nWindowSizeY=0\n"
          "WindowPos=2147300000\nWindowPosX=2147483647\nWindowPosY=0\n"
          "[EdgeForm]\nVisbleHeight=0x7FFFFFFF\n",
-         {1, 1},
+         {1000, 600},
          {1000000, 0},
          500},
         {"both coordinates at the limits",
@@ -251,6 +255,45 @@ TEST_F(UserSettingsTest, HostileValuesAreUsableWhereUsedAndKeptInTheFile)
         EXPECT_EQ(settings->GetMainWindowPos(), c.pos);
         EXPECT_EQ(settings->GetFloatingButtonVisibleHeight(), c.visibleHeight);
         EXPECT_EQ(ReadAll(IniPath()), stored) << "loading writes nothing";
+    }
+}
+
+// A panel size below the usable minimum is damaged input: the default size, a line naming
+// the file, and what the panel is given is what Exit stores, so the damage does not return.
+TEST_F(UserSettingsTest, UnusableWindowSizeGivesTheDefaultAndIsNotStoredBack)
+{
+    const struct
+    {
+        const char* label;
+        QByteArray file;
+        QPoint size;
+    } cases[] = {
+        {"zero", "WindowSize=0\n", {1000, 600}},
+        {"negative", "WindowSize=-100000600\n", {1000, 600}},
+        {"negative exact", "WindowSize=0\nWindowSizeX=-800\nWindowSizeY=-600\n", {1000, 600}},
+        {"no height", "WindowSize=120000000\n", {1000, 600}},
+        {"no width", "WindowSize=600\n", {1000, 600}},
+        {"a pixel too narrow", "WindowSize=19900100\n", {1000, 600}},
+        {"a pixel too low", "WindowSize=20000099\n", {1000, 600}},
+        {"the minimum", "WindowSize=20000100\n", {200, 100}},
+        {"a usual size", "WindowSize=128000762\n", {1280, 762}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        WriteAll(IniPath(), "[App]\nFirstRunDate=40599\n[MainForm]\n" + c.file);
+        std::string log;
+        {
+            const Pellavo::Testing::LogCapture capture;
+            const auto settings = Loaded();
+            EXPECT_EQ(settings->GetMainWindowSize(), c.size);
+            // Exit stores the size the panel was given.
+            settings->SetMainWindowSize(settings->GetMainWindowSize());
+            settings->Save();
+            log = capture.Text();
+        }
+        const bool damaged = c.size == QPoint(1000, 600);
+        EXPECT_EQ(log.find(IniPath().toStdString()) != std::string::npos, damaged) << log;
+        EXPECT_EQ(Loaded()->GetMainWindowSize(), c.size) << "the next start";
     }
 }
 

@@ -4,6 +4,8 @@
 
 #include <functional>
 #include <limits>
+#include <utility>
+#include <vector>
 
 using Corvex::Common::IniDocument;
 
@@ -235,6 +237,28 @@ TEST(IniWriteReadTest, WrittenValuesReadBack)
     const IniDocument reread = IniDocument::Parse(document.Serialize());
     EXPECT_EQ(reread.ReadString(S, QStringLiteral("PATH"), {}), QStringLiteral("/a b/c=d.lnk"));
     EXPECT_EQ(reread.ReadInteger(S, QStringLiteral("n"), 0), std::numeric_limits<int>::min());
+}
+
+// A whole list in one pass leaves the document as the key-by-key writes would: the section
+// anew at the end, a refused entry left out, a key given twice in its first place.
+TEST(IniWriteReadTest, WriteSectionLeavesWhatKeyByKeyWritesLeave)
+{
+    const QByteArray text = "; kept\n[Link]\nCount=9\n0=old.lnk\n\n[Other]\nk=v\n[LINK]\n1=x\n";
+    const std::vector<std::pair<QString, QString>> entries{
+        {"Count", "2"}, {"0", " a.lnk "}, {"bad=key", "x"},     {"1", "b\nc"},
+        {"0", "again"}, {" 1 ", "b.lnk"}, {"\u00C4", "umlaut"}, {"\u00E4", "folded"}};
+    IniDocument bulk = IniDocument::Parse(text);
+    IniDocument keyByKey = IniDocument::Parse(text);
+
+    EXPECT_FALSE(bulk.WriteSection("Link", entries)) << "two entries are refused";
+    keyByKey.EraseSection("Link");
+    for (const auto& [key, value] : entries)
+        keyByKey.WriteString("Link", key, value);
+
+    EXPECT_EQ(bulk.Serialize().toStdString(), keyByKey.Serialize().toStdString());
+    EXPECT_EQ(bulk.ReadString("link", "0", {}), QStringLiteral("again"));
+    EXPECT_EQ(bulk.ReadInteger("LINK", "Count", 0), 2);
+    EXPECT_EQ(bulk.ReadString("Other", "k", {}), QStringLiteral("v"));
 }
 
 } // namespace

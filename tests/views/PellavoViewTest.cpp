@@ -3,10 +3,14 @@
 
 #include "ViewTestSupport.h"
 
+#include "tests/support/PrivateHome.h"
+
 #include "views/DragDropManager.h"
 #include "views/LinkGroupView.h"
 #include "views/PellavoView.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 
@@ -187,6 +191,32 @@ TEST_F(PellavoViewTest, AShortcutIsKeptWhenTheTargetGroupCannotTakeItsCopy)
     QFile::remove(mFirstDisk->mGroup.Item(0)->mPath);
     mRootView.EndDrag({{mSecond.GetRect().Right - 2, 100}, nullptr});
     EXPECT_EQ(mFirstDisk->mGroup.Count(), 3);
+}
+
+// A move between groups is no deletion: once the target holds its copy, the source's file is
+// removed for good and nothing lands in the Trash. What the user deletes still goes there.
+TEST_F(PellavoViewTest, AMoveBetweenGroupsLeavesNothingInTheTrash)
+{
+    const Pellavo::Testing::PrivateHome home;
+    const auto trashed = [] {
+        return QDir(Pellavo::Testing::PrivateHome::TrashFolder() + "/files")
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+            .join(", ")
+            .toStdString();
+    };
+    const QString source = mFirstDisk->mGroup.Item(0)->mPath;
+    const TPoint origin = mFirst.GetGridOrigin();
+    mRootView.BeginDrag({{origin.x + 10, origin.y + 10}, nullptr});
+    mRootView.EndDrag({{mSecond.GetRect().Right - 2, 100}, nullptr});
+    mManager.Reset();
+
+    EXPECT_FALSE(QFileInfo::exists(source));
+    EXPECT_TRUE(QFileInfo::exists(QDir(mSecondDisk->mFolder).filePath("Item0 copy0.lnk")));
+    EXPECT_EQ(mSecondDisk->Names().last(), "Item0 copy0");
+    EXPECT_EQ(trashed(), "");
+
+    mSecondDisk->mGroup.RemoveLink(mSecondDisk->mGroup.Count() - 1);
+    EXPECT_EQ(trashed(), "Item0 copy0.lnk");
 }
 
 TEST_F(PellavoViewTest, GroupMovesRouteThroughTheHolder)

@@ -3,6 +3,7 @@
 #include "toolkit/common/WriteRoot.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 
 #include <algorithm>
 #include <cerrno>
@@ -64,6 +65,46 @@ Status Admission(const WriteRoot& root, const QString& path)
         break;
     }
     return Status::Refused;
+}
+
+/** Writes every byte, syncs and closes the descriptor (closed in any case); false when any of
+    it failed. Unbuffered, so that a full disk shows at the write that meets it, and checked
+    to the end: a buffered file reports that only when it is flushed. */
+bool WriteSyncClose(int fd, const QByteArray& bytes)
+{
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n =
+            ::write(fd, bytes.constData() + written, static_cast<size_t>(bytes.size() - written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        written += n;
+    }
+    const bool complete = written == bytes.size() && ::fsync(fd) == 0;
+    // A network file system may report a failed write only here.
+    const bool closed = ::close(fd) == 0;
+    return complete && closed;
+}
+
+/** Creates a new file named native + "." + six letters or digits, the pattern that
+    IniDocument::RemoveStaleSaves clears after a crash; -1 when none could be made. */
+int CreateSibling(const QByteArray& native, mode_t mode, QByteArray& sibling)
+{
+    static constexpr char kLetters[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        sibling = native + '.';
+        for (int i = 0; i < 6; ++i)
+            sibling += kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters - 1))];
+        const int fd =
+            ::open(sibling.constData(),
+                   O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
 }
 
 } // namespace
@@ -149,20 +190,38 @@ Status RegularFile::WriteNew(const QString& path, const QByteArray& bytes, const
                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0644);
     if (fd < 0)
         return Status::Failed;
-    qsizetype written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n =
-            ::write(fd, bytes.constData() + written, static_cast<size_t>(bytes.size() - written));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        written += n;
-    }
-    const bool complete = written == bytes.size() && ::fsync(fd) == 0;
-    ::close(fd);
-    if (!complete) {
+    if (!WriteSyncClose(fd, bytes)) {
         ::unlink(native.constData());
+        return Status::NotWritten;
+    }
+    return Status::Opened;
+}
+
+Status RegularFile::Replace(const QString& path, const QByteArray& bytes, const WriteRoot& root)
+{
+    if (const Status admission = Admission(root, path); admission != Status::Opened)
+        return admission;
+    const QByteArray native = QFile::encodeName(path);
+    struct stat existing
+    {
+    };
+    const bool exists = ::lstat(native.constData(), &existing) == 0;
+    if (exists && ::access(native.constData(), W_OK) != 0)
+        return Status::Failed;
+    // Private while it is written when it takes an existing file's place, then that file's
+    // permissions; a new file gets the usual ones.
+    QByteArray sibling;
+    const int fd = CreateSibling(native, exists ? 0600 : 0666, sibling);
+    if (fd < 0)
+        return Status::Failed;
+    if (exists)
+        ::fchmod(fd, existing.st_mode & 07777);
+    if (!WriteSyncClose(fd, bytes)) {
+        ::unlink(sibling.constData());
+        return Status::NotWritten;
+    }
+    if (::rename(sibling.constData(), native.constData()) != 0) {
+        ::unlink(sibling.constData());
         return Status::Failed;
     }
     return Status::Opened;
@@ -181,6 +240,8 @@ const char* RegularFile::Describe(Status status)
         return "outside the application folder once links are resolved";
     case Status::Failed:
         return "could not be opened";
+    case Status::NotWritten:
+        return "could not be written whole (a full disk or an input/output error)";
     }
     return "could not be opened";
 }

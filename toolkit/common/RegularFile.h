@@ -2,7 +2,8 @@
 
 // Opening files whose names come from stored data (lists, shortcuts, desktop entries, icons,
 // the log) so that the call can never block: a pipe's open waits for its other end forever,
-// and a device may do anything. Only regular files are opened.
+// and a device may do anything. Only regular files are opened. Every file the program
+// replaces goes through Replace, so that no failed write ever takes the old content.
 
 #include <QByteArray>
 #include <QString>
@@ -21,6 +22,7 @@ public:
         NotRegular, // a folder, pipe, device or socket
         Refused,    // the write root does not admit the file
         Failed,     // it exists but could not be opened or read
+        NotWritten, // not every byte reached the disk (a full disk, an input/output error)
     };
 
     /** Reads at most maxBytes from the start of a regular file into bytes (following links):
@@ -36,6 +38,13 @@ public:
     /** Creates path and writes bytes to it, failing when anything (a link too) stands at the
         name already, or when the root does not admit it. A failed write leaves no file. */
     static Status WriteNew(const QString& path, const QByteArray& bytes, const WriteRoot& root);
+
+    /** Replaces path with bytes, or creates it. The bytes go to a new sibling file (path +
+        "." + six letters or digits), written without a buffer of its own, synced and renamed
+        over the name only once every byte is on disk; any failure (a full disk) removes the
+        sibling and leaves the old file as it was, byte for byte. The root must admit the file.
+        A file kept read-only is not replaced; an existing file keeps its permissions. */
+    static Status Replace(const QString& path, const QByteArray& bytes, const WriteRoot& root);
 
     /** A short reason for the log. */
     static const char* Describe(Status status);

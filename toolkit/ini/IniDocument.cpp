@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -294,25 +293,13 @@ bool IniDocument::Save(const QString& path, const WriteRoot& root) const
     if (!mWritable)
         return false;
     // The replacement is written beside the name and renamed over it, which would follow a
-    // link in the file's folder wherever it leads.
-    const WriteRoot::Verdict verdict = root.Check(path);
-    if (verdict != WriteRoot::Verdict::Admitted) {
-        LogErr(kName, "refused to write ", path, ": ", WriteRoot::Describe(verdict));
-        return false;
-    }
-    QSaveFile file(path);
-    bool saved = file.open(QIODevice::WriteOnly);
-    if (saved) {
-        const QByteArray bytes = Serialize();
-        saved = file.write(bytes) == bytes.size();
-        if (saved)
-            saved = file.commit();
-        else
-            file.cancelWriting();
-    }
-    if (!saved)
-        LogErr(kName, "could not write ", path);
-    return saved;
+    // link in the file's folder wherever it leads; the root refuses that.
+    const RegularFile::Status status = RegularFile::Replace(path, Serialize(), root);
+    if (status == RegularFile::Status::Refused || status == RegularFile::Status::NotRegular)
+        LogErr(kName, "refused to write ", path, ": ", RegularFile::Describe(status));
+    else if (status != RegularFile::Status::Opened)
+        LogErr(kName, "could not write ", path, ": ", RegularFile::Describe(status));
+    return status == RegularFile::Status::Opened;
 }
 
 int IniDocument::RemoveStaleSaves(const QString& path, const WriteRoot& root)
@@ -441,13 +428,27 @@ QStringList IniDocument::ReadSection(const QString& section) const
     return keys;
 }
 
+bool IniDocument::IsWritableEntry(const QString& keyName, const QString& value)
+{
+    return !keyName.isEmpty() && !HasLineBreakOrNul(keyName) && !HasLineBreakOrNul(value) &&
+           !keyName.contains(u'=') && !keyName.startsWith(u'[');
+}
+
+IniDocument::Line IniDocument::EntryLine(const QString& keyName, const QString& value)
+{
+    Line entry;
+    entry.kind = Kind::Entry;
+    entry.name = keyName;
+    entry.value = value.trimmed();
+    entry.raw = (keyName + u'=' + value).toUtf8();
+    return entry;
+}
+
 bool IniDocument::WriteString(const QString& section, const QString& key, const QString& value)
 {
     const QString sectionName = section.trimmed();
     const QString keyName = key.trimmed();
-    if (sectionName.isEmpty() || keyName.isEmpty() || HasLineBreakOrNul(sectionName) ||
-        HasLineBreakOrNul(keyName) || HasLineBreakOrNul(value) || keyName.contains(u'=') ||
-        keyName.startsWith(u'['))
+    if (sectionName.isEmpty() || HasLineBreakOrNul(sectionName) || !IsWritableEntry(keyName, value))
         return false;
 
     const QString foldedSection = FoldSection(sectionName);
@@ -471,11 +472,7 @@ bool IniDocument::WriteString(const QString& section, const QString& key, const 
         return true;
     }
 
-    Line entry;
-    entry.kind = Kind::Entry;
-    entry.name = keyName;
-    entry.value = value.trimmed();
-    entry.raw = (keyName + u'=' + value).toUtf8();
+    Line entry = EntryLine(keyName, value);
     // At the end of the section, before the blank lines that separate it from the next one.
     std::size_t position = target.lines.size();
     while (position > 1 && target.lines[position - 1].kind == Kind::Other &&
@@ -509,6 +506,44 @@ void IniDocument::EraseSection(const QString& section)
         });
     mSections.erase(removed, mSections.end());
     RebuildSectionIndex();
+}
+
+bool IniDocument::WriteSection(const QString& section,
+                               const std::vector<std::pair<QString, QString>>& entries)
+{
+    const QString sectionName = section.trimmed();
+    if (sectionName.isEmpty() || HasLineBreakOrNul(sectionName))
+        return false;
+    EraseSection(sectionName);
+
+    Section written;
+    written.lines.reserve(entries.size() + 1);
+    written.keys.reserve(static_cast<qsizetype>(entries.size()));
+    Line header;
+    header.kind = Kind::Header;
+    header.name = sectionName;
+    header.raw = (u'[' + sectionName + u']').toUtf8();
+    written.lines.push_back(std::move(header));
+    bool complete = true;
+    for (const auto& [key, value] : entries) {
+        const QString keyName = key.trimmed();
+        if (!IsWritableEntry(keyName, value)) {
+            complete = false;
+            continue;
+        }
+        // A key given twice keeps its first place and takes the later value.
+        QString folded = keyName.toCaseFolded();
+        if (const auto at = written.keys.constFind(folded); at != written.keys.constEnd()) {
+            Line& first = written.lines[static_cast<std::size_t>(*at)];
+            first = EntryLine(first.name, value);
+            continue;
+        }
+        written.keys.insert(std::move(folded), static_cast<int>(written.lines.size()));
+        written.lines.push_back(EntryLine(keyName, value));
+    }
+    mSections.push_back(std::move(written));
+    mSectionIndex.insert(sectionName.toCaseFolded(), static_cast<int>(mSections.size() - 1));
+    return complete;
 }
 
 } // namespace Corvex::Common

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
 #include <vector>
 
 namespace Corvex::Common {
@@ -27,8 +28,9 @@ public:
     /** Parses text already in memory (used by the fuzz target and tests). */
     static IniDocument Parse(const QByteArray& bytes);
 
-    /** Writes the document as UTF-8 with LF line ends, atomically (a sibling file, flushed,
-        renamed over the old one); false when refused or when the folder does not exist.
+    /** Writes the document as UTF-8 with LF line ends through RegularFile::Replace: a failed
+        write (a full disk) leaves the old file as it was. False when refused, when the
+        folder does not exist or when not every byte reached the disk.
         The root must admit the file (the default one only refuses a link or other
         non-regular file at the name); a refusal or failure is logged once at ERR. */
     bool Save(const QString& path, const WriteRoot& root = WriteRoot()) const;
@@ -65,6 +67,13 @@ public:
     bool WriteBool(const QString& section, const QString& key, bool value);
     /** Removes the section's header and all its entries (every section of that name). */
     void EraseSection(const QString& section);
+    /** EraseSection, then the section anew at the end of the document with the entries in
+        order, as WriteString after WriteString would leave it, but built in one pass: a list
+        of thousands of keys is not looked up and inserted into the document key by key.
+        Entries that WriteString refuses are left out, and false is answered then (also for a
+        refused section name, which changes nothing). */
+    bool WriteSection(const QString& section,
+                      const std::vector<std::pair<QString, QString>>& entries);
 
     /** Whether text is an integer as ReadInteger accepts it; fills value when it is. */
     static bool ParseInteger(const QString& text, int& value);
@@ -93,6 +102,11 @@ private:
         std::vector<Line> lines;  // lines[0] is the header, except in the leading part
         QHash<QString, int> keys; // case-folded key -> its first entry in lines
     };
+
+    /** Whether WriteString takes the key and value (trimmed key given). */
+    static bool IsWritableEntry(const QString& keyName, const QString& value);
+    /** The entry line WriteString adds for the key and value. */
+    static Line EntryLine(const QString& keyName, const QString& value);
 
     const Section* FindSection(const QString& section) const;
     const Line* FindEntry(const QString& section, const QString& key) const;
