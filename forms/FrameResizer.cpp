@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <algorithm>
+
 namespace Pellavo::Forms {
 
 FrameResizer::FrameResizer(QWidget& window, int width) : mWindow(window), mWidth(width) {}
@@ -37,16 +39,18 @@ bool FrameResizer::Move(QPoint globalPoint)
         return false;
     const QPoint d = globalPoint - mPressGlobal;
     QRect g = mPressGeometry;
-    // The opposite edge stays put; the window never gets smaller than its border.
-    const int least = 2 * mWidth + 1;
+    // The opposite edge stays put; the window never gets smaller than its border, nor than
+    // its minimum size. (A right edge at left + n makes a width of n + 1.)
+    const int leastWidth = std::max(2 * mWidth + 1, mWindow.minimumWidth() - 1);
+    const int leastHeight = std::max(2 * mWidth + 1, mWindow.minimumHeight() - 1);
     if (mEdges & Qt::LeftEdge)
-        g.setLeft(std::min(g.left() + d.x(), g.right() - least));
+        g.setLeft(std::min(g.left() + d.x(), g.right() - leastWidth));
     if (mEdges & Qt::RightEdge)
-        g.setRight(std::max(g.right() + d.x(), g.left() + least));
+        g.setRight(std::max(g.right() + d.x(), g.left() + leastWidth));
     if (mEdges & Qt::TopEdge)
-        g.setTop(std::min(g.top() + d.y(), g.bottom() - least));
+        g.setTop(std::min(g.top() + d.y(), g.bottom() - leastHeight));
     if (mEdges & Qt::BottomEdge)
-        g.setBottom(std::max(g.bottom() + d.y(), g.top() + least));
+        g.setBottom(std::max(g.bottom() + d.y(), g.top() + leastHeight));
     mWindow.setGeometry(g);
     return true;
 }

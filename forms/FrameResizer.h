@@ -23,7 +23,8 @@ public:
 
     /** Starts a resize when the point lies on the border; answers whether it did. */
     bool Press(QPoint point, QPoint globalPoint);
-    /** Moves the edges being dragged; answers whether a resize is in progress. */
+    /** Moves the edges being dragged, never below the window's minimum size; answers whether
+        a resize is in progress. */
     bool Move(QPoint globalPoint);
     /** Ends a resize; answers whether one was in progress. */
     bool Release();

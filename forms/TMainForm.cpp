@@ -12,6 +12,7 @@
 #include "model/LinkGroupModel.h"
 #include "settings/ICultureManager.h"
 #include "settings/IUserSettings.h"
+#include "settings/UserSettings.h"
 #include "toolkit/common/PagePrefault.h"
 #include "toolkit/logging/Log.h"
 #include "toolkit/logging/ScopeTrace.h"
@@ -102,6 +103,9 @@ TMainForm::TMainForm(const PanelContext& context, std::unique_ptr<ModelPreload> 
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     setContentsMargins(kBorderWidth, kBorderWidth, kBorderWidth, kBorderWidth);
+    // Smaller than this, the stored size would be taken for damage at the next start.
+    setMinimumSize(Settings::UserSettings::kMinWindowWidth,
+                   Settings::UserSettings::kMinWindowHeight);
     mClient->move(kBorderWidth, kBorderWidth);
 
     mBtnStick->setCheckable(true);

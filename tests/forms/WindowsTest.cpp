@@ -25,6 +25,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -138,6 +139,44 @@ TEST_F(PanelTest, ShowsTheGroupsInListOrderAndFillsItsClientArea)
     panel->resize(640, 480);
     QCoreApplication::processEvents();
     EXPECT_EQ(panel->RootView().GetRect(), (Views::TRect{0, 0, 632, 472}));
+}
+
+// Dragging the sizing border far inward stops at the size below which a stored size counts
+// as damaged, from every side.
+TEST_F(PanelTest, ItsBorderNeverMakesItSmallerThanAStoredSizeMayBe)
+{
+    const auto panel = ShowPanel(800, 600);
+    const QSize least(Settings::UserSettings::kMinWindowWidth,
+                      Settings::UserSettings::kMinWindowHeight);
+    const struct
+    {
+        const char* side;
+        QPoint press; // on the border, in window coordinates
+        QPoint drag;
+    } cases[] = {
+        {"right", {798, 300}, {-2000, 0}},
+        {"bottom left", {1, 598}, {2000, -2000}},
+        {"top", {400, 1}, {0, 2000}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.side);
+        panel->setGeometry(100, 100, 800, 600);
+        const QPoint global = panel->mapToGlobal(c.press);
+        QMouseEvent press(QEvent::MouseButtonPress, c.press, global, Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(panel.get(), &press);
+        QMouseEvent move(QEvent::MouseMove, c.press + c.drag, global + c.drag, Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(panel.get(), &move);
+        QMouseEvent release(QEvent::MouseButtonRelease, c.press + c.drag, global + c.drag,
+                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(panel.get(), &release);
+        const QSize size = panel->geometry().size();
+        EXPECT_TRUE(size.width() >= least.width() && size.height() >= least.height())
+            << size.width() << " x " << size.height();
+        EXPECT_TRUE(size.width() == least.width() || size.height() == least.height())
+            << "the drag went all the way in";
+    }
 }
 
 TEST_F(PanelTest, StickButtonReportsItsDownState)
