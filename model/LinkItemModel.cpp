@@ -106,6 +106,20 @@ void LinkItemModel::OpenFileLocation()
     mShell->OpenFileLocation(GetTargetPath());
 }
 
+void LinkItemModel::AskName(const QString& target)
+{
+    // Before any paint fetched it, the name is asked of the desktop without an icon.
+    if (mName.isEmpty() && mShell != nullptr && !target.isEmpty())
+        mName = DisplayNameFromShellName(mShell->TargetDisplayName(target));
+}
+
+const QString& LinkItemModel::DisplayName()
+{
+    if (mName.isEmpty())
+        AskName(GetTarget());
+    return mName;
+}
+
 const QString& LinkItemModel::SearchText()
 {
     if (!mIsSearchTargetRead) {
@@ -114,9 +128,7 @@ const QString& LinkItemModel::SearchText()
         const QString target = link ? TargetOf(*link) : QString();
         if (!target.isEmpty()) {
             QStringList fields;
-            // Before any paint fetched it, the name is asked of the desktop without an icon.
-            if (mName.isEmpty() && mShell != nullptr)
-                mName = DisplayNameFromShellName(mShell->TargetDisplayName(target));
+            AskName(target);
             const QString fileName =
                 link->localPath.isEmpty() ? QUrl(target).fileName() : QFileInfo(target).fileName();
             fields << fileName;

@@ -53,6 +53,10 @@ public:
     /** Shows the target's folder with the target selected. */
     void OpenFileLocation();
 
+    /** The display name; before any icon fetch set it, asked of the desktop without an
+        icon. */
+    const QString& DisplayName();
+
     /** What type-to-find looks in, folded (LinkMatcher::Haystack): the display name, the
         target's file name and the desktop's search terms for it. The shortcut file is read at
         the first call; later calls rebuild only when the display name has changed. */
@@ -76,6 +80,8 @@ public:
 
 private:
     QIcon FetchIcon(int size);
+    /** Sets the display name from the target's when there is none yet. */
+    void AskName(const QString& target);
 
     // The search text, the name it was built with, and its part from the target.
     QString mSearchText;
