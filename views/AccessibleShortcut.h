@@ -1,0 +1,60 @@
+#pragma once
+
+// A shortcut as a screen reader sees it: a list item named by its caption, described by its
+// target, whose default action starts it as a click does and whose second action opens its
+// menu. It finds itself again by its file at every question, so it answers invalid once the
+// shortcut is gone.
+
+#include <QAccessibleInterface>
+#include <QString>
+
+namespace Pellavo::Views {
+
+class AccessibleGroup;
+class LinkGroupView;
+
+class AccessibleShortcut final : public QAccessibleInterface, public QAccessibleActionInterface
+{
+public:
+    AccessibleShortcut(const AccessibleGroup& group, const QString& path);
+
+    AccessibleShortcut(const AccessibleShortcut&) = delete;
+    AccessibleShortcut& operator=(const AccessibleShortcut&) = delete;
+
+    bool isValid() const override;
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override;
+    QAccessibleInterface* childAt(int /*x*/, int /*y*/) const override { return nullptr; }
+    QAccessibleInterface* parent() const override;
+    QAccessibleInterface* child(int /*index*/) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface* /*child*/) const override { return -1; }
+    QString text(QAccessible::Text t) const override;
+    void setText(QAccessible::Text /*t*/, const QString& /*text*/) override {}
+    QRect rect() const override;
+    QAccessible::Role role() const override { return QAccessible::ListItem; }
+    QAccessible::State state() const override;
+    void* interface_cast(QAccessible::InterfaceType type) override;
+
+    QStringList actionNames() const override;
+    void doAction(const QString& actionName) override;
+    QStringList keyBindingsForAction(const QString& actionName) const override;
+
+    /** Its index in the live view (set), or -1 once it is gone. */
+    int Index(LinkGroupView*& view) const;
+    /** Forgets the target it read: the shortcut may have been written again. */
+    void Forget() { mHasTarget = false; }
+    /** Announces that the shortcut is gone; it stays valid until it is dropped. */
+    void AnnounceGone();
+
+private:
+    const AccessibleGroup& mGroup;
+    const QString mPath;
+    bool mIsGoing = false;
+    mutable int mIndex = -1;
+    // The target, read from the file once: a screen reader asks for it at every visit.
+    mutable QString mTarget;
+    mutable bool mHasTarget = false;
+};
+
+} // namespace Pellavo::Views
