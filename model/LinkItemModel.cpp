@@ -36,6 +36,7 @@ LinkItemModel::~LinkItemModel() = default;
 void LinkItemModel::SetPath(const QString& path)
 {
     mPath = path;
+    mIsTargetKept = false;
 }
 
 QIcon LinkItemModel::GetLargeIcon()
@@ -113,6 +114,19 @@ void LinkItemModel::AskName(const QString& target)
         mName = DisplayNameFromShellName(mShell->TargetDisplayName(target));
 }
 
+void LinkItemModel::KeepTarget(const QString& target)
+{
+    mTarget = target;
+    mIsTargetKept = true;
+}
+
+const QString& LinkItemModel::Target()
+{
+    if (!mIsTargetKept)
+        KeepTarget(GetTarget());
+    return mTarget;
+}
+
 const QString& LinkItemModel::DisplayName()
 {
     if (mName.isEmpty())
@@ -126,6 +140,7 @@ const QString& LinkItemModel::SearchText()
         mIsSearchTargetRead = true;
         const auto link = ReadLink(mPath);
         const QString target = link ? TargetOf(*link) : QString();
+        KeepTarget(target);
         if (!target.isEmpty()) {
             QStringList fields;
             AskName(target);
@@ -168,6 +183,7 @@ QIcon LinkItemModel::FetchIcon(int size)
     if (!link)
         return {};
     const QString target = TargetOf(*link);
+    KeepTarget(target);
     if (target.isEmpty())
         return {};
     const QIcon icon = mShell->TargetIcon(target, size);
