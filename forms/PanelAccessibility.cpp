@@ -93,9 +93,12 @@ void PanelAccessibility::GroupReloaded(Views::LinkGroupView* view)
 
 void PanelAccessibility::KeyboardChanged()
 {
-    if (!QAccessible::isActive())
+    // Nothing is made or sent unless a client listens or has asked for the groups (Qt makes
+    // the panel's own interface for its enabled-state events, asked or not); one listening
+    // for the focus may not have asked for the panel yet.
+    const bool asked = mAccessible != nullptr && mAccessible->HasGroups();
+    if (!asked && !QAccessible::isActive())
         return;
-    // A client listening for focus may not have asked for the panel yet.
     if (mAccessible == nullptr)
         QAccessible::queryAccessibleInterface(Client());
     const Views::PanelFinder& finder = mKeyboard.Finder();

@@ -159,15 +159,10 @@ AccessibleShortcut* AccessibleGroup::ShortcutInterface(int index, bool make) con
         index >= view->mGroup->Count())
         return nullptr;
     const QString& path = view->mGroup->Item(index)->mPath;
-    const auto known = mShortcuts.constFind(path);
-    if (known != mShortcuts.constEnd())
-        return static_cast<AccessibleShortcut*>(QAccessible::accessibleInterface(*known));
-    if (!make)
-        return nullptr;
-    auto* shortcut = new AccessibleShortcut(*this, path);
-    // Qt's cache owns it from here on; it is dropped by its id.
-    mShortcuts.insert(path, QAccessible::registerAccessibleInterface(shortcut));
-    return shortcut;
+    return static_cast<AccessibleShortcut*>(
+        AccessiblePanelClient::Cached(mShortcuts, path, make, [this, &path] {
+            return new AccessibleShortcut(*this, path);
+        }));
 }
 
 void AccessibleGroup::Reload()
@@ -194,10 +189,6 @@ void AccessibleGroup::Reload()
             arrived.append(path);
     }
     mOrder = paths;
-    for (const QAccessible::Id id : std::as_const(mShortcuts)) {
-        if (auto* shortcut = static_cast<AccessibleShortcut*>(QAccessible::accessibleInterface(id)))
-            shortcut->Forget();
-    }
     for (const QString& path : std::as_const(arrived))
         AccessiblePanelClient::Announce(ShortcutInterface(static_cast<int>(paths.indexOf(path)), true),
                  QAccessible::ObjectCreated);

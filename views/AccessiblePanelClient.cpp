@@ -27,8 +27,8 @@ QString FolderOf(const LinkGroupView* view)
 
 void AccessiblePanelClient::Announce(QAccessibleInterface* iface, QAccessible::Event type)
 {
-    // Without a client listening, nothing is made or sent.
-    if (iface == nullptr || !QAccessible::isActive())
+    // Only the interfaces a client asked for are announced: without one there are none.
+    if (iface == nullptr)
         return;
     QAccessibleEvent event(iface, type);
     QAccessible::updateAccessibility(&event);
@@ -143,15 +143,24 @@ AccessibleGroup* AccessiblePanelClient::GroupInterface(const LinkGroupView* view
     const QString folder = FolderOf(view);
     if (folder.isEmpty() || mPanel == nullptr)
         return nullptr;
-    const auto known = mGroups.constFind(folder);
-    if (known != mGroups.constEnd())
-        return static_cast<AccessibleGroup*>(QAccessible::accessibleInterface(*known));
+    return static_cast<AccessibleGroup*>(Cached(mGroups, folder, make, [this, &folder] {
+        return new AccessibleGroup(*this, folder);
+    }));
+}
+
+QAccessibleInterface* AccessiblePanelClient::Cached(QHash<QString, QAccessible::Id>& ids,
+                                                    const QString& key, bool make,
+                                                    const std::function<QAccessibleInterface*()>& create)
+{
+    const auto known = ids.constFind(key);
+    if (known != ids.constEnd())
+        return QAccessible::accessibleInterface(*known);
     if (!make)
         return nullptr;
-    auto* group = new AccessibleGroup(*this, folder);
+    QAccessibleInterface* made = create();
     // Qt's cache owns it from here on; it is dropped by its id.
-    mGroups.insert(folder, QAccessible::registerAccessibleInterface(group));
-    return group;
+    ids.insert(key, QAccessible::registerAccessibleInterface(made));
+    return made;
 }
 
 int AccessiblePanelClient::ReadingPosition(const LinkGroupView* view) const

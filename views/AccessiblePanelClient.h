@@ -10,6 +10,8 @@
 #include <QHash>
 #include <QString>
 
+#include <functional>
+
 namespace Pellavo::Views {
 
 class AccessibleGroup;
@@ -45,11 +47,18 @@ public:
         more. */
     void Detach();
 
+    /** The interface kept under key in ids; when there is none and make is set, the one
+        create makes, handed to Qt's cache and kept. */
+    static QAccessibleInterface* Cached(QHash<QString, QAccessible::Id>& ids, const QString& key,
+                                        bool make,
+                                        const std::function<QAccessibleInterface*()>& create);
     /** Sends the event about iface to the clients, when any listens. */
     static void Announce(QAccessibleInterface* iface, QAccessible::Event type);
 
     /** The widget the groups are painted on. */
     QWidget* Client() const { return widget(); }
+    /** Whether a client has asked for a group, and so follows the groups. */
+    bool HasGroups() const { return !mGroups.isEmpty(); }
     /** The panel while attached, else null. */
     IAccessiblePanel* Panel() const { return mPanel; }
     /** The live view of the group folder; hint is the last answer, kept by the caller, and

@@ -66,11 +66,7 @@ QString AccessibleShortcut::text(QAccessible::Text t) const
         // The caption the panel paints, also in the style that paints none.
         return item->DisplayName();
     case QAccessible::Description:
-        if (!mHasTarget) {
-            mTarget = item->GetTarget();
-            mHasTarget = true;
-        }
-        return mTarget;
+        return item->Target();
     default:
         return {};
     }

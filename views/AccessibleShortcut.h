@@ -42,8 +42,6 @@ public:
 
     /** Its index in the live view (set), or -1 once it is gone. */
     int Index(LinkGroupView*& view) const;
-    /** Forgets the target it read: the shortcut may have been written again. */
-    void Forget() { mHasTarget = false; }
     /** Announces that the shortcut is gone; it stays valid until it is dropped. */
     void AnnounceGone();
 
@@ -52,9 +50,6 @@ private:
     const QString mPath;
     bool mIsGoing = false;
     mutable int mIndex = -1;
-    // The target, read from the file once: a screen reader asks for it at every visit.
-    mutable QString mTarget;
-    mutable bool mHasTarget = false;
 };
 
 } // namespace Pellavo::Views
