@@ -32,6 +32,8 @@ HOME = pathlib.Path(os.environ["HOME"])
 FILES = HOME / "Files"
 DATA = HOME / "Documents" / "Pellavo" / "Data"
 MARKER = HOME / "launched.txt"
+# Where the hidden panel stands at its default height of 600.
+HIDDEN_TOP = -610
 
 # Two groups, top one above the other: the first shows icons alone (no caption painted), the
 # second icons with captions.
@@ -187,9 +189,10 @@ class AccessibilityTest(unittest.TestCase):
         self.assertIsNotNone(self.edge, "no edge button named Pellavo")
         self.assertTrue(wait_for(lambda: len(self.program.groups()) == 2),
                         "the panel holds no two groups")
-        # The first slide takes the panel out of view; a press before its end would only turn
-        # it back.
-        self.assertTrue(wait_for(lambda: self.panel_top() < -500), "the panel never hid")
+        # The first slide takes the panel out of view; a press before its last step would
+        # only turn it back. Hidden, it stands 10 pixels above the screen.
+        self.assertTrue(wait_for(lambda: self.panel_top() <= HIDDEN_TOP), "the panel never hid")
+        time.sleep(0.2)
 
     def panel_top(self):
         return self.program.panel().queryComponent().getExtents(pyatspi.DESKTOP_COORDS).y
@@ -289,7 +292,7 @@ class AccessibilityTest(unittest.TestCase):
         item.queryAction().doAction(0)
         self.assertTrue(wait_for(lambda: MARKER.exists()), "the shortcut did not start")
         # As after a click, the panel slides away.
-        self.assertTrue(wait_for(lambda: self.panel_top() < -500), "the panel stayed")
+        self.assertTrue(wait_for(lambda: self.panel_top() <= HIDDEN_TOP), "the panel stayed")
 
     def test_the_arrows_after_a_query_announce_the_selected_shortcut(self):
         self.show_panel()
