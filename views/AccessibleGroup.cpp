@@ -118,12 +118,6 @@ QAccessible::State AccessibleGroup::state() const
     return state;
 }
 
-void* AccessibleGroup::interface_cast(QAccessible::InterfaceType type)
-{
-    return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this)
-                                                : nullptr;
-}
-
 QStringList AccessibleGroup::actionNames() const
 {
     return {showMenuAction()};
@@ -135,11 +129,6 @@ void AccessibleGroup::doAction(const QString& actionName)
     IAccessiblePanel* panel = mPanel.Panel();
     if (view != nullptr && panel != nullptr && actionName == showMenuAction())
         panel->OpenGroupMenu(view);
-}
-
-QStringList AccessibleGroup::keyBindingsForAction(const QString& /*actionName*/) const
-{
-    return {};
 }
 
 QStringList AccessibleGroup::Paths(const LinkGroupView& view) const
@@ -159,10 +148,8 @@ AccessibleShortcut* AccessibleGroup::ShortcutInterface(int index, bool make) con
         index >= view->mGroup->Count())
         return nullptr;
     const QString& path = view->mGroup->Item(index)->mPath;
-    return static_cast<AccessibleShortcut*>(
-        AccessiblePanelClient::Cached(mShortcuts, path, make, [this, &path] {
-            return new AccessibleShortcut(*this, path);
-        }));
+    return static_cast<AccessibleShortcut*>(AccessiblePanelClient::Cached(
+        mShortcuts, path, make, [this, &path] { return new AccessibleShortcut(*this, path); }));
 }
 
 void AccessibleGroup::Reload()
@@ -190,8 +177,9 @@ void AccessibleGroup::Reload()
     }
     mOrder = paths;
     for (const QString& path : std::as_const(arrived))
-        AccessiblePanelClient::Announce(ShortcutInterface(static_cast<int>(paths.indexOf(path)), true),
-                 QAccessible::ObjectCreated);
+        AccessiblePanelClient::Announce(
+            ShortcutInterface(static_cast<int>(paths.indexOf(path)), true),
+            QAccessible::ObjectCreated);
     // The shortcuts that stayed stand in another order: a move within the group.
     if (kept != order)
         AccessiblePanelClient::Announce(this, QAccessible::ObjectReorder);

@@ -5,7 +5,8 @@
 // group menu. It finds its view again by its folder at every question, so it answers invalid
 // once the group is gone.
 
-#include <QAccessibleInterface>
+#include "views/AccessiblePaintedItem.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -16,7 +17,7 @@ class AccessiblePanelClient;
 class AccessibleShortcut;
 class LinkGroupView;
 
-class AccessibleGroup final : public QAccessibleInterface, public QAccessibleActionInterface
+class AccessibleGroup final : public AccessiblePaintedItem
 {
 public:
     AccessibleGroup(const AccessiblePanelClient& panel, const QString& folder);
@@ -27,7 +28,6 @@ public:
     AccessibleGroup& operator=(const AccessibleGroup&) = delete;
 
     bool isValid() const override;
-    QObject* object() const override { return nullptr; }
     QWindow* window() const override;
     QAccessibleInterface* childAt(int x, int y) const override;
     QAccessibleInterface* parent() const override;
@@ -35,15 +35,12 @@ public:
     int childCount() const override;
     int indexOfChild(const QAccessibleInterface* child) const override;
     QString text(QAccessible::Text t) const override;
-    void setText(QAccessible::Text /*t*/, const QString& /*text*/) override {}
     QRect rect() const override;
     QAccessible::Role role() const override { return QAccessible::List; }
     QAccessible::State state() const override;
-    void* interface_cast(QAccessible::InterfaceType type) override;
 
     QStringList actionNames() const override;
     void doAction(const QString& actionName) override;
-    QStringList keyBindingsForAction(const QString& actionName) const override;
 
     /** The live view, or null once the group is gone. */
     LinkGroupView* View() const;

@@ -143,14 +143,13 @@ AccessibleGroup* AccessiblePanelClient::GroupInterface(const LinkGroupView* view
     const QString folder = FolderOf(view);
     if (folder.isEmpty() || mPanel == nullptr)
         return nullptr;
-    return static_cast<AccessibleGroup*>(Cached(mGroups, folder, make, [this, &folder] {
-        return new AccessibleGroup(*this, folder);
-    }));
+    return static_cast<AccessibleGroup*>(Cached(
+        mGroups, folder, make, [this, &folder] { return new AccessibleGroup(*this, folder); }));
 }
 
-QAccessibleInterface* AccessiblePanelClient::Cached(QHash<QString, QAccessible::Id>& ids,
-                                                    const QString& key, bool make,
-                                                    const std::function<QAccessibleInterface*()>& create)
+QAccessibleInterface*
+AccessiblePanelClient::Cached(QHash<QString, QAccessible::Id>& ids, const QString& key, bool make,
+                              const std::function<QAccessibleInterface*()>& create)
 {
     const auto known = ids.constFind(key);
     if (known != ids.constEnd())

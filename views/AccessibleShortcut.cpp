@@ -99,12 +99,6 @@ QAccessible::State AccessibleShortcut::state() const
     return state;
 }
 
-void* AccessibleShortcut::interface_cast(QAccessible::InterfaceType type)
-{
-    return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this)
-                                                : nullptr;
-}
-
 QStringList AccessibleShortcut::actionNames() const
 {
     return {pressAction(), showMenuAction()};
@@ -121,11 +115,6 @@ void AccessibleShortcut::doAction(const QString& actionName)
         panel->LaunchShortcut(view, index);
     else if (actionName == showMenuAction())
         panel->OpenShortcutMenu(view, index);
-}
-
-QStringList AccessibleShortcut::keyBindingsForAction(const QString& /*actionName*/) const
-{
-    return {};
 }
 
 void AccessibleShortcut::AnnounceGone()

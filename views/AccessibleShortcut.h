@@ -5,7 +5,8 @@
 // menu. It finds itself again by its file at every question, so it answers invalid once the
 // shortcut is gone.
 
-#include <QAccessibleInterface>
+#include "views/AccessiblePaintedItem.h"
+
 #include <QString>
 
 namespace Pellavo::Views {
@@ -13,7 +14,7 @@ namespace Pellavo::Views {
 class AccessibleGroup;
 class LinkGroupView;
 
-class AccessibleShortcut final : public QAccessibleInterface, public QAccessibleActionInterface
+class AccessibleShortcut final : public AccessiblePaintedItem
 {
 public:
     AccessibleShortcut(const AccessibleGroup& group, const QString& path);
@@ -22,7 +23,6 @@ public:
     AccessibleShortcut& operator=(const AccessibleShortcut&) = delete;
 
     bool isValid() const override;
-    QObject* object() const override { return nullptr; }
     QWindow* window() const override;
     QAccessibleInterface* childAt(int /*x*/, int /*y*/) const override { return nullptr; }
     QAccessibleInterface* parent() const override;
@@ -30,15 +30,12 @@ public:
     int childCount() const override { return 0; }
     int indexOfChild(const QAccessibleInterface* /*child*/) const override { return -1; }
     QString text(QAccessible::Text t) const override;
-    void setText(QAccessible::Text /*t*/, const QString& /*text*/) override {}
     QRect rect() const override;
     QAccessible::Role role() const override { return QAccessible::ListItem; }
     QAccessible::State state() const override;
-    void* interface_cast(QAccessible::InterfaceType type) override;
 
     QStringList actionNames() const override;
     void doAction(const QString& actionName) override;
-    QStringList keyBindingsForAction(const QString& actionName) const override;
 
     /** Its index in the live view (set), or -1 once it is gone. */
     int Index(LinkGroupView*& view) const;
