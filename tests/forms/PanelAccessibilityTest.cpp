@@ -11,6 +11,7 @@
 #include "model/ShellUtilities.h"
 #include "settings/CultureManager.h"
 #include "settings/UserSettings.h"
+#include "tests/forms/PanelTestForm.h"
 #include "tests/support/RecordingShell.h"
 #include "tests/support/TestFiles.h"
 #include "toolkit/lang/Delegate2.h"
@@ -46,7 +47,7 @@ protected:
         (void)installed;
         const QString root = mDir.filePath("Pellavo/Data");
         ASSERT_TRUE(QDir().mkpath(root));
-        Testing::WriteAll(root + "/groups.txt", "[Group]\r\nCount=0\r\n");
+        Pellavo::Testing::WriteAll(root + "/groups.txt", "[Group]\r\nCount=0\r\n");
         const struct
         {
             const char* group;
@@ -65,22 +66,19 @@ protected:
             group->mSettings.Save();
             for (const char* name : row.targets) {
                 const QString target = mDir.filePath(name);
-                Testing::WriteAll(target, "x");
+                Pellavo::Testing::WriteAll(target, "x");
                 const QString link = group->mFolder + '/' + QFileInfo(target).baseName() + ".lnk";
                 ASSERT_TRUE(Model::CreateShortcutToPath(link, target));
                 group->AddLinkAndSave(link);
             }
         }
-        mCulture.SetCulture("en", "US");
-        Settings::LoadCultureTexts(mCulture, QStringLiteral("CultureText"));
-        mForm = std::make_unique<TMainForm>(
-            PanelContext{mDir.filePath("Pellavo"), mSettings, mCulture, mAdItems, &mShell});
-        mForm->resize(1000, 700);
-        mForm->mRequestToHide.Subscribe(
-            Corvex::Lang::delegate2<PanelAccessibilityTest, PanelAccessibilityTest, void*, void*>(
-                this, &PanelAccessibilityTest::OnRequestToHide));
-        mForm->show();
-        QApplication::processEvents();
+        mForm = Testing::ShowEnglishPanel(mDir.filePath("Pellavo"), mSettings, mCulture, mAdItems,
+                                          &mShell, {1000, 700}, [this](TMainForm& form) {
+                                              using Self = PanelAccessibilityTest;
+                                              form.mRequestToHide.Subscribe(
+                                                  Corvex::Lang::delegate2<Self, Self, void*, void*>(
+                                                      this, &Self::OnRequestToHide));
+                                          });
         mClient = QAccessible::queryAccessibleInterface(mForm->Client());
         ASSERT_NE(mClient, nullptr);
         // A client walks the groups before it listens to them.
@@ -116,7 +114,7 @@ protected:
     }
 
     QTemporaryDir mDir;
-    Testing::RecordingShell mShell;
+    Pellavo::Testing::RecordingShell mShell;
     Settings::UserSettings mSettings;
     Settings::CultureManager mCulture;
     std::vector<AdItem> mAdItems;
