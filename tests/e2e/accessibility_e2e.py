@@ -90,7 +90,8 @@ def pump(seconds=0.0):
         time.sleep(0.02)
 
 
-def wait_for(predicate, timeout=10.0):
+# Generous: the tests may run beside others, and the program with the address checker.
+def wait_for(predicate, timeout=20.0):
     end = time.monotonic() + timeout
     while time.monotonic() < end:
         pump()
@@ -145,7 +146,7 @@ class Program:
         self.output = open(HOME / "program-output.txt", "ab")
         self.process = subprocess.Popen([PELLAVO], env=environment, cwd=HOME,
                                         stdout=self.output, stderr=subprocess.STDOUT)
-        self.app = wait_for(self.find_app, 20)
+        self.app = wait_for(self.find_app, 60)
         if self.app is None:
             raise AssertionError("the program did not show up on the AT-SPI bus")
 
@@ -306,6 +307,9 @@ class AccessibilityTest(unittest.TestCase):
         self.addCleanup(pyatspi.Registry.deregisterEventListener, on_focus,
                         "object:state-changed:focused")
         xdotool("type", "--delay", "50", "e")
+        field = descendants(self.program.panel(), "text")[0]
+        self.assertTrue(wait_for(lambda: field.queryText().getText(0, -1) == "e"),
+                        "the query field does not hold the query")
         xdotool("key", "Down")
         # "e" finds Notes and Report, in reading order.
         self.assertTrue(wait_for(lambda: "Notes" in focused), f"focus events: {focused}")
