@@ -25,12 +25,12 @@
 #include "views/PanelPictures.h"
 #include "views/PellavoView.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QAccessible>
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
@@ -348,8 +348,8 @@ struct InTurns
             return true;
         const double ratio = step / fullRepaint;
         std::printf("%s %.0f us, full repaint %.0f us (in turns), ratio %.2f%% (limit %.0f%%)%s\n",
-                    label, step * 1e-3 / iterations, fullRepaint * 1e-3 / iterations,
-                    ratio * 100.0, limit * 100.0, ratio <= limit ? "" : " OVER LIMIT");
+                    label, step * 1e-3 / iterations, fullRepaint * 1e-3 / iterations, ratio * 100.0,
+                    limit * 100.0, ratio <= limit ? "" : " OVER LIMIT");
         return ratio <= limit;
     }
 };

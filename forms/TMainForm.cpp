@@ -147,8 +147,8 @@ TMainForm::TMainForm(const PanelContext& context, std::unique_ptr<ModelPreload> 
     mMenus = std::make_unique<PanelMenus>(this);
     mCommands = std::make_unique<PanelCommands>(*this, mContext, *mMenus);
     mKeyboard = std::make_unique<PanelKeyboard>(*this, mView);
-    mAccessibility = std::make_unique<PanelAccessibility>(*this, *mKeyboard,
-                                                          mContext.cultureManager);
+    mAccessibility =
+        std::make_unique<PanelAccessibility>(*this, *mKeyboard, mContext.cultureManager);
     mKeyboard->mOnChanged = [this] { mAccessibility->KeyboardChanged(); };
     mView.mOnChildrenChanged = [this] {
         if (mAccessibility)
