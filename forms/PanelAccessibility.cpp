@@ -96,7 +96,7 @@ void PanelAccessibility::KeyboardChanged()
     // Nothing is made or sent unless a client listens or has asked for the groups (Qt makes
     // the panel's own interface for its enabled-state events, asked or not); one listening
     // for the focus may not have asked for the panel yet.
-    const bool asked = mAccessible != nullptr && mAccessible->HasGroups();
+    const bool asked = mAccessible != nullptr && mAccessible->IsAsked();
     if (!asked && !QAccessible::isActive())
         return;
     if (mAccessible == nullptr)

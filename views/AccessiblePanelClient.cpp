@@ -143,8 +143,10 @@ AccessibleGroup* AccessiblePanelClient::GroupInterface(const LinkGroupView* view
     const QString folder = FolderOf(view);
     if (folder.isEmpty() || mPanel == nullptr)
         return nullptr;
-    return static_cast<AccessibleGroup*>(Cached(
-        mGroups, folder, make, [this, &folder] { return new AccessibleGroup(*this, folder); }));
+    return static_cast<AccessibleGroup*>(Cached(mGroups, folder, make, [this, &folder] {
+        mIsAsked = true;
+        return new AccessibleGroup(*this, folder);
+    }));
 }
 
 QAccessibleInterface*
@@ -184,8 +186,8 @@ void AccessiblePanelClient::GroupsChanged()
         if (!live.contains(folder))
             DropGroup(folder);
     }
-    // A new group is announced only to a client that has seen the others.
-    if (mGroups.isEmpty())
+    // A new group is announced only to a client that has asked for groups.
+    if (!mIsAsked)
         return;
     for (IElementView* child : mPanel->Root().Children()) {
         auto* view = static_cast<LinkGroupView*>(child);

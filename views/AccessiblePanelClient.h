@@ -58,7 +58,7 @@ public:
     /** The widget the groups are painted on. */
     QWidget* Client() const { return widget(); }
     /** Whether a client has asked for a group, and so follows the groups. */
-    bool HasGroups() const { return !mGroups.isEmpty(); }
+    bool IsAsked() const { return mIsAsked; }
     /** The panel while attached, else null. */
     IAccessiblePanel* Panel() const { return mPanel; }
     /** The live view of the group folder; hint is the last answer, kept by the caller, and
@@ -78,6 +78,7 @@ private:
     // Counts the changes of the group list, so that a group's interface knows when its view
     // must be looked up again.
     quint64 mGeneration = 1;
+    mutable bool mIsAsked = false;
 };
 
 } // namespace Pellavo::Views
