@@ -15,7 +15,7 @@
 namespace Pellavo::Views {
 
 AccessibleGroup::AccessibleGroup(const AccessiblePanelClient& panel, const QString& folder)
-    : mPanel(panel), mFolder(folder)
+    : AccessiblePaintedItem(QAccessible::List), mPanel(panel), mFolder(folder)
 {
     if (const LinkGroupView* view = View())
         mOrder = Paths(*view);

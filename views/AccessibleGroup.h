@@ -36,7 +36,6 @@ public:
     int indexOfChild(const QAccessibleInterface* child) const override;
     QString text(QAccessible::Text t) const override;
     QRect rect() const override;
-    QAccessible::Role role() const override { return QAccessible::List; }
     QAccessible::State state() const override;
 
     QStringList actionNames() const override;

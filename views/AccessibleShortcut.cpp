@@ -16,7 +16,7 @@
 namespace Pellavo::Views {
 
 AccessibleShortcut::AccessibleShortcut(const AccessibleGroup& group, const QString& path)
-    : mGroup(group), mPath(path)
+    : AccessiblePaintedItem(QAccessible::ListItem), mGroup(group), mPath(path)
 {}
 
 int AccessibleShortcut::Index(LinkGroupView*& view) const
