@@ -172,18 +172,20 @@ class Program:
         return self.process.poll() is None
 
     def stop(self):
+        """Ends the program as a session manager does; answers its exit status and output."""
         self.process.terminate()
         try:
-            self.process.wait(10)
+            status = self.process.wait(30)
         finally:
             self.output.close()
+        return status, (HOME / "program-output.txt").read_text(errors="replace")
 
 
 class AccessibilityTest(unittest.TestCase):
     def setUp(self):
         seed()
         self.program = Program()
-        self.addCleanup(self.program.stop)
+        self.addCleanup(self.stop_program)
         # The panel is painted once shown; the tree is there already, but the rectangles
         # are checked where it stands.
         self.edge = self.program.window("push button", "Pellavo")
@@ -194,6 +196,11 @@ class AccessibilityTest(unittest.TestCase):
         # only turn it back. Hidden, it stands 10 pixels above the screen.
         self.assertTrue(wait_for(lambda: self.panel_top() <= HIDDEN_TOP), "the panel never hid")
         time.sleep(0.2)
+
+    def stop_program(self):
+        # Whatever a client did, the program ends cleanly: no crash, no checker's report.
+        status, output = self.program.stop()
+        self.assertEqual(status, 0, output[-3000:])
 
     def panel_top(self):
         return self.program.panel().queryComponent().getExtents(pyatspi.DESKTOP_COORDS).y
