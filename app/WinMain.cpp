@@ -4,6 +4,7 @@
 #include "app/GuiHost.h"
 #include "app/RunGuarded.h"
 #include "app/StartUp.h"
+#include "forms/AccessibleFactory.h"
 #include "forms/ModelPreload.h"
 #include "forms/TEdgeForm.h"
 #include "platform/system/AppFolders.h"
@@ -70,6 +71,8 @@ int WinMain(int& argc, char** argv)
             // (the panel's groups are being read, perhaps made) waits for the loop.
             Platform::TerminationSignals stopSignals;
             const AppServices services(appFolder);
+            // Before any window exists, so that none is described by Qt's own interfaces.
+            Forms::InstallAccessibleFactory();
             // The edge window creates the panel; the loop runs until the edge window closes.
             auto edge = std::make_unique<Forms::TEdgeForm>(services.Edge(), std::move(preload));
             QObject::connect(&stopSignals, &Platform::TerminationSignals::Received, edge.get(),

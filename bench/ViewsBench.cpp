@@ -5,6 +5,8 @@
 // Type to find on a panel of 100 groups of 50 shortcuts: one keystroke (matching every
 // shortcut and repainting the cells whose look changed) may cost at most 25% of repainting
 // that whole panel.
+// A screen reader's walk of that panel's accessible tree (every group and shortcut asked for
+// what the AT-SPI bridge asks of each) may cost at most twice that repaint.
 
 #include "bench/RatioReporter.h"
 #include "model/LinkGroupModel.h"
@@ -13,25 +15,29 @@
 #include "platform/shell/IDesktopShell.h"
 #include "tests/support/RecordingShell.h"
 #include "toolkit/common/HeapTuning.h"
+#include "views/AccessiblePanelClient.h"
 #include "views/DragDropManager.h"
 #include "views/FrameDecorator.h"
 #include "views/GroupViewFactory.h"
+#include "views/IAccessiblePanel.h"
 #include "views/LinkGroupView.h"
 #include "views/PanelFinder.h"
 #include "views/PanelPictures.h"
 #include "views/PellavoView.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
 #include <QRegion>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QWidget>
 
 #include <benchmark/benchmark.h>
 
@@ -198,6 +204,9 @@ public:
         Type(QString());
     }
 
+    Views::PanelFinder& Finder() { return mFinder; }
+    Views::PellavoView& Root() { return mRoot; }
+
     /** One keystroke: the query becomes text, and what changed is repainted. */
     void Type(const QString& text)
     {
@@ -216,6 +225,75 @@ private:
 };
 
 FindPanel* gFindPanel = nullptr;
+
+/** The panel as its accessible tree sees it: the find panel's groups on a widget of the
+    panel's size, the commands doing nothing. */
+class AccessibleFindPanel final : public Views::IAccessiblePanel
+{
+public:
+    explicit AccessibleFindPanel(FindPanel& panel) : mPanel(panel)
+    {
+        // The tree knows a group by its folder; these groups were made without one.
+        int n = 0;
+        for (Views::IElementView* child : panel.Root().Children())
+            static_cast<Views::LinkGroupView*>(child)->mGroup->mFolder =
+                QStringLiteral("/group%1").arg(n++);
+        mWidget.resize(kWidth, kHeight);
+        mTree = new Views::AccessiblePanelClient(&mWidget, *this);
+        QAccessible::registerAccessibleInterface(mTree);
+    }
+
+    QWidget* Client() const override { return const_cast<QWidget*>(&mWidget); }
+    Views::PellavoView& Root() const override { return mPanel.Root(); }
+    std::vector<Views::LinkGroupView*> GroupsInReadingOrder() const override
+    {
+        return mPanel.Finder().GroupsInReadingOrder();
+    }
+    QString GroupName(int position) const override
+    {
+        return QStringLiteral("Group %1").arg(position);
+    }
+    QString GroupDescription(int count) const override
+    {
+        return QStringLiteral("Shortcuts: %1").arg(count);
+    }
+    void LaunchShortcut(Views::LinkGroupView* /*view*/, int /*index*/) override {}
+    void OpenShortcutMenu(Views::LinkGroupView* /*view*/, int /*index*/) override {}
+    void OpenGroupMenu(Views::LinkGroupView* /*view*/) override {}
+    void Attach(Views::AccessiblePanelClient* /*accessible*/) override {}
+
+    /** What the bridge asks of every object on a walk of the whole tree; answers how many
+        objects it visited. */
+    int Walk() { return Visit(mTree); }
+
+private:
+    int Visit(QAccessibleInterface* iface)
+    {
+        int visited = 1;
+        benchmark::DoNotOptimize(iface->role());
+        benchmark::DoNotOptimize(iface->text(QAccessible::Name));
+        benchmark::DoNotOptimize(iface->text(QAccessible::Description));
+        benchmark::DoNotOptimize(iface->state());
+        benchmark::DoNotOptimize(iface->rect());
+        if (QAccessibleInterface* parent = iface->parent())
+            benchmark::DoNotOptimize(parent->indexOfChild(iface));
+        if (QAccessibleActionInterface* actions = iface->actionInterface())
+            benchmark::DoNotOptimize(actions->actionNames());
+        const int n = iface->childCount();
+        for (int i = 0; i < n; ++i) {
+            if (QAccessibleInterface* child = iface->child(i))
+                visited += Visit(child);
+        }
+        return visited;
+    }
+
+    FindPanel& mPanel;
+    QWidget mWidget;
+    // Owned by Qt's cache once registered; it drops its groups when the widget goes.
+    Views::AccessiblePanelClient* mTree = nullptr;
+};
+
+AccessibleFindPanel* gAccessiblePanel = nullptr;
 
 void BM_FullRepaint(benchmark::State& state)
 {
@@ -236,39 +314,72 @@ void BM_DragMoveRepaint(benchmark::State& state)
 }
 BENCHMARK(BM_DragMoveRepaint)->Unit(benchmark::kMicrosecond);
 
-// Sums of the two halves of BM_FindKeystroke, in nanoseconds.
-double gKeystrokeTotal = 0.0;
-double gFullRepaintTotal = 0.0;
+/** A step and a full repaint of the find panel after it, timed in turns so that both are
+    measured under the same load of the machine, summed in nanoseconds; the benchmark's time
+    is the step's. */
+struct InTurns
+{
+    double step = 0.0;
+    double fullRepaint = 0.0;
+    int iterations = 0;
+
+    void Run(benchmark::State& state, const std::function<void()>& run)
+    {
+        *this = {};
+        QElapsedTimer timer;
+        for (auto _ : state) {
+            timer.start();
+            run();
+            const auto stepTime = static_cast<double>(timer.nsecsElapsed());
+            timer.start();
+            gFindPanel->PaintAll();
+            fullRepaint += static_cast<double>(timer.nsecsElapsed());
+            step += stepTime;
+            state.SetIterationTime(stepTime * 1e-9);
+        }
+        iterations = static_cast<int>(state.iterations());
+        state.counters["full_repaint_us"] = benchmark::Counter(fullRepaint * 1e-3 / iterations);
+    }
+
+    /** Prints the label, both means and their ratio against the limit; false when over. */
+    bool Check(const char* label, double limit) const
+    {
+        if (iterations == 0 || fullRepaint <= 0.0)
+            return true;
+        const double ratio = step / fullRepaint;
+        std::printf("%s %.0f us, full repaint %.0f us (in turns), ratio %.2f%% (limit %.0f%%)%s\n",
+                    label, step * 1e-3 / iterations, fullRepaint * 1e-3 / iterations, ratio * 100.0,
+                    limit * 100.0, ratio <= limit ? "" : " OVER LIMIT");
+        return ratio <= limit;
+    }
+};
+
+InTurns gKeystrokes;
 
 void BM_FindKeystroke(benchmark::State& state)
 {
     // Someone typing two names and taking them back: every step changes what is lit, some
-    // many cells (the first letter), some few. A full repaint follows every keystroke, so
-    // that both are measured in turns under the same load of the machine; the benchmark's
-    // time is that of the keystrokes.
+    // many cells (the first letter), some few. A full repaint follows every keystroke.
     const QStringList typing = {"t",   "te",      "tex", "text", "tex", "te", "t",
                                 "",    "f",       "fi",  "fir",  "fi",  "f",  "fi",
                                 "fil", "files 2", "fil", "fi",   "f",   ""};
     int step = 0;
-    QElapsedTimer timer;
-    gKeystrokeTotal = 0.0;
-    gFullRepaintTotal = 0.0;
-    for (auto _ : state) {
-        timer.start();
-        gFindPanel->Type(typing[step++ % typing.size()]);
-        const auto keystroke = static_cast<double>(timer.nsecsElapsed());
-        timer.start();
-        gFindPanel->PaintAll();
-        const auto full = static_cast<double>(timer.nsecsElapsed());
-        gKeystrokeTotal += keystroke;
-        gFullRepaintTotal += full;
-        state.SetIterationTime(keystroke * 1e-9);
-    }
-    state.counters["full_repaint_us"] =
-        benchmark::Counter(gFullRepaintTotal * 1e-3 / static_cast<double>(state.iterations()));
+    gKeystrokes.Run(state, [&] { gFindPanel->Type(typing[step++ % typing.size()]); });
 }
 // Whole rounds of the typing above.
 BENCHMARK(BM_FindKeystroke)->UseManualTime()->Iterations(400)->Unit(benchmark::kMicrosecond);
+
+InTurns gWalks;
+// The first walk, which makes every interface, in nanoseconds.
+double gFirstWalk = 0.0;
+
+void BM_AccessibleWalk(benchmark::State& state)
+{
+    int visited = 0;
+    gWalks.Run(state, [&] { visited = gAccessiblePanel->Walk(); });
+    state.counters["objects"] = visited;
+}
+BENCHMARK(BM_AccessibleWalk)->UseManualTime()->Iterations(20)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
@@ -278,11 +389,22 @@ int main(int argc, char** argv)
     Corvex::Common::KeepFreedHeapForReuse();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    // The accessible tree stands on a widget.
+    QApplication app(argc, argv);
     Panel panel;
     gPanel = &panel;
     FindPanel findPanel;
     gFindPanel = &findPanel;
+    // With a client listening, as the AT-SPI bridge is when a screen reader runs.
+    QAccessible::setActive(true);
+    AccessibleFindPanel accessiblePanel(findPanel);
+    gAccessiblePanel = &accessiblePanel;
+    {
+        QElapsedTimer first;
+        first.start();
+        accessiblePanel.Walk();
+        gFirstWalk = static_cast<double>(first.nsecsElapsed());
+    }
     Pellavo::Bench::RatioReporter reporter;
     Pellavo::Bench::RunBenchmarks(argc, argv, reporter);
     bool within = true;
@@ -294,13 +416,14 @@ int main(int argc, char** argv)
                     full, drag, ratio * 100.0, ratio <= 0.05 ? "" : " OVER LIMIT");
         within = within && ratio <= 0.05;
     }
-    if (gFullRepaintTotal > 0.0 && gKeystrokeTotal > 0.0) {
-        const double ratio = gKeystrokeTotal / gFullRepaintTotal;
-        std::printf("type to find, 100 x 50: keystroke %.0f us, full repaint %.0f us (in turns), "
-                    "ratio %.2f%% (limit 25%%)%s\n",
-                    gKeystrokeTotal * 1e-3 / 400, gFullRepaintTotal * 1e-3 / 400, ratio * 100.0,
-                    ratio <= 0.25 ? "" : " OVER LIMIT");
-        within = within && ratio <= 0.25;
+    within = gKeystrokes.Check("type to find, 100 x 50: keystroke", 0.25) && within;
+    within = gWalks.Check("accessible tree, 100 x 50: walk", 2.0) && within;
+    if (gWalks.iterations > 0) {
+        const double ratio = gFirstWalk / (gWalks.fullRepaint / gWalks.iterations);
+        std::printf("accessible tree, 100 x 50: first walk (making every interface) %.0f us, "
+                    "ratio %.2f%% of the full repaint (limit 200%%)%s\n",
+                    gFirstWalk * 1e-3, ratio * 100.0, ratio <= 2.0 ? "" : " OVER LIMIT");
+        within = within && ratio <= 2.0;
     }
     return within ? 0 : 1;
 }

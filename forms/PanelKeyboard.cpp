@@ -36,6 +36,23 @@ QString WithoutLastCharacter(const QString& text)
     return text.left(qMax<qsizetype>(0, size));
 }
 
+/** Calls the slot when it goes out of scope, after every way out of a key's handling. */
+class ChangeNotice final
+{
+public:
+    explicit ChangeNotice(const Corvex::Lang::CallableSlot<void()>& slot) : mSlot(slot) {}
+    ~ChangeNotice()
+    {
+        if (mSlot)
+            mSlot();
+    }
+    ChangeNotice(const ChangeNotice&) = delete;
+    ChangeNotice& operator=(const ChangeNotice&) = delete;
+
+private:
+    const Corvex::Lang::CallableSlot<void()>& mSlot;
+};
+
 bool IsTypedText(const QString& text)
 {
     if (text.isEmpty())
@@ -73,6 +90,8 @@ bool PanelKeyboard::KeyPress(QKeyEvent* event)
 
     SCOPE_TRACE("TMainForm::FormKeyDown");
     Corvex::Common::Logging::LogInf("TMainForm::FormKeyDown", Corvex::Common::Logging::kUserMarker);
+    // Whatever the key changed is told once it is done.
+    const ChangeNotice notice(mOnChanged);
     switch (key) {
     case Qt::Key_Escape:
         if (!mFinder.Query().isEmpty()) {
@@ -122,6 +141,7 @@ void PanelKeyboard::InputMethodCommit(const QString& text)
     // Blanks before the first word find nothing and would only show an empty field.
     if (mFinder.Query().isEmpty() && text.trimmed().isEmpty())
         return;
+    const ChangeNotice notice(mOnChanged);
     SetQuery(mFinder.Query() + text);
 }
 
@@ -148,10 +168,14 @@ void PanelKeyboard::PlaceField()
 void PanelKeyboard::Launch()
 {
     const PanelFinder::Target target = mFinder.LaunchTarget();
-    if (target.view == nullptr || target.view->mGroup == nullptr || target.index < 0 ||
-        target.index >= target.view->mGroup->Count())
+    LaunchShortcut(target.view, target.index);
+}
+
+void PanelKeyboard::LaunchShortcut(Views::LinkGroupView* view, int index)
+{
+    if (view == nullptr || view->mGroup == nullptr || index < 0 || index >= view->mGroup->Count())
         return;
-    Model::LinkItemModel* item = target.view->mGroup->Item(target.index);
+    Model::LinkItemModel* item = view->mGroup->Item(index);
     // As a click on the shortcut does: the panel is asked to go, then the target starts.
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     mPanel.RequestToHide();
@@ -164,19 +188,29 @@ void PanelKeyboard::ShowContextMenu()
 {
     const PanelFinder::Target selected = mFinder.Selection();
     if (selected.view != nullptr) {
-        const Views::TRect cell = selected.view->GetCellRect(selected.index);
-        // Below the cell, so the menu leaves the shortcut in sight.
-        mPanel.OnLinkItemContextMenu(selected.view, selected.index, {cell.Left, cell.Bottom});
+        OpenShortcutMenu(selected.view, selected.index);
         return;
     }
     if (Views::LinkGroupView* group = mFinder.FocusedGroup()) {
-        const Views::TRect inner = group->GetInnerRect();
-        mPanel.OnLinkGroupViewContextMenu(group, {inner.Left + 8, inner.Top + 8});
+        OpenGroupMenu(group);
         return;
     }
     const QWidget* client = mPanel.Client();
     mPanel.OnPellavoViewContextMenu(&mPanel.RootView(),
                                     {client->width() / 2, client->height() / 2});
+}
+
+void PanelKeyboard::OpenShortcutMenu(Views::LinkGroupView* view, int index)
+{
+    const Views::TRect cell = view->GetCellRect(index);
+    // Below the cell, so the menu leaves the shortcut in sight.
+    mPanel.OnLinkItemContextMenu(view, index, {cell.Left, cell.Bottom});
+}
+
+void PanelKeyboard::OpenGroupMenu(Views::LinkGroupView* view)
+{
+    const Views::TRect inner = view->GetInnerRect();
+    mPanel.OnLinkGroupViewContextMenu(view, {inner.Left + 8, inner.Top + 8});
 }
 
 } // namespace Pellavo::Forms

@@ -5,13 +5,15 @@
 // Tab moves between groups, and the menu key or Shift+F10 opens the menu of the selection
 // or of the focused group. The panel forwards its key presses here.
 
+#include "toolkit/lang/CallableSlot.h"
 #include "views/PanelFinder.h"
 
 class QKeyEvent;
 
 namespace Pellavo::Views {
+class LinkGroupView;
 class PellavoView;
-}
+} // namespace Pellavo::Views
 
 namespace Pellavo::Forms {
 
@@ -37,6 +39,17 @@ public:
 
     /** Places the query field at the bottom, left of the stick button. */
     void PlaceField();
+
+    /** Starts shortcut index of the view as a click does: the panel is asked to go, the
+        target starts, the query is cleared. */
+    void LaunchShortcut(Views::LinkGroupView* view, int index);
+    /** Opens the menu of shortcut index below its cell, or the group's menu in its corner. */
+    void OpenShortcutMenu(Views::LinkGroupView* view, int index);
+    void OpenGroupMenu(Views::LinkGroupView* view);
+
+    /** A key or an input method changed (or may have changed) the query, the selection or
+        the focused group. */
+    Corvex::Lang::CallableSlot<void()> mOnChanged;
 
     Views::PanelFinder& Finder() { return mFinder; }
     FindField* Field() const { return mField; }

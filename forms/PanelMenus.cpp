@@ -115,8 +115,11 @@ void PanelMenus::ApplyCultureTexts(Settings::ICultureManager& culture,
     auto menuCaption = [](QMenu* menu) { return [menu](const QString& t) { menu->setTitle(t); }; };
     auto hint = [](QWidget* widget) {
         return [widget](const QString& t) {
-            if (widget != nullptr)
-                widget->setToolTip(t);
+            if (widget == nullptr)
+                return;
+            widget->setToolTip(t);
+            // A glyph's hint is what screen readers call it.
+            widget->setAccessibleName(t);
         };
     };
     const struct

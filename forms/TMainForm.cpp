@@ -4,6 +4,7 @@
 #include "forms/FrameResizer.h"
 #include "forms/LinkLabel.h"
 #include "forms/ModelPreload.h"
+#include "forms/PanelAccessibility.h"
 #include "forms/PanelClient.h"
 #include "forms/PanelCommands.h"
 #include "forms/PanelDropTarget.h"
@@ -48,6 +49,8 @@ constexpr int kBorderWidth = 4;
 const QColor kBorderColour(64, 64, 64);
 // The form's own colour, sky blue, seen only where no view paints.
 const QColor kPanelColour(166, 202, 240);
+// The promotional label's text until it shows an entry.
+const QString kAdLinkDesignText = QStringLiteral("Get More Apps ...");
 
 Views::TPoint ToPoint(QPointF position)
 {
@@ -118,6 +121,8 @@ TMainForm::TMainForm(const PanelContext& context, std::unique_ptr<ModelPreload> 
     mBtnAdd->setToolTip(QStringLiteral("Add a new group"));
     mBtnShowAdMenu->setIcon(QIcon(Views::FindPicturePath(QStringLiteral("GlyphAd"))));
     mBtnShowAdMenu->setIconSize({16, 16});
+    // A glyph without a hint: screen readers name it by what it offers.
+    mBtnShowAdMenu->setAccessibleName(kAdLinkDesignText);
 
     QFont linkFont(QStringLiteral("Verdana"));
     linkFont.setPixelSize(13);
@@ -125,7 +130,7 @@ TMainForm::TMainForm(const PanelContext& context, std::unique_ptr<ModelPreload> 
     mLbLink->setFont(linkFont);
     mLbLink->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
     mLbLink->setCursor(Qt::PointingHandCursor);
-    mLbLink->setText(QStringLiteral("Get More Apps ..."));
+    mLbLink->setText(kAdLinkDesignText);
     mLbLink->adjustSize();
 
     mMouseRouter = std::make_unique<PanelMouseRouter>(mView, mDragDropManager, mClient);
@@ -146,6 +151,13 @@ TMainForm::TMainForm(const PanelContext& context, std::unique_ptr<ModelPreload> 
     mMenus = std::make_unique<PanelMenus>(this);
     mCommands = std::make_unique<PanelCommands>(*this, mContext, *mMenus);
     mKeyboard = std::make_unique<PanelKeyboard>(*this, mView);
+    mAccessibility =
+        std::make_unique<PanelAccessibility>(*this, *mKeyboard, mContext.cultureManager);
+    mKeyboard->mOnChanged = [this] { mAccessibility->KeyboardChanged(); };
+    mView.mOnChildrenChanged = [this] {
+        if (mAccessibility)
+            mAccessibility->GroupsChanged();
+    };
     // Text from an input method (Chinese, for one) reaches type to find too.
     setAttribute(Qt::WA_InputMethodEnabled);
     BuildBackgroundMenu();
@@ -288,6 +300,10 @@ std::unique_ptr<Views::LinkGroupView> TMainForm::CreateLinkGroupView(Model::Link
             OnShowLinkItemTip(source, text, point);
         };
         created.mOnHideToolTip = [this] { OnHideLinkItemTip(); };
+        created.mOnItemsReloaded = [this](Views::LinkGroupView* view) {
+            if (mAccessibility)
+                mAccessibility->GroupReloaded(view);
+        };
         created.mMatcher = &mKeyboard->Finder().Matcher();
         // A drag from another program holds the button in that program, not here.
         created.mIsLeftButtonDown = [this] {

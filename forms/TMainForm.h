@@ -39,6 +39,7 @@ namespace Pellavo::Forms {
 class FrameResizer;
 class LinkLabel;
 class ModelPreload;
+class PanelAccessibility;
 class PanelCommands;
 class PanelDropTarget;
 class PanelKeyboard;
@@ -101,6 +102,8 @@ public:
     PanelMenus& Menus() { return *mMenus; }
     PanelCommands& Commands() { return *mCommands; }
     PanelKeyboard& Keyboard() { return *mKeyboard; }
+    /** What the accessible tree of the groups asks of the panel. */
+    PanelAccessibility& Accessibility() { return *mAccessibility; }
     QLabel* AdLabel() const;
     QToolButton* AddButton() const { return mBtnAdd; }
     QToolButton* StickButton() const { return mBtnStick; }
@@ -159,6 +162,8 @@ private:
     std::unique_ptr<PanelMenus> mMenus;
     std::unique_ptr<PanelCommands> mCommands;
     std::unique_ptr<PanelKeyboard> mKeyboard;
+    // Goes first: it drops the groups' accessible interfaces while the views still exist.
+    std::unique_ptr<PanelAccessibility> mAccessibility;
 };
 
 } // namespace Pellavo::Forms

@@ -36,6 +36,7 @@ LinkItemModel::~LinkItemModel() = default;
 void LinkItemModel::SetPath(const QString& path)
 {
     mPath = path;
+    mIsTargetKept = false;
 }
 
 QIcon LinkItemModel::GetLargeIcon()
@@ -106,17 +107,43 @@ void LinkItemModel::OpenFileLocation()
     mShell->OpenFileLocation(GetTargetPath());
 }
 
+void LinkItemModel::AskName(const QString& target)
+{
+    // Before any paint fetched it, the name is asked of the desktop without an icon.
+    if (mName.isEmpty() && mShell != nullptr && !target.isEmpty())
+        mName = DisplayNameFromShellName(mShell->TargetDisplayName(target));
+}
+
+void LinkItemModel::KeepTarget(const QString& target)
+{
+    mTarget = target;
+    mIsTargetKept = true;
+}
+
+const QString& LinkItemModel::Target()
+{
+    if (!mIsTargetKept)
+        KeepTarget(GetTarget());
+    return mTarget;
+}
+
+const QString& LinkItemModel::DisplayName()
+{
+    if (mName.isEmpty())
+        AskName(GetTarget());
+    return mName;
+}
+
 const QString& LinkItemModel::SearchText()
 {
     if (!mIsSearchTargetRead) {
         mIsSearchTargetRead = true;
         const auto link = ReadLink(mPath);
         const QString target = link ? TargetOf(*link) : QString();
+        KeepTarget(target);
         if (!target.isEmpty()) {
             QStringList fields;
-            // Before any paint fetched it, the name is asked of the desktop without an icon.
-            if (mName.isEmpty() && mShell != nullptr)
-                mName = DisplayNameFromShellName(mShell->TargetDisplayName(target));
+            AskName(target);
             const QString fileName =
                 link->localPath.isEmpty() ? QUrl(target).fileName() : QFileInfo(target).fileName();
             fields << fileName;
@@ -156,6 +183,7 @@ QIcon LinkItemModel::FetchIcon(int size)
     if (!link)
         return {};
     const QString target = TargetOf(*link);
+    KeepTarget(target);
     if (target.isEmpty())
         return {};
     const QIcon icon = mShell->TargetIcon(target, size);

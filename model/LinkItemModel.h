@@ -53,6 +53,13 @@ public:
     /** Shows the target's folder with the target selected. */
     void OpenFileLocation();
 
+    /** The display name; before any icon fetch set it, asked of the desktop without an
+        icon. */
+    const QString& DisplayName();
+    /** GetTarget, kept from the first read of the file (an icon fetch, the search text or
+        this call) until the path changes. */
+    const QString& Target();
+
     /** What type-to-find looks in, folded (LinkMatcher::Haystack): the display name, the
         target's file name and the desktop's search terms for it. The shortcut file is read at
         the first call; later calls rebuild only when the display name has changed. */
@@ -76,12 +83,19 @@ public:
 
 private:
     QIcon FetchIcon(int size);
+    /** Sets the display name from the target's when there is none yet. */
+    void AskName(const QString& target);
+    /** Keeps the target read from the file. */
+    void KeepTarget(const QString& target);
 
     // The search text, the name it was built with, and its part from the target.
     QString mSearchText;
     QString mSearchName;
     QString mSearchTarget;
     bool mIsSearchTargetRead = false;
+
+    QString mTarget;
+    bool mIsTargetKept = false;
 
     IDesktopShell* mShell;
 };

@@ -34,6 +34,9 @@ test_packages=(
     liblnk-utils python3-liblnk wine wine64 g++-mingw-w64-x86-64
     # a dock whose start-up the start-up benchmark measures ours against
     plank
+    # the accessibility bus and the screen readers' client library, driving the program
+    # through AT-SPI
+    at-spi2-core python3-pyatspi
     # the validator of the autostart entry the program writes, and of the menu entry
     desktop-file-utils
     # the checks of the package: its metadata, its manual pages, Debian's rules

@@ -283,6 +283,8 @@ void LinkGroupView::RelayoutFromModel()
     ReloadFromModel();
     SetRect(GetPreferredRect());
     LayoutItems();
+    if (mOnItemsReloaded)
+        mOnItemsReloaded(this);
 }
 
 void LinkGroupView::MouseEnter(const MouseArgs& e)

@@ -109,6 +109,8 @@ public:
     Corvex::Lang::CallableSlot<void(LinkGroupView* view, QString text, TPoint point)>
         mOnShowToolTip;
     Corvex::Lang::CallableSlot<void()> mOnHideToolTip;
+    /** The shortcuts were read again from the group and laid out (added, removed, moved). */
+    Corvex::Lang::CallableSlot<void(LinkGroupView* view)> mOnItemsReloaded;
     /** The group shown; not owned. */
     Model::LinkGroupModel* mGroup = nullptr;
     /** The group's background picture; not owned. */

@@ -181,12 +181,16 @@ std::vector<IElementView*> PellavoView::Children() const
 void PellavoView::AddChild(std::unique_ptr<IElementView> child)
 {
     mChildren.push_back(std::move(child));
+    if (mOnChildrenChanged)
+        mOnChildrenChanged();
 }
 
 void PellavoView::InsertChild(std::size_t position, std::unique_ptr<IElementView> child)
 {
     position = std::min(position, mChildren.size());
     mChildren.insert(mChildren.begin() + static_cast<std::ptrdiff_t>(position), std::move(child));
+    if (mOnChildrenChanged)
+        mOnChildrenChanged();
 }
 
 std::unique_ptr<IElementView> PellavoView::RemoveChild(IElementView* child)
@@ -201,6 +205,8 @@ std::unique_ptr<IElementView> PellavoView::RemoveChild(IElementView* child)
     if (mHoverChild == child)
         mHoverChild = nullptr;
     UpdateLayout();
+    if (removed && mOnChildrenChanged)
+        mOnChildrenChanged();
     return removed;
 }
 

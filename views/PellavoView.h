@@ -61,6 +61,8 @@ public:
     std::vector<IElementView*> Children() const;
 
     Corvex::Lang::CallableSlot<void(PellavoView* view, TPoint point)> mOnContextMenu;
+    /** A child was added, inserted or removed (while the removed one still lives). */
+    Corvex::Lang::CallableSlot<void()> mOnChildrenChanged;
     /** The panel's background picture, stretched over the whole view; not owned. */
     const QImage* mBackground = nullptr;
     BitmapCache mBackgroundCache;

@@ -13,6 +13,7 @@
 #include "model/ShellUtilities.h"
 #include "settings/CultureManager.h"
 #include "settings/UserSettings.h"
+#include "tests/forms/PanelTestForm.h"
 #include "tests/support/RecordingShell.h"
 #include "tests/support/TestFiles.h"
 #include "toolkit/lang/Delegate2.h"
@@ -66,16 +67,13 @@ protected:
                 first->AddLinkAndSave(link);
             }
         }
-        mCulture.SetCulture("en", "US");
-        Settings::LoadCultureTexts(mCulture, QStringLiteral("CultureText"));
-        mForm = std::make_unique<TMainForm>(
-            PanelContext{mDir.filePath("Pellavo"), mSettings, mCulture, mAdItems, &mShell});
-        mForm->resize(1284, 762);
-        mForm->mRequestToHide.Subscribe(
-            Corvex::Lang::delegate2<HideRequests, HideRequests, void*, void*>(
-                &mHides, &HideRequests::OnRequestToHide));
-        mForm->show();
-        QApplication::processEvents();
+        mForm = Testing::ShowEnglishPanel(
+            mDir.filePath("Pellavo"), mSettings, mCulture, mAdItems, &mShell, {1284, 762},
+            [this](TMainForm& form) {
+                form.mRequestToHide.Subscribe(
+                    Corvex::Lang::delegate2<HideRequests, HideRequests, void*, void*>(
+                        &mHides, &HideRequests::OnRequestToHide));
+            });
         mFirst = static_cast<Views::LinkGroupView*>(mForm->RootView().Children()[0]);
         ASSERT_EQ(mFirst->GetLinkCount(), 3);
     }

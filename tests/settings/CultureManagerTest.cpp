@@ -64,6 +64,8 @@ const BuiltInText kTexts[] = {
      "此按键不能用作热键；请加上 Ctrl、Alt 或 Meta。"},
     {"Options_Tab_General_HotkeyNotAvailable", "Hotkeys are not available on this desktop.",
      "此桌面不支持热键。"},
+    {"MainWindow_Accessible_GroupName", "Group %1", "第 %1 组"},
+    {"MainWindow_Accessible_GroupShortcuts", "Shortcuts: %1", "快捷方式：%1"},
 };
 constexpr int kTextCount = static_cast<int>(std::size(kTexts));
 
