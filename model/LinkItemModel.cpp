@@ -130,7 +130,7 @@ const QString& LinkItemModel::Target()
 const QString& LinkItemModel::DisplayName()
 {
     if (mName.isEmpty())
-        AskName(GetTarget());
+        AskName(Target());
     return mName;
 }
 
