@@ -9,9 +9,10 @@ namespace Pellavo::Model {
 
 /** The three-way merge of a list. base is what was last read or written, ours what memory
     holds now, theirs what the file holds now. An entry added on either side is kept, one
-    removed on either side is gone, the order is ours; an entry only theirs added goes right
-    after the entry before it in theirs (at the front when it leads theirs, at the end when
-    that entry is gone). An entry added on both sides appears once. */
+    removed on either side is gone. The order is ours, or theirs where only they changed it;
+    an entry added on the other side goes right after the entry before it there (at the
+    front when it leads, at the end when that entry is gone). An entry added on both sides
+    appears once. */
 QStringList MergeLists(const QStringList& base, const QStringList& ours,
                        const QStringList& theirs);
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace Pellavo::Model {
 namespace {
 
@@ -19,6 +21,11 @@ struct MergeCase
     const char* merged;
 };
 
+void PrintTo(const MergeCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 // base: the list as last read or written; ours: memory; theirs: the file now.
 const MergeCase kMergeCases[] = {
     {"NothingChanged", "a b c", "a b c", "a b c", "a b c"},
@@ -32,7 +39,10 @@ const MergeCase kMergeCases[] = {
     {"RemovedOnBothSides", "a b c", "a c", "a c", "a c"},
     {"RemovedByThemAndMovedByUs", "a b c", "c a b", "a c", "c a"},
     {"ReorderedOnBothSidesOurOrderWins", "a b c", "c b a", "b a c", "c b a"},
-    {"ReorderedByThemOnly", "a b c", "a b c", "c a b", "a b c"},
+    {"ReorderedByThemOnly", "a b c", "a b c", "c a b", "c a b"},
+    {"ReorderedByThemAndAddedByUs", "a b c", "a b x c", "c a b", "c a b x"},
+    {"ReorderedByUsAndAddedByThem", "a b c", "c a b", "a b x c", "c a b x"},
+    {"ReorderedByThemAndRemovedByUs", "a b c", "a c", "c b a", "c a"},
     {"TheirAdditionFollowsItsPredecessorInOurOrder", "a b c", "c b a", "a x b c", "c b a x"},
     {"TheirAdditionAfterAnEntryWeRemovedGoesToTheEnd", "a b c", "a c", "a b x c", "a c x"},
     {"TheirAdditionsKeepTheirOrder", "a", "a", "a x y z", "a x y z"},
@@ -63,6 +73,11 @@ struct UniteCase
     const char* other;
     const char* united;
 };
+
+void PrintTo(const UniteCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 const UniteCase kUniteCases[] = {
     {"Same", "a b", "a b", "a b"},

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cctype>
 #include <string>
 
@@ -16,6 +18,11 @@ struct NameCase
     Kind kind;
     const char* original;
 };
+
+void PrintTo(const NameCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 const NameCase kNameCases[] = {
     {"config.txt", Kind::None, ""},
