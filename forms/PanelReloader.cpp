@@ -5,6 +5,7 @@
 #include "model/LinkItemModel.h"
 #include "toolkit/logging/Log.h"
 #include "views/LinkGroupView.h"
+#include "views/PanelPictures.h"
 #include "views/PellavoView.h"
 
 #include <QApplication>
@@ -171,8 +172,11 @@ void PanelReloader::ReloadGroup(Model::LinkGroupModel* group)
     if (!group->ReloadIfChanged())
         return;
     ++mReloadCount;
-    if (Views::LinkGroupView* view = ViewOf(mPanel.RootView(), group))
+    if (Views::LinkGroupView* view = ViewOf(mPanel.RootView(), group)) {
+        // The background is the one setting the view keeps apart from the group.
+        view->mBackground = &mPanel.Pictures().GroupBackground(group->mSettings.BackgroundIndex);
         view->Refresh();
+    }
     Logging::LogInf("PanelReloader::Apply", "Reloaded group ", QFileInfo(group->mFolder).fileName(),
                     " after an outside change");
 }

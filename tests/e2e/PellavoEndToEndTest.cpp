@@ -1436,6 +1436,43 @@ TEST_F(PellavoEndToEndTest, AShortcutCopiedIntoAGroupFolderShowsOnTheOpenPanelWi
     EXPECT_EQ(PanelRect().top(), kShownTop);
 }
 
+/** Context switches of every thread of the process so far, from /proc. */
+long ContextSwitches(qint64 pid)
+{
+    long total = 0;
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile status(tasks + u'/' + task + QStringLiteral("/status"));
+        if (!status.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("voluntary_ctxt_switches:") ||
+                line.startsWith("nonvoluntary_ctxt_switches:"))
+                total += line.mid(line.indexOf(':') + 1).trimmed().toLong();
+        }
+    }
+    return total;
+}
+
+TEST_F(PellavoEndToEndTest, WatchingTheDataFolderAddsNoWakeUpsWhileNothingChanges)
+{
+    Seed();
+    Start();
+    // The first slide is over; what the start does in the background settles.
+    QThread::msleep(3000);
+    const long before = ContextSwitches(mProgram.processId());
+    ASSERT_GT(before, 0) << "no threads of the program in /proc";
+    QThread::msleep(20000);
+    const long woken = ContextSwitches(mProgram.processId()) - before;
+    EXPECT_EQ(woken, 0) << woken << " context switches in 20 s with the panel hidden";
+    // The watch is on all the same: a change still shows.
+    ASSERT_TRUE(WriteFile(GroupPath(1) + QStringLiteral("/Touched.lnk"),
+                          FileBytes(GroupPath(0) + QStringLiteral("/Notes.lnk"))));
+    const QString line = QStringLiteral("Reloaded group ") + mGroups[1] +
+                         QStringLiteral(" after an outside change");
+    EXPECT_TRUE(PollFor([&] { return !LogOfLastRun().filter(line).isEmpty(); }, 2000));
+}
+
 } // namespace
 
 int main(int argc, char** argv)

@@ -20,6 +20,7 @@
 #include "tests/support/TestFiles.h"
 #include "views/LinkGroupView.h"
 #include "views/PanelFinder.h"
+#include "views/PanelPictures.h"
 
 #include <QAction>
 #include <QApplication>
@@ -164,6 +165,7 @@ TEST_F(PanelReloadTest, BurstOfChangesIsAppliedOnce)
     EXPECT_EQ(Reloader().AppliedBursts() - bursts, 1);
     EXPECT_EQ(Reloads(), 1);
     EXPECT_EQ(First()->GetRect().Left, 300) << "the settings came with the same burst";
+    EXPECT_EQ(First()->mBackground, &mForm->Pictures().GroupBackground(1));
 }
 
 TEST_F(PanelReloadTest, OwnSavesCauseNoReload)
