@@ -102,8 +102,10 @@ void PanelReloader::OnChanged(const QString& path)
     } else {
         // A group folder, or a file in one.
         const QFileInfo info(path);
-        const bool isGroupFolder = info.absolutePath() == QFileInfo(model.Root()).absoluteFilePath();
-        mChangedGroups.insert(isGroupFolder ? info.fileName() : QFileInfo(info.absolutePath()).fileName());
+        const bool isGroupFolder =
+            info.absolutePath() == QFileInfo(model.Root()).absoluteFilePath();
+        mChangedGroups.insert(isGroupFolder ? info.fileName()
+                                            : QFileInfo(info.absolutePath()).fileName());
         // A group folder that went is a change of the list too.
         if (!info.exists())
             mListChanged = true;

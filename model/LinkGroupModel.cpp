@@ -18,9 +18,9 @@
 #include <QSet>
 
 #include <algorithm>
-#include <unordered_map>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 
 #include <dirent.h>
 
@@ -378,9 +378,8 @@ bool LinkGroupModel::ReloadIfChanged()
     TakeInStoredList(files, stamp);
     // Shortcuts whose file went are gone; files that came since the last look are shown
     // after the others, as the adoption orders them, and listed at the next save.
-    std::erase_if(mItems, [&](const auto& item) {
-        return !files.IsFile(QFileInfo(item->mPath).fileName());
-    });
+    std::erase_if(
+        mItems, [&](const auto& item) { return !files.IsFile(QFileInfo(item->mPath).fileName()); });
     QSet<QString> arrived = shortcuts - mShortcutFiles;
     for (const QString& name : CurrentLinks().names)
         arrived.remove(name);
@@ -396,8 +395,8 @@ bool LinkGroupModel::SaveConfig()
     // One document, one atomic write: a crash leaves the old list or the new one.
     const QString configPath = ConfigPath(mFolder);
     const Platform::FileStamp stamp = Platform::FileStamp::Of(configPath);
-    if (stamp != mConfigStamp && stamp.Exists() &&
-        TakeInStoredList(FolderFiles(mFolder), stamp) && mOnTakenIn)
+    if (stamp != mConfigStamp && stamp.Exists() && TakeInStoredList(FolderFiles(mFolder), stamp) &&
+        mOnTakenIn)
         mOnTakenIn();
     IniDocument config = IniDocument::Load(configPath);
     StoredLinks links = CurrentLinks();

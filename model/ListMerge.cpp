@@ -60,7 +60,7 @@ QStringList MergeInOrderOf(const QStringList& base, const QStringList& lead,
             anchorLost = true;
             continue;
         }
-        const qsizetype at = anchorLost           ? merged.size()
+        const qsizetype at = anchorLost          ? merged.size()
                              : anchor == nullptr ? 0
                                                  : merged.indexOf(*anchor) + 1;
         merged.insert(at, entry);
@@ -73,8 +73,7 @@ QStringList MergeInOrderOf(const QStringList& base, const QStringList& lead,
 
 } // namespace
 
-QStringList MergeLists(const QStringList& base, const QStringList& ours,
-                       const QStringList& theirs)
+QStringList MergeLists(const QStringList& base, const QStringList& ours, const QStringList& theirs)
 {
     // Our order wins, unless only they changed it.
     if (!Reordered(ours, base) && Reordered(theirs, base))

@@ -13,8 +13,7 @@ namespace Pellavo::Model {
     an entry added on the other side goes right after the entry before it there (at the
     front when it leads, at the end when that entry is gone). An entry added on both sides
     appears once. */
-QStringList MergeLists(const QStringList& base, const QStringList& ours,
-                       const QStringList& theirs);
+QStringList MergeLists(const QStringList& base, const QStringList& ours, const QStringList& theirs);
 
 /** Every entry of either list, once: the winner's in its order, then the other's that the
     winner lacks, in their order. How a sync engine's conflict copy is taken back in. */

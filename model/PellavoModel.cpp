@@ -18,8 +18,8 @@
 #include <QHash>
 
 #include <algorithm>
-#include <unordered_map>
 #include <array>
+#include <unordered_map>
 
 namespace Pellavo::Model {
 

@@ -1414,8 +1414,8 @@ TEST_F(PellavoEndToEndTest, AShortcutCopiedIntoAGroupFolderShowsOnTheOpenPanelWi
     clock.start();
     const ToolResult copied = RunTool(QStringLiteral("cp"), {made, GroupPath(0)});
     ASSERT_TRUE(copied.ran && copied.exitCode == 0);
-    const QString line = QStringLiteral("Reloaded group ") + mGroups[0] +
-                         QStringLiteral(" after an outside change");
+    const QString line =
+        QStringLiteral("Reloaded group ") + mGroups[0] + QStringLiteral(" after an outside change");
     ASSERT_TRUE(PollFor([&] { return !LogOfLastRun().filter(line).isEmpty(); }, 1000))
         << "no reload within a second";
     QImage shown;
@@ -1468,8 +1468,8 @@ TEST_F(PellavoEndToEndTest, WatchingTheDataFolderAddsNoWakeUpsWhileNothingChange
     // The watch is on all the same: a change still shows.
     ASSERT_TRUE(WriteFile(GroupPath(1) + QStringLiteral("/Touched.lnk"),
                           FileBytes(GroupPath(0) + QStringLiteral("/Notes.lnk"))));
-    const QString line = QStringLiteral("Reloaded group ") + mGroups[1] +
-                         QStringLiteral(" after an outside change");
+    const QString line =
+        QStringLiteral("Reloaded group ") + mGroups[1] + QStringLiteral(" after an outside change");
     EXPECT_TRUE(PollFor([&] { return !LogOfLastRun().filter(line).isEmpty(); }, 2000));
 }
 

@@ -45,6 +45,7 @@ namespace {
 
 using Pellavo::Testing::LogCapture;
 using Pellavo::Testing::RecordingShell;
+using Pellavo::Testing::ReplaceAll;
 using Pellavo::Testing::WriteAll;
 
 /** Runs the event loop until the condition holds or the time is up; answers the condition. */
@@ -108,15 +109,6 @@ protected:
         return link;
     }
 
-    /** What another program does to a file: a new one renamed into place. */
-    static void Replace(const QString& path, const QByteArray& bytes)
-    {
-        WriteAll(path + ".part", bytes);
-        ASSERT_EQ(std::rename(QFile::encodeName(path + ".part").constData(),
-                              QFile::encodeName(path).constData()),
-                  0);
-    }
-
     std::vector<Views::LinkGroupView*> Views() const
     {
         std::vector<Views::LinkGroupView*> views;
@@ -149,8 +141,8 @@ TEST_F(PanelReloadTest, ShortcutCopiedInShowsWithinASecondAndIsLogged)
     EXPECT_LT(clock.elapsed(), 1000);
     EXPECT_EQ(First()->mGroup->Item(3)->mPath, mFolder + "/Copied.lnk");
     EXPECT_EQ(Reloads(), 1);
-    const std::string line =
-        "Reloaded group " + QFileInfo(mFolder).fileName().toStdString() + " after an outside change";
+    const std::string line = "Reloaded group " + QFileInfo(mFolder).fileName().toStdString() +
+                             " after an outside change";
     EXPECT_NE(log.Text().find(line), std::string::npos) << log.Text();
 }
 
@@ -158,8 +150,10 @@ TEST_F(PanelReloadTest, BurstOfChangesIsAppliedOnce)
 {
     const int bursts = Reloader().AppliedBursts();
     for (int i = 0; i < 5; ++i)
-        ASSERT_TRUE(QFile::copy(mFolder + "/Item0.lnk", mFolder + QStringLiteral("/New%1.lnk").arg(i)));
-    Replace(First()->mGroup->mSettings.FilePath, "[Rect]\nX=300\nY=200\n[Background]\nIndex=1\n");
+        ASSERT_TRUE(
+            QFile::copy(mFolder + "/Item0.lnk", mFolder + QStringLiteral("/New%1.lnk").arg(i)));
+    ReplaceAll(First()->mGroup->mSettings.FilePath,
+               "[Rect]\nX=300\nY=200\n[Background]\nIndex=1\n");
     ASSERT_TRUE(WaitFor([this] { return First()->GetLinkCount() == 8; }, 1000));
     Settle();
     EXPECT_EQ(Reloader().AppliedBursts() - bursts, 1);
@@ -236,8 +230,8 @@ TEST_F(PanelReloadTest, SelectionAndQueryStayOnTheirShortcut)
     ASSERT_EQ(finder.Selection().index, 1);
     // Another machine moved Beta to the front and dropped Gamma.
     ASSERT_TRUE(QFile::remove(mFolder + "/Item2.lnk"));
-    Replace(mFolder + "/config.txt",
-            "[Link]\nCount=2\n0=Item1.lnk\n1=Item0.lnk\n[LinkIsShowingToolTip]\n0=1\n1=1\n");
+    ReplaceAll(mFolder + "/config.txt",
+               "[Link]\nCount=2\n0=Item1.lnk\n1=Item0.lnk\n[LinkIsShowingToolTip]\n0=1\n1=1\n");
     ASSERT_TRUE(WaitFor([this] { return First()->GetLinkCount() == 2; }, 1000));
     EXPECT_EQ(finder.Query(), "be");
     EXPECT_EQ(finder.Selection().view, First());
@@ -260,7 +254,8 @@ TEST_F(PanelReloadTest, GroupsComeAndGoWithTheList)
     ASSERT_TRUE(QDir(gone).removeRecursively());
     ASSERT_TRUE(WaitFor([this] { return Views().size() == 5; }, 1000));
     EXPECT_EQ(Views()[1], before[2]) << "the views that stay are kept";
-    EXPECT_NE(log.Text().find("Reloaded the group list after an outside change"), std::string::npos);
+    EXPECT_NE(log.Text().find("Reloaded the group list after an outside change"),
+              std::string::npos);
 
     // A group another machine made: its folder, then the list naming it at the front.
     const QString made = Root() + "/30000101000000000";
@@ -272,7 +267,7 @@ TEST_F(PanelReloadTest, GroupsComeAndGoWithTheList)
     QByteArray list = "[Group]\nCount=" + QByteArray::number(names.size()) + "\n";
     for (qsizetype i = 0; i < names.size(); ++i)
         list += QByteArray::number(i) + "=" + names[i].toUtf8() + "\n";
-    Replace(Root() + "/groups.txt", list);
+    ReplaceAll(Root() + "/groups.txt", list);
     ASSERT_TRUE(WaitFor([this] { return Views().size() == 6; }, 1000));
     EXPECT_EQ(Views()[0]->mGroup->mFolder, made);
     EXPECT_EQ(Views()[0]->GetLinkCount(), 1);

@@ -53,7 +53,8 @@ const MergeCase kMergeCases[] = {
 };
 
 class MergeListsTest : public testing::TestWithParam<MergeCase>
-{};
+{
+};
 
 TEST_P(MergeListsTest, MergesAsTheTableSays)
 {
@@ -88,7 +89,8 @@ const UniteCase kUniteCases[] = {
 };
 
 class UniteListsTest : public testing::TestWithParam<UniteCase>
-{};
+{
+};
 
 TEST_P(UniteListsTest, UnitesAsTheTableSays)
 {

@@ -25,6 +25,7 @@ namespace {
 
 using Corvex::Common::IniDocument;
 using Pellavo::Testing::LogCapture;
+using Pellavo::Testing::ReplaceAll;
 using Pellavo::Testing::WriteAll;
 
 const QString kConflictOfConfig = "config.sync-conflict-20240131-101010-ABCDEF7.txt";
@@ -48,21 +49,11 @@ QStringList Names(const PellavoModel& model)
 /** A list file as another program writes it: a numbered section with a count. */
 QByteArray ListText(const QString& section, const QStringList& names)
 {
-    QByteArray text = "[" + section.toUtf8() + "]\nCount=" + QByteArray::number(names.size()) + "\n";
+    QByteArray text =
+        "[" + section.toUtf8() + "]\nCount=" + QByteArray::number(names.size()) + "\n";
     for (qsizetype i = 0; i < names.size(); ++i)
         text += QByteArray::number(i) + "=" + names[i].toUtf8() + "\n";
     return text;
-}
-
-/** Writes a file as sync engines and editors do: a new file renamed into place. (A rewrite in
-    place within the same tick of the file system's clock, at the same size, could not be
-    told from the file that was read.) */
-void Replace(const QString& path, const QByteArray& bytes)
-{
-    WriteAll(path + ".new", bytes);
-    ASSERT_EQ(::rename(QFile::encodeName(path + ".new").constData(),
-                       QFile::encodeName(path).constData()),
-              0);
 }
 
 QStringList ListedIn(const QString& path, const QString& section)
@@ -99,8 +90,8 @@ protected:
 
     void MakeShortcut(const QString& group, const QString& name) const
     {
-        ASSERT_TRUE(CreateShortcutToPath(Root() + "/" + group + "/" + name,
-                                         mDir.filePath("target.txt")));
+        ASSERT_TRUE(
+            CreateShortcutToPath(Root() + "/" + group + "/" + name, mDir.filePath("target.txt")));
     }
 
     QTemporaryDir mDir;
@@ -168,9 +159,10 @@ const FolderChange kFolderChanges[] = {
      },
      {"a.lnk", "b.lnk", "x.lnk"},
      true},
-    {"ShortcutRemoved", [](const OutsideChangeTest&,
-                           const QString& folder) { QFile::remove(folder + "/a.lnk"); },
-     {"b.lnk"}, true},
+    {"ShortcutRemoved",
+     [](const OutsideChangeTest&, const QString& folder) { QFile::remove(folder + "/a.lnk"); },
+     {"b.lnk"},
+     true},
     {"ShortcutRenamed",
      [](const OutsideChangeTest&, const QString& folder) {
          QFile::rename(folder + "/b.lnk", folder + "/c.lnk");
@@ -179,27 +171,27 @@ const FolderChange kFolderChanges[] = {
      true},
     {"ListReordered",
      [](const OutsideChangeTest&, const QString& folder) {
-         Replace(folder + "/config.txt", ListText("Link", {"b.lnk", "a.lnk"}));
+         ReplaceAll(folder + "/config.txt", ListText("Link", {"b.lnk", "a.lnk"}));
      },
      {"b.lnk", "a.lnk"},
      true},
     {"ListAndFileOfANewShortcut",
      [](const OutsideChangeTest&, const QString& folder) {
          QFile::copy(folder + "/a.lnk", folder + "/x.lnk");
-         Replace(folder + "/config.txt", ListText("Link", {"a.lnk", "x.lnk", "b.lnk"}));
+         ReplaceAll(folder + "/config.txt", ListText("Link", {"a.lnk", "x.lnk", "b.lnk"}));
      },
      {"a.lnk", "x.lnk", "b.lnk"},
      true},
     {"TooltipFlagChanged",
      [](const OutsideChangeTest&, const QString& folder) {
-         Replace(folder + "/config.txt", ListText("Link", {"a.lnk", "b.lnk"}) +
-                                              "[LinkIsShowingToolTip]\n0=1\n1=0\n");
+         ReplaceAll(folder + "/config.txt",
+                    ListText("Link", {"a.lnk", "b.lnk"}) + "[LinkIsShowingToolTip]\n0=1\n1=0\n");
      },
      {"a.lnk", "b.lnk"},
      true},
     {"SettingsRewritten",
      [](const OutsideChangeTest&, const QString& folder) {
-         Replace(folder + "/settings.txt", "[Rect]\nX=77\nY=5\n[Background]\nIndex=2\n");
+         ReplaceAll(folder + "/settings.txt", "[Rect]\nX=77\nY=5\n[Background]\nIndex=2\n");
      },
      {"a.lnk", "b.lnk"},
      true},
@@ -233,9 +225,9 @@ INSTANTIATE_TEST_SUITE_P(Changes, GroupReloadTest, testing::ValuesIn(kFolderChan
 
 TEST_F(OutsideChangeTest, ReloadTakesInTheSettingsAndTheFlags)
 {
-    Replace(Folder() + "/settings.txt", "[Rect]\nX=77\nY=5\nColumn=3\n[Background]\nIndex=2\n");
-    Replace(Folder() + "/config.txt",
-             ListText("Link", {"a.lnk", "b.lnk"}) + "[LinkIsShowingToolTip]\n0=1\n1=0\n");
+    ReplaceAll(Folder() + "/settings.txt", "[Rect]\nX=77\nY=5\nColumn=3\n[Background]\nIndex=2\n");
+    ReplaceAll(Folder() + "/config.txt",
+               ListText("Link", {"a.lnk", "b.lnk"}) + "[LinkIsShowingToolTip]\n0=1\n1=0\n");
     ASSERT_TRUE(Group(0).ReloadIfChanged());
     EXPECT_EQ(Group(0).mSettings.X, 77);
     EXPECT_EQ(Group(0).mSettings.Column, 3);
@@ -259,7 +251,7 @@ TEST_F(OutsideChangeTest, SaveTakesInTheListAnotherWriterChanged)
     // The other machine added x after b and its file came; our user moved b to the front
     // before any reload.
     MakeShortcut("g0", "x.lnk");
-    Replace(Folder() + "/config.txt", ListText("Link", {"a.lnk", "b.lnk", "x.lnk"}));
+    ReplaceAll(Folder() + "/config.txt", ListText("Link", {"a.lnk", "b.lnk", "x.lnk"}));
     group.MoveLink(1, 0);
     EXPECT_EQ(takenIn, 1);
     EXPECT_EQ(Names(group), (QStringList{"b.lnk", "x.lnk", "a.lnk"}));
@@ -271,7 +263,7 @@ TEST_F(OutsideChangeTest, SaveDropsWhatAnotherWriterRemoved)
 {
     LinkGroupModel& group = Group(0);
     QFile::remove(Folder() + "/a.lnk");
-    Replace(Folder() + "/config.txt", ListText("Link", {"b.lnk"}));
+    ReplaceAll(Folder() + "/config.txt", ListText("Link", {"b.lnk"}));
     MakeShortcut("g0", "y.lnk");
     group.InsertLink(Folder() + "/y.lnk", 0);
     EXPECT_EQ(Names(group), (QStringList{"y.lnk", "b.lnk"}));
@@ -282,15 +274,15 @@ TEST_F(OutsideChangeTest, ConflictCopyOfTheListIsMergedAndGoesToTheTrash)
 {
     const LogCapture log;
     MakeShortcut("g0", "c.lnk");
-    Replace(Folder() + "/" + kConflictOfConfig,
-             ListText("Link", {"c.lnk", "a.lnk"}) + "[LinkIsShowingToolTip]\n0=0\n1=1\n");
+    ReplaceAll(Folder() + "/" + kConflictOfConfig,
+               ListText("Link", {"c.lnk", "a.lnk"}) + "[LinkIsShowingToolTip]\n0=0\n1=1\n");
     ASSERT_TRUE(Group(0).ReloadIfChanged());
     EXPECT_EQ(Names(Group(0)), (QStringList{"a.lnk", "b.lnk", "c.lnk"}));
     EXPECT_EQ(ListedIn(Folder() + "/config.txt", "Link"), Names(Group(0)));
     EXPECT_FALSE(Group(0).Item(2)->mIsShowingToolTip) << "the copy's flag for its own entry";
     EXPECT_FALSE(QFileInfo::exists(Folder() + "/" + kConflictOfConfig));
-    EXPECT_NE(log.Text().find(("Merged conflict copy " + kConflictOfConfig + " into config.txt")
-                                  .toStdString()),
+    EXPECT_NE(log.Text().find(
+                  ("Merged conflict copy " + kConflictOfConfig + " into config.txt").toStdString()),
               std::string::npos)
         << log.Text();
 }
@@ -316,8 +308,10 @@ TEST_F(OutsideChangeTest, FolderWithoutAListAdoptsNoSyncEngineFile)
 {
     ASSERT_TRUE(QDir().mkpath(Folder("g2")));
     MakeShortcut("g2", "a.lnk");
-    QFile::copy(Folder("g2") + "/a.lnk", Folder("g2") + "/a.sync-conflict-20240131-101010-ABCDEF7.lnk");
-    QFile::copy(Folder("g2") + "/a.lnk", Folder("g2") + "/a (conflicted copy 2024-01-31 101010).lnk");
+    QFile::copy(Folder("g2") + "/a.lnk",
+                Folder("g2") + "/a.sync-conflict-20240131-101010-ABCDEF7.lnk");
+    QFile::copy(Folder("g2") + "/a.lnk",
+                Folder("g2") + "/a (conflicted copy 2024-01-31 101010).lnk");
     QFile::copy(Folder("g2") + "/a.lnk", Folder("g2") + "/.syncthing.b.lnk.tmp");
     LinkGroupModel group;
     group.Load(Folder("g2"));
@@ -329,7 +323,7 @@ TEST_F(OutsideChangeTest, GroupListReloadAddsDropsAndReorders)
     LinkGroupModel* kept = &Group(1);
     ASSERT_TRUE(QDir().mkpath(Folder("g2")));
     MakeShortcut("g2", "z.lnk");
-    Replace(Root() + "/groups.txt", ListText("Group", {"g2", "g1"}));
+    ReplaceAll(Root() + "/groups.txt", ListText("Group", {"g2", "g1"}));
     GroupListChange change = mModel.ReloadGroupsIfChanged();
     EXPECT_TRUE(change.changed);
     EXPECT_EQ(Names(mModel), (QStringList{"g2", "g1"}));
@@ -352,7 +346,7 @@ TEST_F(OutsideChangeTest, GroupFolderGoneLeavesTheList)
 
 TEST_F(OutsideChangeTest, ListedFolderThatComesLaterJoins)
 {
-    Replace(Root() + "/groups.txt", ListText("Group", {"g0", "g2", "g1"}));
+    ReplaceAll(Root() + "/groups.txt", ListText("Group", {"g0", "g2", "g1"}));
     EXPECT_FALSE(mModel.ReloadGroupsIfChanged().changed) << "g2 has not come yet";
     ASSERT_TRUE(QDir().mkpath(Folder("g2")));
     EXPECT_TRUE(mModel.ReloadGroupsIfChanged().changed);
@@ -362,7 +356,7 @@ TEST_F(OutsideChangeTest, ListedFolderThatComesLaterJoins)
 TEST_F(OutsideChangeTest, SaveOfTheGroupListTakesInAnotherWritersGroups)
 {
     ASSERT_TRUE(QDir().mkpath(Folder("g2")));
-    Replace(Root() + "/groups.txt", ListText("Group", {"g0", "g1", "g2"}));
+    ReplaceAll(Root() + "/groups.txt", ListText("Group", {"g0", "g1", "g2"}));
     QStringList toldAdded;
     int toldRemoved = -1;
     mModel.mOnTakenIn = [&](GroupListChange& change) {
@@ -380,7 +374,7 @@ TEST_F(OutsideChangeTest, ConflictCopyOfTheGroupListIsMerged)
     const LogCapture log;
     ASSERT_TRUE(QDir().mkpath(Folder("g2")));
     const QString copy = "groups (conflicted copy 2024-01-31 101010).txt";
-    Replace(Root() + "/" + copy, ListText("Group", {"g2", "g0"}));
+    ReplaceAll(Root() + "/" + copy, ListText("Group", {"g2", "g0"}));
     ASSERT_TRUE(mModel.ReloadGroupsIfChanged().changed);
     EXPECT_EQ(Names(mModel), (QStringList{"g0", "g1", "g2"}));
     EXPECT_FALSE(QFileInfo::exists(Root() + "/" + copy));

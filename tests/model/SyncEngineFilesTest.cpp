@@ -31,8 +31,7 @@ const NameCase kNameCases[] = {
     // Syncthing's conflict copies: date, time and the short id of the device.
     {"config.sync-conflict-20240131-235959-ABCDEF7.txt", Kind::ConflictCopy, "config.txt"},
     {"groups.sync-conflict-20240131-101010-Q2W3E4R.txt", Kind::ConflictCopy, "groups.txt"},
-    {"Tool copy0.sync-conflict-20240131-101010-Q2W3E4R.lnk", Kind::ConflictCopy,
-     "Tool copy0.lnk"},
+    {"Tool copy0.sync-conflict-20240131-101010-Q2W3E4R.lnk", Kind::ConflictCopy, "Tool copy0.lnk"},
     {"README.sync-conflict-20240131-101010-Q2W3E4R", Kind::ConflictCopy, "README"},
     {"a.tar.sync-conflict-20240131-101010-Q2W3E4R.gz", Kind::ConflictCopy, "a.tar.gz"},
     // Near misses are ordinary names.
@@ -57,7 +56,8 @@ const NameCase kNameCases[] = {
 };
 
 class SyncEngineFileTest : public testing::TestWithParam<NameCase>
-{};
+{
+};
 
 TEST_P(SyncEngineFileTest, TellsTheKindAndTheOriginal)
 {
