@@ -383,8 +383,13 @@ bool LinkGroupModel::ReloadIfChanged()
     QSet<QString> arrived = shortcuts - mShortcutFiles;
     for (const QString& name : CurrentLinks().names)
         arrived.remove(name);
-    for (const QString& name : SortedLikeAListing(arrived))
+    for (const QString& name : SortedLikeAListing(arrived)) {
         AddLink(mFolder + QLatin1Char('/') + name);
+        // Counted as read, not as our own addition: the list that names it later (a sync
+        // engine often brings the file first) places it where that list has it.
+        mStored.names.append(name);
+        mStored.tips.append(true);
+    }
     mShortcutFiles = std::move(shortcuts);
     const StoredLinks after = CurrentLinks();
     return changed || after.names != before.names || after.tips != before.tips;
