@@ -407,6 +407,19 @@ class TestBed:
         self.programs[name] = program
         return program
 
+    def pause_link(self):
+        a, b = self.syncthings["A"], self.syncthings["B"]
+        a.pause(b)
+        b.pause(a)
+
+    def resume_link(self):
+        """Resumes A, then B: a resumed device is dialled at once, and a dial that meets the
+        other side still paused is refused and tried again only 20 s later."""
+        a, b = self.syncthings["A"], self.syncthings["B"]
+        a.resume(b)
+        time.sleep(0.5)
+        b.resume(a)
+
     def in_step(self):
         a, b = self.syncthings["A"], self.syncthings["B"]
         return a.in_step_with(b) and b.in_step_with(a)
