@@ -105,6 +105,13 @@ def seed(data, files):
         ["[Group]", f"Count={len(order)}"] + [f"{i}={f}" for i, f in enumerate(order)]))
 
 
+def list_conflict_copies(data):
+    """The sync engine's conflict copies of group lists and shortcut lists below a data
+    folder, by their paths there."""
+    return sorted(str(p.relative_to(data)) for p in data.rglob("*")
+                  if CONFLICT.search(p.name) and p.name.startswith(("config.", "groups.")))
+
+
 def shortcut_files(folder):
     """The shortcut files of a group folder, conflict copies included."""
     return sorted(p.name for p in folder.glob("*.lnk")) if folder.is_dir() else []
@@ -386,24 +393,34 @@ class SyncedPanelsTest(unittest.TestCase):
         everything = set(local["A"]) | set(local["B"])
         self.assertEqual(len(everything), 4, everything)
 
+        marks = {side.name: side.log_mark() for side in (self.a, self.b)}
         bed.resume_link()
-        self.assertTrue(in_step(), "the pair did not come back in step")
+        self.assertWithin(lambda: self.a.syncthing.connected(self.b.syncthing),
+                          "the link did not come back")
+        reconnected = time.monotonic()
 
         def agreed():
             lists = [side.shortcuts(key) for side in (self.a, self.b)]
-            return lists[0] == lists[1] and set(lists[0]) == everything and bed.in_step()
-        self.assertWithin(agreed, f"the lists differ: A {self.a.shortcuts(key)}, "
-                                  f"B {self.b.shortcuts(key)}")
-        print(f"  after the reconnection: {self.a.shortcuts(key)}")
+            return (lists[0] == lists[1] and set(lists[0]) == everything
+                    and not list_conflict_copies(self.a.home.data)
+                    and not list_conflict_copies(self.b.home.data) and bed.in_step())
+        self.assertWithin(agreed, f"no agreement: A {self.a.shortcuts(key)} "
+                                  f"{list_conflict_copies(self.a.home.data)}, B "
+                                  f"{self.b.shortcuts(key)} {list_conflict_copies(self.b.home.data)}")
+        took = time.monotonic() - reconnected
+        print(f"  after the reconnection, in {took:.1f} s: {self.a.shortcuts(key)}")
+        self.assertLess(took, 10, "the two sides took too long to agree")
+        # Both sides wrote config.txt apart: Syncthing kept one as a conflict copy, which a
+        # program merged and put away.
+        merged = re.compile(
+            r"Merged conflict copy config\.sync-conflict-\S+\.txt into config\.txt")
+        self.assertTrue(any(merged.search(line) for side in (self.a, self.b)
+                            for line in side.log_since(marks[side.name])),
+                        "neither log tells of the merged conflict copy")
         for side in (self.a, self.b):
-            listed = side.shortcuts(key)
-            self.assertFalse([n for n in listed if CONFLICT.search(n)],
-                             f"{side.name} lists a conflict copy: {listed}")
             files_there = shortcut_files(side.group(key))
             self.assertLessEqual(everything, set(files_there),
                                  f"{side.name} lost a file: {files_there}")
-            self.assertFalse([n for n in files_there if CONFLICT.search(n)],
-                             f"{side.name} kept a conflict copy: {files_there}")
             after = side.screenshot("apart", "after")
             empty = _contrast(after, side.icon_box(key, 4))
             for i in range(4):
@@ -414,6 +431,50 @@ class SyncedPanelsTest(unittest.TestCase):
                                    100, f"cell {i} on {side.name} stayed empty")
             self.assertEqual(after.differing(before[side.name], side.icon_box(key, 4)), 0,
                              f"a fifth icon on {side.name}")
+
+    def test_5_a_shortcut_changed_apart_on_both_sides_keeps_its_conflict_copy_off_the_panels(
+            self):
+        key = "dropped-on"
+        for side in (self.a, self.b):
+            self.assertTrue(side.show_panel(), f"the panel of {side.name} did not show")
+        before = {side.name: side.screenshot("edited", "before") for side in (self.a, self.b)}
+        listed = self.a.shortcuts(key)
+        self.assertEqual(listed, self.b.shortcuts(key))
+        bed.pause_link()
+        self.assertWithin(lambda: not self.a.syncthing.connected(self.b.syncthing)
+                          and not self.b.syncthing.connected(self.a.syncthing),
+                          "the link stayed up")
+        marks = {side.name: side.log_mark() for side in (self.a, self.b)}
+        # Each side points the same shortcut elsewhere, as a properties dialog does.
+        for side, target in ((self.a, "Report.pdf"), (self.b, "Sheet.csv")):
+            subprocess.run([SHORTCUT_TOOL, "create", str(side.group(key) / "Notes.lnk"),
+                            str(bed.root / "Files" / target)], check=True,
+                           stdout=subprocess.DEVNULL)
+        time.sleep(2)
+        bed.resume_link()
+
+        def copies(side):
+            return [n for n in shortcut_files(side.group(key)) if CONFLICT.search(n)]
+        self.assertWithin(lambda: copies(self.a) or copies(self.b),
+                          "Syncthing made no conflict copy of the shortcut")
+        # Its watcher leaves a copy it made itself to the next full scan, due in an hour.
+        for side in (self.a, self.b):
+            side.syncthing.scan()
+        self.assertWithin(lambda: copies(self.a) and copies(self.a) == copies(self.b)
+                          and bed.in_step(), "no conflict copy of the shortcut on both sides")
+        copy = copies(self.a)[0]
+        self.assertEqual((self.a.group(key) / "Notes.lnk").read_bytes(),
+                         (self.b.group(key) / "Notes.lnk").read_bytes())
+        line = f"Conflict copy {copy} kept out of the panel"
+        for side in (self.a, self.b):
+            self.assertWithin(lambda: any(line in entry
+                                          for entry in side.log_since(marks[side.name])),
+                              f"no '{line}' in the log of {side.name}")
+            self.assertEqual(side.shortcuts(key), listed, f"the list of {side.name} changed")
+            after = side.screenshot("edited", "after")
+            self.assertEqual(after.differing(before[side.name],
+                                             side.icon_box(key, len(listed))), 0,
+                             f"the conflict copy shows on {side.name}")
 
 
 def _contrast(image, box):
