@@ -455,11 +455,6 @@ class SyncedPanelsTest(unittest.TestCase):
 
         def copies(side):
             return [n for n in shortcut_files(side.group(key)) if CONFLICT.search(n)]
-        self.assertWithin(lambda: copies(self.a) or copies(self.b),
-                          "Syncthing made no conflict copy of the shortcut")
-        # Its watcher leaves a copy it made itself to the next full scan, due in an hour.
-        for side in (self.a, self.b):
-            side.syncthing.scan()
         self.assertWithin(lambda: copies(self.a) and copies(self.a) == copies(self.b)
                           and bed.in_step(), "no conflict copy of the shortcut on both sides")
         copy = copies(self.a)[0]
