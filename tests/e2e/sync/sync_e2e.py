@@ -187,7 +187,7 @@ class Side:
         source = subprocess.Popen(
             [DRAG_SOURCE] + [pathlib.Path(f).as_uri() for f in files],
             env=self.display.environment(QT_QPA_PLATFORM="xcb"), stdout=subprocess.PIPE,
-            stderr=subprocess.DEVNULL, preexec_fn=testbed._die_with_parent)
+            stderr=subprocess.DEVNULL, preexec_fn=testbed.die_with_parent)
         try:
             ready = source.stdout.readline().decode().split()
             if len(ready) != 2 or ready[0] != "ready":
@@ -237,14 +237,7 @@ class Side:
         before = shown()
         action()
         found = testbed.wait_for(lambda: shown() - before, 5)
-        if not found:
-            return None
-        info = self.display.run("xwininfo", "-id", found.pop())
-        values = dict(line.strip().split(":", 1) for line in info.splitlines()
-                      if ":" in line and line.startswith("  "))
-        return tuple(int(values[k].strip()) for k in ("Absolute upper-left X",
-                                                      "Absolute upper-left Y",
-                                                      "Width", "Height"))
+        return self.display.geometry("-id", found.pop()) if found else None
 
 
 def in_step():

@@ -25,7 +25,7 @@ _PR_SET_PDEATHSIG = 1
 _libc = ctypes.CDLL(None, use_errno=True)
 
 
-def _die_with_parent():
+def die_with_parent():
     # Runs in the child before exec: a test killed outright leaves nothing running.
     _libc.prctl(_PR_SET_PDEATHSIG, signal.SIGTERM)
 
@@ -34,7 +34,7 @@ def start(arguments, environment, log_path, **options):
     log = open(log_path, "ab")
     try:
         return subprocess.Popen(arguments, env=environment, stdout=log, stderr=subprocess.STDOUT,
-                                stdin=subprocess.DEVNULL, preexec_fn=_die_with_parent, **options)
+                                stdin=subprocess.DEVNULL, preexec_fn=die_with_parent, **options)
     finally:
         log.close()
 
@@ -124,12 +124,21 @@ class Display:
         self.home = home
         self.scratch = scratch
         self.processes = []
+        try:
+            self._start()
+        except BaseException:
+            self.close()
+            raise
+
+    def _start(self):
+        home, scratch = self.home, self.scratch
         read_end, write_end = os.pipe()
         self.xvfb = start(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
                            f"{SCREEN[0]}x{SCREEN[1]}x24", "-nolisten", "tcp", "-noreset"],
                           home.environment(), scratch / "xvfb.log", pass_fds=(write_end,))
         self.processes.append(self.xvfb)
         os.close(write_end)
+        # Xvfb writes the display number it chose to the descriptor, then a newline.
         with os.fdopen(read_end, "rb") as chosen:
             number = chosen.readline().strip()
         if not number.isdigit():
@@ -172,10 +181,14 @@ class Display:
         return self.run("xdotool", *[str(a) for a in arguments])
 
     def window(self, name):
-        """(left, top, width, height) of the mapped window of that exact name, as the server
-        has it, or None."""
+        """(left, top, width, height) of the window of that exact name, as the server has it,
+        or None."""
+        return self.geometry("-name", name)
+
+    def geometry(self, *which):
+        """Where xwininfo finds the window it is asked for (-name N, -id I), or None."""
         try:
-            info = self.run("xwininfo", "-name", name)
+            info = self.run("xwininfo", *which)
         except subprocess.CalledProcessError:
             return None
         values = {}
@@ -183,8 +196,9 @@ class Display:
             key, _, value = line.strip().partition(":")
             values[key] = value.strip()
         try:
-            return (int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"]),
-                    int(values["Width"]), int(values["Height"]))
+            return tuple(int(values[key]) for key in ("Absolute upper-left X",
+                                                      "Absolute upper-left Y", "Width",
+                                                      "Height"))
         except (KeyError, ValueError):
             return None
 
