@@ -5,7 +5,10 @@
 //   the bytes of the same files;
 // - SaveConfig of 1,000 shortcuts: at most 15 times that of 100;
 // - picking up the 5,000 shortcut files of a folder without a list (sorting them and writing
-//   the list): at most 1.5 times loading the same folder with its list.
+//   the list): at most 1.5 times loading the same folder with its list;
+// - reloading one group of the 100 x 50 whose list another program rewrote and whose folder
+//   gained or lost a shortcut: at most 5% of loading the whole data folder; and the number
+//   of reloads that the model's own saves cause: 0.
 
 #include "bench/RatioReporter.h"
 #include "model/LinkGroupModel.h"
@@ -208,6 +211,65 @@ void BM_PickUpFolderWithoutList(benchmark::State& state)
 }
 BENCHMARK(BM_PickUpFolderWithoutList)->Unit(benchmark::kMillisecond);
 
+/** config.txt of a bench group as another program writes it (a new file renamed into
+    place): its shortcuts turned by turn places; on odd turns a shortcut more, which is
+    copied in then and removed on the next turn. */
+void RewriteFromOutside(const QString& folder, int turn)
+{
+    const QString extra = folder + QStringLiteral("/Extra.lnk");
+    QByteArray config = "[Link]\nCount=" + QByteArray::number(kLinksPerGroup) + "\n";
+    for (int i = 0; i < kLinksPerGroup; ++i)
+        config += QByteArray::number(i) + "=Tool " +
+                  QByteArray::number((i + turn) % kLinksPerGroup) + ".lnk\n";
+    WriteText(folder + QStringLiteral("/config.new"), config);
+    std::rename(QFile::encodeName(folder + QStringLiteral("/config.new")).constData(),
+                QFile::encodeName(folder + QStringLiteral("/config.txt")).constData());
+    if (turn % 2 == 1)
+        QFile::copy(folder + QStringLiteral("/Tool 0.lnk"), extra);
+    else
+        QFile::remove(extra);
+}
+
+void BM_ReloadOneGroup(benchmark::State& state)
+{
+    Model::PellavoModel model(gFixture->shell.get());
+    model.Open(gFixture->root);
+    model.LoadGroups();
+    Model::LinkGroupModel& group = *model.Groups().front();
+    int turn = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        RewriteFromOutside(group.mFolder, ++turn);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(group.ReloadIfChanged());
+    }
+    // The bench's folder as it was, for the runs after this one.
+    RewriteFromOutside(group.mFolder, kLinksPerGroup * 2);
+}
+BENCHMARK(BM_ReloadOneGroup)->Unit(benchmark::kMillisecond);
+
+/** Every kind of write the model makes, then a look for changes everywhere: how many
+    groups and lists it would read again. */
+int ReloadsAfterOwnSaves(const QString& root)
+{
+    Model::PellavoModel model;
+    model.Open(root);
+    model.LoadGroups();
+    Model::LinkGroupModel& first = *model.Groups().front();
+    first.MoveLink(0, 5);
+    first.mItems.front()->mIsShowingToolTip = false;
+    first.SaveConfig();
+    first.RemoveLink(1, Model::LinkRemoval::ForGood);
+    first.mSettings.Column = 2;
+    first.mSettings.Save();
+    model.CreateGroup();
+    model.BringToFront(model.Groups().front().get());
+    int reloads = model.ReloadGroupsIfChanged().changed ? 1 : 0;
+    for (const auto& group : model.Groups())
+        reloads += group->ReloadIfChanged() ? 1 : 0;
+    return reloads;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -235,5 +297,12 @@ int main(int argc, char** argv)
     ok = reporter.CheckRatio("pick up 5000 shortcuts without a list / load them with it",
                              "BM_PickUpFolderWithoutList", "BM_LoadFolderWithList", 1.5) &&
          ok;
+    ok = reporter.CheckRatio("reload one changed group / load all 100x50", "BM_ReloadOneGroup",
+                             "BM_LoadGroups", 0.05) &&
+         ok;
+    // Last: it changes the bench's data folder.
+    const int ownReloads = ReloadsAfterOwnSaves(fixture.root);
+    std::printf("reloads caused by own saves: %d (limit 0)\n", ownReloads);
+    ok = ownReloads == 0 && ok;
     return ok ? 0 : 1;
 }

@@ -10,6 +10,7 @@
 #include "forms/PanelDropTarget.h"
 #include "forms/PanelKeyboard.h"
 #include "forms/PanelMenus.h"
+#include "forms/PanelReloader.h"
 #include "model/LinkGroupModel.h"
 #include "settings/ICultureManager.h"
 #include "settings/IUserSettings.h"
@@ -280,11 +281,21 @@ void TMainForm::FormShow()
 
     ApplyCultureTexts();
     BuildAdMenu();
+    // From now on what another program changes in the data folder shows here.
+    mReloader = std::make_unique<PanelReloader>(*this, [this] { return IsBusy(); });
+}
+
+bool TMainForm::IsBusy() const
+{
+    return mMouseRouter->IsMouseDown() || mMouseRouter->IsDragging() ||
+           mDragDropManager.IsDragging() || mDropTarget->IsActive() ||
+           QApplication::activePopupWidget() != nullptr ||
+           QApplication::activeModalWidget() != nullptr;
 }
 
 std::unique_ptr<Views::LinkGroupView> TMainForm::CreateLinkGroupView(Model::LinkGroupModel* group)
 {
-    auto view = mFactory.Create(group, [this](Views::LinkGroupView& created) {
+    auto view = mFactory.Create(group, [this, group](Views::LinkGroupView& created) {
         created.mOnInvalidate = [this](Views::IElementView* element, bool flag) {
             OnElementViewInvalidate(element, flag);
         };
@@ -305,6 +316,8 @@ std::unique_ptr<Views::LinkGroupView> TMainForm::CreateLinkGroupView(Model::Link
                 mAccessibility->GroupReloaded(view);
         };
         created.mMatcher = &mKeyboard->Finder().Matcher();
+        if (mReloader)
+            mReloader->BindGroup(group);
         // A drag from another program holds the button in that program, not here.
         created.mIsLeftButtonDown = [this] {
             return (QGuiApplication::mouseButtons() & Qt::LeftButton) != 0 ||

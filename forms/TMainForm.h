@@ -44,6 +44,7 @@ class PanelCommands;
 class PanelDropTarget;
 class PanelKeyboard;
 class PanelMenus;
+class PanelReloader;
 
 class TMainForm final : public QWidget, public IPanelHost, public IPanelClientEvents
 {
@@ -102,6 +103,10 @@ public:
     PanelMenus& Menus() { return *mMenus; }
     PanelCommands& Commands() { return *mCommands; }
     PanelKeyboard& Keyboard() { return *mKeyboard; }
+    /** Outside changes of the data folder; null before the first show. */
+    PanelReloader* Reloader() const { return mReloader.get(); }
+    /** Whether a drag, a press, a menu or a dialog is under way: no reload runs then. */
+    bool IsBusy() const;
     /** What the accessible tree of the groups asks of the panel. */
     PanelAccessibility& Accessibility() { return *mAccessibility; }
     QLabel* AdLabel() const;
@@ -162,6 +167,7 @@ private:
     std::unique_ptr<PanelMenus> mMenus;
     std::unique_ptr<PanelCommands> mCommands;
     std::unique_ptr<PanelKeyboard> mKeyboard;
+    std::unique_ptr<PanelReloader> mReloader;
     // Goes first: it drops the groups' accessible interfaces while the views still exist.
     std::unique_ptr<PanelAccessibility> mAccessibility;
 };

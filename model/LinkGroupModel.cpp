@@ -1,8 +1,11 @@
 #include "model/LinkGroupModel.h"
 
+#include "model/ConflictCopy.h"
 #include "model/LinkItemModel.h"
+#include "model/ListMerge.h"
 #include "model/PlainName.h"
 #include "model/StoredList.h"
+#include "model/SyncEngineFiles.h"
 #include "platform/system/Trash.h"
 #include "toolkit/common/RegularFile.h"
 #include "toolkit/ini/IniFile.h"
@@ -11,11 +14,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 
 #include <dirent.h>
 
@@ -35,9 +40,39 @@ const QString kLnkSuffix = QStringLiteral(".lnk");
 // Shortcut files are small; a larger source is no shortcut a drop made.
 constexpr qint64 kMaxShortcutCopy = 4 * 1024 * 1024;
 
+const QString kConfigName = QStringLiteral("config.txt");
+
 QString ConfigPath(const QString& folder)
 {
-    return folder + QStringLiteral("/config.txt");
+    return folder + QLatin1Char('/') + kConfigName;
+}
+
+/** The order the file system of the original platform lists a folder in: by name, without
+    regard to case (each character compared in upper case), then by exact name. */
+QStringList SortedLikeAListing(const QSet<QString>& names)
+{
+    struct Entry
+    {
+        QString upper;
+        QString name;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(static_cast<std::size_t>(names.size()));
+    for (const QString& name : names) {
+        Entry entry{name, name};
+        for (QChar& c : entry.upper)
+            c = c.toUpper();
+        entries.push_back(std::move(entry));
+    }
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        const int order = a.upper.compare(b.upper, Qt::CaseSensitive);
+        return order != 0 ? order < 0 : a.name.compare(b.name, Qt::CaseSensitive) < 0;
+    });
+    QStringList sorted;
+    sorted.reserve(static_cast<qsizetype>(entries.size()));
+    for (Entry& entry : entries)
+        sorted.append(std::move(entry.name));
+    return sorted;
 }
 
 /** The INI format trims values and ends entries at a line break, so such names could not be
@@ -61,12 +96,22 @@ QString StorableName(const QString& name)
     return result.trimmed();
 }
 
+/** Takes the value of name out of the map; null when it has none. */
+template <typename T>
+std::unique_ptr<T> Take(std::unordered_map<QString, std::unique_ptr<T>>& map, const QString& name)
+{
+    auto node = map.extract(name);
+    return node.empty() ? nullptr : std::move(node.mapped());
+}
+
+} // namespace
+
 /** Which names in a group folder are shortcut files: a regular file, or a link to one. One
     listing of the folder answers for the regular files and for what is surely none (a
     folder, a pipe, a device); a link, a name the listing does not tell the kind of, or one it
     does not hold, gets a status call. A start with many groups made one status call per
     shortcut before. */
-class FolderFiles final
+class LinkGroupModel::FolderFiles final
 {
 public:
     explicit FolderFiles(const QString& folder) : mFolder(folder)
@@ -110,14 +155,23 @@ public:
         return names;
     }
 
+    /** Every name of a regular file or a link, unordered. */
+    QStringList FileNames() const
+    {
+        QStringList names(mFiles.begin(), mFiles.end());
+        for (const QString& name : mUnsure) {
+            if (IsFile(name))
+                names.append(name);
+        }
+        return names;
+    }
+
 private:
     QString mFolder;
     QSet<QString> mFiles;
     QSet<QString> mUnsure;
     QSet<QString> mNoFiles;
 };
-
-} // namespace
 
 LinkGroupModel::LinkGroupModel(IDesktopShell* shell) : mShell(shell) {}
 
@@ -155,12 +209,14 @@ void LinkGroupModel::LoadLinks()
 {
     mItems.clear();
     const QString configPath = ConfigPath(mFolder);
+    // One listing of the folder serves the conflict copies, the list and the adoption.
+    const FolderFiles files(mFolder);
+    ResolveConflictCopies(files);
+    // Taken before the read: a write that comes between shows as a change the next time.
+    const Platform::FileStamp stamp = Platform::FileStamp::Of(configPath);
     const IniDocument config = IniDocument::Load(configPath);
     bool countDamaged = false;
     const QList<int> positions = StoredList::Positions(config, kLink, countDamaged);
-    // Listed only for a list to check: a folder without one is listed once, by the adoption.
-    const std::optional<FolderFiles> files =
-        positions.isEmpty() ? std::nullopt : std::make_optional<FolderFiles>(mFolder);
     for (const int i : positions) {
         const QString key = QString::number(i);
         const QString name = config.ReadString(kLink, key, QString());
@@ -174,11 +230,13 @@ void LinkGroupModel::LoadLinks()
             continue;
         }
         // A regular file (or a link to one) is a shortcut file; a folder, a device or a pipe
-        // is none.
-        if (!files->IsFile(name))
+        // is none, nor is a sync engine's file.
+        if (!files.IsFile(name) || SyncEngineFile::IsEngineFile(name))
             continue;
         AddLink(mFolder + QLatin1Char('/') + name)->mIsShowingToolTip = tip;
     }
+    Remember(CurrentLinks(), stamp);
+    mShortcutFiles = ShortcutFiles(files);
     if (countDamaged && !positions.isEmpty()) {
         Logging::LogInf("LinkGroupModel::LoadLinks", "unreadable count in ", configPath,
                         ": kept the ", positions.size(), " numbered entries");
@@ -187,59 +245,179 @@ void LinkGroupModel::LoadLinks()
     }
     if (config.ReadInteger(kLink, kCount, 0) != 0 && !countDamaged)
         return;
-    AdoptFolderFiles();
+    AdoptFolderFiles(files);
 }
 
-void LinkGroupModel::AdoptFolderFiles()
+QSet<QString> LinkGroupModel::ShortcutFiles(const FolderFiles& files) const
 {
-    const QStringList files = FolderFiles(mFolder).FilesEndingWith(kLnkSuffix);
-    // The order the file system of the original platform lists a folder in: by name, without
-    // regard to case (each character compared in upper case), then by exact name.
-    struct Entry
-    {
-        QString upper;
-        QString name;
-    };
-    std::vector<Entry> entries;
-    entries.reserve(static_cast<std::size_t>(files.size()));
-    for (const QString& file : files) {
+    QSet<QString> names;
+    for (const QString& name : files.FilesEndingWith(kLnkSuffix)) {
         // A name the list file could not hold as it stands is left out.
-        if (!IsStorableName(file))
-            continue;
-        Entry entry{file, file};
-        for (QChar& c : entry.upper)
-            c = c.toUpper();
-        entries.push_back(std::move(entry));
+        if (IsStorableName(name) && !SyncEngineFile::IsEngineFile(name))
+            names.insert(name);
     }
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-        const int order = a.upper.compare(b.upper, Qt::CaseSensitive);
-        return order != 0 ? order < 0 : a.name.compare(b.name, Qt::CaseSensitive) < 0;
-    });
-    for (const Entry& entry : entries)
-        AddLink(mFolder + QLatin1Char('/') + entry.name);
+    return names;
+}
+
+void LinkGroupModel::ResolveConflictCopies(const FolderFiles& files)
+{
+    for (const QString& name : files.FileNames()) {
+        const SyncEngineFile file = SyncEngineFile::Of(name);
+        if (file.kind != SyncEngineFile::Kind::ConflictCopy)
+            continue;
+        if (file.original == kConfigName) {
+            ListFileConflict{mFolder, kConfigName, name, kLink, kToolTip}.Merge(mWriteRoot);
+        } else if (name.endsWith(kLnkSuffix, Qt::CaseInsensitive) &&
+                   !mLoggedConflictCopies.contains(name)) {
+            mLoggedConflictCopies.insert(name);
+            Logging::LogInf("LinkGroupModel::LoadLinks", "Conflict copy ", name,
+                            " kept out of the panel");
+        }
+    }
+}
+
+void LinkGroupModel::AdoptFolderFiles(const FolderFiles& files)
+{
+    const QSet<QString> shortcuts = ShortcutFiles(files);
+    for (const QString& name : SortedLikeAListing(shortcuts))
+        AddLink(mFolder + QLatin1Char('/') + name);
     // One write for the whole list: a run stopped before it leaves no list, so the next start
     // picks up every file again.
     if (!mItems.empty())
         SaveConfig();
 }
 
-bool LinkGroupModel::SaveConfig() const
+LinkGroupModel::StoredLinks LinkGroupModel::CurrentLinks() const
+{
+    StoredLinks links;
+    links.names.reserve(Count());
+    links.tips.reserve(Count());
+    for (const auto& item : mItems) {
+        links.names.append(item->mPath.mid(item->mPath.lastIndexOf(QLatin1Char('/')) + 1));
+        links.tips.append(item->mIsShowingToolTip);
+    }
+    return links;
+}
+
+void LinkGroupModel::Remember(StoredLinks links, const Platform::FileStamp& stamp)
+{
+    mStored = std::move(links);
+    mConfigStamp = stamp;
+}
+
+bool LinkGroupModel::TakeInStoredList(const FolderFiles& files, const Platform::FileStamp& stamp)
+{
+    const QString configPath = ConfigPath(mFolder);
+    const IniDocument config = IniDocument::Load(configPath);
+    bool countDamaged = false;
+    StoredLinks theirs;
+    QHash<QString, bool> theirTips;
+    for (const int i : StoredList::Positions(config, kLink, countDamaged)) {
+        const QString key = QString::number(i);
+        const QString name = config.ReadString(kLink, key, QString());
+        const bool tip = config.ReadBool(kToolTip, key, true);
+        theirs.names.append(name);
+        theirs.tips.append(tip);
+        theirTips.insert(name, tip);
+    }
+    QHash<QString, bool> baseTips;
+    for (qsizetype i = 0; i < mStored.names.size(); ++i)
+        baseTips.insert(mStored.names[i], mStored.tips[i]);
+
+    const StoredLinks before = CurrentLinks();
+    const QStringList merged = MergeLists(mStored.names, before.names, theirs.names);
+    std::unordered_map<QString, std::unique_ptr<LinkItemModel>> kept;
+    for (auto& item : mItems)
+        kept.emplace(QFileInfo(item->mPath).fileName(), std::move(item));
+    mItems.clear();
+    for (const QString& name : merged) {
+        std::unique_ptr<LinkItemModel> item = Take(kept, name);
+        if (!item) {
+            if (!IsPlainName(name) || !files.IsFile(name) || SyncEngineFile::IsEngineFile(name))
+                continue;
+            item = NewItem(mFolder + QLatin1Char('/') + name);
+        }
+        // A flag they changed is theirs; otherwise ours stands.
+        const auto their = theirTips.constFind(name);
+        const auto base = baseTips.constFind(name);
+        if (their != theirTips.cend() && (base == baseTips.cend() || *base != *their))
+            item->mIsShowingToolTip = *their;
+        mItems.push_back(std::move(item));
+    }
+    // The base of the next merge: their list as far as it is shown, with their flags.
+    const StoredLinks after = CurrentLinks();
+    const QSet<QString> shown(after.names.begin(), after.names.end());
+    StoredLinks base;
+    for (qsizetype i = 0; i < theirs.names.size(); ++i) {
+        if (shown.contains(theirs.names[i])) {
+            base.names.append(theirs.names[i]);
+            base.tips.append(theirs.tips[i]);
+        }
+    }
+    Remember(std::move(base), stamp);
+    return after.names != before.names || after.tips != before.tips;
+}
+
+bool LinkGroupModel::ReloadIfChanged()
+{
+    const FolderFiles files(mFolder);
+    ResolveConflictCopies(files);
+    bool changed = false;
+    if (Platform::FileStamp::Of(mSettings.FilePath) != mSettings.Stamp) {
+        const LinkGroupSettings before = mSettings;
+        mSettings.Load();
+        changed = !mSettings.SameValues(before);
+    }
+    const Platform::FileStamp stamp = Platform::FileStamp::Of(ConfigPath(mFolder));
+    QSet<QString> shortcuts = ShortcutFiles(files);
+    if (stamp == mConfigStamp && shortcuts == mShortcutFiles)
+        return changed;
+
+    const StoredLinks before = CurrentLinks();
+    // Also for a listing change alone: a listed file that had not come yet may be here now.
+    TakeInStoredList(files, stamp);
+    // Shortcuts whose file went are gone; files that came since the last look are shown
+    // after the others, as the adoption orders them, and listed at the next save.
+    std::erase_if(
+        mItems, [&](const auto& item) { return !files.IsFile(QFileInfo(item->mPath).fileName()); });
+    QSet<QString> arrived = shortcuts - mShortcutFiles;
+    for (const QString& name : CurrentLinks().names)
+        arrived.remove(name);
+    for (const QString& name : SortedLikeAListing(arrived))
+        AddLink(mFolder + QLatin1Char('/') + name);
+    mShortcutFiles = std::move(shortcuts);
+    const StoredLinks after = CurrentLinks();
+    return changed || after.names != before.names || after.tips != before.tips;
+}
+
+bool LinkGroupModel::SaveConfig()
 {
     // One document, one atomic write: a crash leaves the old list or the new one.
     const QString configPath = ConfigPath(mFolder);
+    const Platform::FileStamp stamp = Platform::FileStamp::Of(configPath);
+    if (stamp != mConfigStamp && stamp.Exists() && TakeInStoredList(FolderFiles(mFolder), stamp) &&
+        mOnTakenIn)
+        mOnTakenIn();
     IniDocument config = IniDocument::Load(configPath);
-    QStringList names;
+    StoredLinks links = CurrentLinks();
     QStringList tips;
-    names.reserve(Count());
     tips.reserve(Count());
-    for (const auto& item : mItems) {
-        names.append(item->mPath.mid(item->mPath.lastIndexOf(QLatin1Char('/')) + 1));
-        tips.append(item->mIsShowingToolTip ? QStringLiteral("1") : QStringLiteral("0"));
-    }
-    StoredList::Write(config, kLink, names, true);
+    for (const bool tip : links.tips)
+        tips.append(tip ? QStringLiteral("1") : QStringLiteral("0"));
+    StoredList::Write(config, kLink, links.names, true);
     StoredList::Write(config, kToolTip, tips, false);
     // A refusal or failure is logged by the save, naming the file.
-    return config.Save(configPath, mWriteRoot);
+    if (!config.Save(configPath, mWriteRoot))
+        return false;
+    Remember(std::move(links), Platform::FileStamp::Of(configPath));
+    return true;
+}
+
+LinkItemModel* LinkGroupModel::ItemOfPath(const QString& path) const
+{
+    const auto found = std::find_if(mItems.begin(), mItems.end(),
+                                    [&path](const auto& item) { return item->mPath == path; });
+    return found == mItems.end() ? nullptr : found->get();
 }
 
 LinkItemModel* LinkGroupModel::AddLink(const QString& path)
@@ -290,6 +468,8 @@ LinkItemModel* LinkGroupModel::AddLinkFile(const QString& source, int position)
     if (written != RegularFile::Status::Opened)
         Logging::LogErr("LinkGroupModel::AddLinkFile", "could not copy ", source, " to ",
                         destination, ": ", RegularFile::Describe(written));
+    else
+        mShortcutFiles.insert(name);
     return InsertLink(destination, position);
 }
 
@@ -336,6 +516,8 @@ std::optional<Platform::TrashedItem> LinkGroupModel::RemoveLink(int index, LinkR
                Platform::MoveToTrashOrRemove(path, &where) == Platform::DiscardResult::Trashed) {
         trashed = std::move(where);
     }
+    if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
+        mShortcutFiles.remove(QFileInfo(path).fileName());
     mItems.erase(at);
     SaveConfig();
     return trashed;

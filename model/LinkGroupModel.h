@@ -6,11 +6,15 @@
 
 #include "model/LinkGroupSettings.h"
 #include "model/LinkRemoval.h"
+#include "platform/shell/FileStamp.h"
 #include "platform/system/Trash.h"
 
+#include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -45,8 +49,19 @@ public:
         name order and writes the list once. An unreadable count keeps the numbered entries
         present and writes the list back with a valid count. */
     void LoadLinks();
-    /** Writes config.txt from mItems in one atomic write; false when refused. */
-    bool SaveConfig() const;
+    /** Writes config.txt from mItems in one atomic write; false when refused. A list that
+        someone else wrote since it was last read is taken in first (MergeLists of what was
+        read, what memory holds and what the file holds), so that their shortcuts are not
+        dropped by this save; mOnTakenIn is called then. */
+    bool SaveConfig();
+    /** Takes in what changed in the folder since it was last read or written: settings.txt,
+        config.txt (merged as SaveConfig does) and shortcut files that came or went (a new
+        one is appended, unwritten). A sync engine's conflict copy of config.txt is merged
+        into it first and goes to the Trash. Answers whether anything shown changed; what
+        this model wrote itself is no change. */
+    bool ReloadIfChanged();
+    /** The item at path, or null. */
+    LinkItemModel* ItemOfPath(const QString& path) const;
 
     /** Appends a new item with that path; nothing is written. */
     LinkItemModel* AddLink(const QString& path);
@@ -83,13 +98,39 @@ public:
     /** Full path of the group folder, without a trailing separator. */
     QString mFolder;
     LinkGroupSettings mSettings;
+    /** Called when a save took in items that another writer listed or dropped; set by
+        whoever shows the items. */
+    std::function<void()> mOnTakenIn;
 
 private:
+    class FolderFiles;
+    /** What config.txt held when it was last read or written. */
+    struct StoredLinks
+    {
+        QStringList names;
+        QList<bool> tips;
+    };
+
     std::unique_ptr<LinkItemModel> NewItem(const QString& path) const;
-    void AdoptFolderFiles();
+    void AdoptFolderFiles(const FolderFiles& files);
+    /** Rebuilds mItems from the three-way merge with the list on disk, whose stamp that is. */
+    bool TakeInStoredList(const FolderFiles& files, const Platform::FileStamp& stamp);
+    /** Merges a sync engine's conflict copies of config.txt into it; logs the copies of
+        shortcuts once. */
+    void ResolveConflictCopies(const FolderFiles& files);
+    /** The shortcut files of the folder, without a sync engine's files. */
+    QSet<QString> ShortcutFiles(const FolderFiles& files) const;
+    StoredLinks CurrentLinks() const;
+    void Remember(StoredLinks links, const Platform::FileStamp& stamp);
 
     IDesktopShell* mShell;
     Corvex::Common::WriteRoot mWriteRoot;
+    // What was last read or written: the base of a merge, and the stamps that tell another
+    // writer's change from ours.
+    StoredLinks mStored;
+    Platform::FileStamp mConfigStamp;
+    QSet<QString> mShortcutFiles;
+    QSet<QString> mLoggedConflictCopies;
 };
 
 } // namespace Pellavo::Model

@@ -18,6 +18,8 @@ const QString kBackground = QStringLiteral("Background");
 
 void LinkGroupSettings::Load()
 {
+    // Taken before the read: a write that comes between shows as a change the next time.
+    Stamp = Platform::FileStamp::Of(FilePath);
     const IniDocument document = IniDocument::Load(FilePath);
     X = document.ReadInteger(kRect, QStringLiteral("X"), 0);
     Y = document.ReadInteger(kRect, QStringLiteral("Y"), 0);
@@ -35,7 +37,13 @@ void LinkGroupSettings::Load()
         BackgroundIndex = static_cast<int>(QRandomGenerator::global()->bounded(kBackgroundCount));
 }
 
-bool LinkGroupSettings::Save() const
+bool LinkGroupSettings::SameValues(const LinkGroupSettings& other) const
+{
+    return X == other.X && Y == other.Y && Column == other.Column && IsLarge == other.IsLarge &&
+           IsTitleVisible == other.IsTitleVisible && BackgroundIndex == other.BackgroundIndex;
+}
+
+bool LinkGroupSettings::Save()
 {
     IniDocument document = IniDocument::Load(FilePath);
     document.WriteInteger(kRect, QStringLiteral("X"), X);
@@ -44,7 +52,10 @@ bool LinkGroupSettings::Save() const
     document.WriteBool(kIconStyle, QStringLiteral("IsLarge"), IsLarge);
     document.WriteBool(kIconStyle, QStringLiteral("IsTitleVisible"), IsTitleVisible);
     document.WriteInteger(kBackground, QStringLiteral("Index"), BackgroundIndex);
-    return document.Save(FilePath, Root);
+    const bool saved = document.Save(FilePath, Root);
+    if (saved)
+        Stamp = Platform::FileStamp::Of(FilePath);
+    return saved;
 }
 
 } // namespace Pellavo::Model

@@ -2,6 +2,7 @@
 
 // The display settings of one group, kept in the group folder's settings.txt.
 
+#include "platform/shell/FileStamp.h"
 #include "toolkit/common/WriteRoot.h"
 
 #include <QString>
@@ -15,7 +16,9 @@ struct LinkGroupSettings
     void Load();
     /** Writes all six values to FilePath in one atomic write; false when refused (Root
         decides where it may write). */
-    bool Save() const;
+    bool Save();
+    /** Whether the values are those of other (the file and its stamp aside). */
+    bool SameValues(const LinkGroupSettings& other) const;
 
     /** Number of group background pictures; the background index lies below it. */
     static constexpr int kBackgroundCount = 7;
@@ -29,6 +32,9 @@ struct LinkGroupSettings
     int BackgroundIndex = 0;
     /** Where Save may write; not stored. The group hands its own on at Load. */
     Corvex::Common::WriteRoot Root;
+    /** The file as it was when last read or written; not stored. Another stamp on disk means
+        that someone else wrote it since. */
+    Platform::FileStamp Stamp;
 };
 
 } // namespace Pellavo::Model

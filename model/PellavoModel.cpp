@@ -1,8 +1,11 @@
 #include "model/PellavoModel.h"
 
+#include "model/ConflictCopy.h"
 #include "model/LinkGroupModel.h"
+#include "model/ListMerge.h"
 #include "model/PlainName.h"
 #include "model/StoredList.h"
+#include "model/SyncEngineFiles.h"
 #include "platform/system/EnsureFolder.h"
 #include "platform/system/Trash.h"
 #include "toolkit/ini/IniFile.h"
@@ -12,9 +15,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 #include <algorithm>
 #include <array>
+#include <unordered_map>
 
 namespace Pellavo::Model {
 
@@ -43,6 +48,14 @@ constexpr std::array<Preset, 6> kPresets{{
     {440, 48, 0, true, false, 0},
     {40, 408, 0, true, false, 3},
 }};
+
+/** Takes the value of name out of the map; null when it has none. */
+template <typename T>
+std::unique_ptr<T> Take(std::unordered_map<QString, std::unique_ptr<T>>& map, const QString& name)
+{
+    auto node = map.extract(name);
+    return node.empty() ? nullptr : std::move(node.mapped());
+}
 
 } // namespace
 
@@ -74,11 +87,16 @@ void PellavoModel::LoadGroups()
     mGroups.clear();
     const QString listPath = GroupsFilePath();
     IniDocument::RemoveStaleSaves(listPath, mWriteRoot);
+    ResolveConflictCopies();
+    mGroupFolders = GroupFolders();
+    // Taken before the read: a write that comes between shows as a change the next time.
+    const Platform::FileStamp stamp = Platform::FileStamp::Of(listPath);
     const IniDocument list = IniDocument::Load(listPath);
     bool countDamaged = false;
     const QList<int> positions = StoredList::Positions(list, kGroup, countDamaged);
     const QFileInfo listInfo(listPath);
     if (positions.isEmpty() && listInfo.isFile() && listInfo.size() == 0) {
+        Remember({}, stamp);
         ListGroupFoldersAgain();
         return;
     }
@@ -93,12 +111,13 @@ void PellavoModel::LoadGroups()
             continue;
         }
         const QString folder = mRoot + QLatin1Char('/') + name;
-        if (!QFileInfo(folder).isDir())
+        if (!QFileInfo(folder).isDir() || SyncEngineFile::IsEngineFile(name))
             continue;
         auto group = std::make_unique<LinkGroupModel>(mShell);
         group->Load(folder, mWriteRoot);
         mGroups.push_back(std::move(group));
     }
+    Remember(CurrentNames(), stamp);
     if (countDamaged && !positions.isEmpty()) {
         Logging::LogInf("PellavoModel::LoadGroups", "unreadable count in ", listPath, ": kept the ",
                         positions.size(), " numbered entries");
@@ -132,21 +151,134 @@ bool PellavoModel::AdoptGroups(PellavoModel& loaded)
         return false;
     mGroups = std::move(loaded.mGroups);
     loaded.mGroups.clear();
+    mStoredNames = std::move(loaded.mStoredNames);
+    mListStamp = loaded.mListStamp;
+    mGroupFolders = std::move(loaded.mGroupFolders);
     for (const auto& group : mGroups)
         group->SetShell(mShell);
     return true;
 }
 
-bool PellavoModel::SaveGroups() const
+bool PellavoModel::SaveGroups()
 {
     const QString listPath = GroupsFilePath();
+    const Platform::FileStamp stamp = Platform::FileStamp::Of(listPath);
+    if (stamp != mListStamp && stamp.Exists()) {
+        GroupListChange change = TakeInStoredList(stamp);
+        if (change.changed && mOnTakenIn)
+            mOnTakenIn(change);
+    }
     IniDocument list = IniDocument::Load(listPath);
-    QStringList names;
-    for (const auto& group : mGroups)
-        names.append(QFileInfo(group->mFolder).fileName());
+    QStringList names = CurrentNames();
     StoredList::Write(list, kGroup, names, true);
     // A refusal or failure is logged by the save, naming the file.
-    return list.Save(listPath, mWriteRoot);
+    if (!list.Save(listPath, mWriteRoot))
+        return false;
+    Remember(std::move(names), Platform::FileStamp::Of(listPath));
+    return true;
+}
+
+QStringList PellavoModel::CurrentNames() const
+{
+    QStringList names;
+    names.reserve(static_cast<qsizetype>(mGroups.size()));
+    for (const auto& group : mGroups)
+        names.append(QFileInfo(group->mFolder).fileName());
+    return names;
+}
+
+void PellavoModel::Remember(QStringList names, const Platform::FileStamp& stamp)
+{
+    mStoredNames = std::move(names);
+    mListStamp = stamp;
+}
+
+QSet<QString> PellavoModel::GroupFolders() const
+{
+    const QStringList names = QDir(mRoot).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    QSet<QString> folders;
+    for (const QString& name : names) {
+        if (IsPlainName(name) && !SyncEngineFile::IsEngineFile(name))
+            folders.insert(name);
+    }
+    return folders;
+}
+
+void PellavoModel::ResolveConflictCopies()
+{
+    const QString listName = QFileInfo(GroupsFilePath()).fileName();
+    const QStringList names = QDir(mRoot).entryList(QDir::Files | QDir::Hidden);
+    for (const QString& name : names) {
+        const SyncEngineFile file = SyncEngineFile::Of(name);
+        if (file.kind == SyncEngineFile::Kind::ConflictCopy && file.original == listName)
+            ListFileConflict{mRoot, listName, name, kGroup, {}}.Merge(mWriteRoot);
+    }
+}
+
+GroupListChange PellavoModel::TakeInStoredList(const Platform::FileStamp& stamp)
+{
+    const IniDocument list = IniDocument::Load(GroupsFilePath());
+    bool countDamaged = false;
+    QStringList theirs;
+    for (const int i : StoredList::Positions(list, kGroup, countDamaged))
+        theirs.append(list.ReadString(kGroup, QString::number(i), QString()));
+
+    const QStringList before = CurrentNames();
+    const QStringList merged = MergeLists(mStoredNames, before, theirs);
+    std::unordered_map<QString, std::unique_ptr<LinkGroupModel>> kept;
+    for (auto& group : mGroups)
+        kept.emplace(QFileInfo(group->mFolder).fileName(), std::move(group));
+    mGroups.clear();
+    for (const QString& name : merged) {
+        const QString folder = mRoot + QLatin1Char('/') + name;
+        std::unique_ptr<LinkGroupModel> group = Take(kept, name);
+        // A group whose folder went (deleted on another machine) leaves the list.
+        if (!IsPlainName(name) || !QFileInfo(folder).isDir() ||
+            SyncEngineFile::IsEngineFile(name)) {
+            if (group)
+                kept.emplace(name, std::move(group));
+            continue;
+        }
+        if (!group) {
+            group = std::make_unique<LinkGroupModel>(mShell);
+            group->Load(folder, mWriteRoot);
+        }
+        mGroups.push_back(std::move(group));
+    }
+    GroupListChange change;
+    for (auto& [name, group] : kept)
+        change.removed.push_back(std::move(group));
+    const QStringList after = CurrentNames();
+    change.changed = after != before;
+    // The base of the next merge: their list as far as it is shown.
+    const QSet<QString> shown(after.begin(), after.end());
+    QStringList base;
+    for (const QString& name : theirs) {
+        if (shown.contains(name))
+            base.append(name);
+    }
+    Remember(std::move(base), stamp);
+    return change;
+}
+
+GroupListChange PellavoModel::ReloadGroupsIfChanged()
+{
+    ResolveConflictCopies();
+    const Platform::FileStamp stamp = Platform::FileStamp::Of(GroupsFilePath());
+    QSet<QString> folders = GroupFolders();
+    if (stamp == mListStamp && folders == mGroupFolders)
+        return {};
+    mGroupFolders = std::move(folders);
+    return TakeInStoredList(stamp);
+}
+
+LinkGroupModel* PellavoModel::GroupOfFolderName(const QString& name) const
+{
+    for (const auto& group : mGroups) {
+        if (QFileInfo(group->mFolder).fileName() == name)
+            return group.get();
+    }
+    return nullptr;
 }
 
 LinkGroupModel* PellavoModel::CreateGroup()
@@ -165,6 +297,8 @@ LinkGroupModel* PellavoModel::AddGroup(const QString& name)
     const QString folder = mRoot + QLatin1Char('/') + name;
     if (!Platform::EnsureFolder(folder, mWriteRoot))
         Logging::LogErr("PellavoModel::AddGroup", "could not create ", folder);
+    else
+        mGroupFolders.insert(name);
     auto group = std::make_unique<LinkGroupModel>(mShell);
     group->Load(folder, mWriteRoot);
     mGroups.push_back(std::move(group));
@@ -196,6 +330,8 @@ std::optional<Platform::TrashedItem> PellavoModel::DeleteGroup(LinkGroupModel* g
     const Platform::DiscardResult result = Platform::MoveToTrashOrRemove(folder, &trashed);
     if (result == Platform::DiscardResult::Kept)
         Logging::LogErr("PellavoModel::DeleteGroup", "could not delete ", folder);
+    else
+        mGroupFolders.remove(name);
     if (result != Platform::DiscardResult::Trashed)
         return std::nullopt;
     return trashed;
@@ -210,6 +346,7 @@ LinkGroupModel* PellavoModel::InsertGroup(const QString& name, int position)
         Logging::LogErr("PellavoModel::InsertGroup", "no folder ", folder);
         return nullptr;
     }
+    mGroupFolders.insert(name);
     auto group = std::make_unique<LinkGroupModel>(mShell);
     group->Load(folder, mWriteRoot);
     // A negative position, taken as unsigned, lies beyond the end as well.

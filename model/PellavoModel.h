@@ -3,11 +3,15 @@
 // The root of the launcher's data: the ordered list of groups below the data root, recorded
 // in groups.txt. The order is the stacking order of the group views, the last in front.
 
+#include "platform/shell/FileStamp.h"
 #include "platform/system/Trash.h"
 #include "toolkit/common/WriteRoot.h"
 
+#include <QSet>
 #include <QString>
+#include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -21,6 +25,15 @@ namespace Pellavo::Model {
 using Platform::IDesktopShell;
 
 class LinkGroupModel;
+
+/** What taking in the group list from disk changed. */
+struct GroupListChange
+{
+    /** Whether the groups or their order changed. */
+    bool changed = false;
+    /** The groups that left the list, still alive: views of them go first. */
+    std::vector<std::unique_ptr<LinkGroupModel>> removed;
+};
 
 class PellavoModel
 {
@@ -48,8 +61,17 @@ public:
         nothing, when the roots differ or the other model has another desktop. A model read
         without a desktop (before there was one) hands its groups over to this one's. */
     bool AdoptGroups(PellavoModel& loaded);
-    /** Writes groups.txt from the list in one atomic write; false when refused. */
-    bool SaveGroups() const;
+    /** Writes groups.txt from the list in one atomic write; false when refused. A list that
+        someone else wrote since it was last read is taken in first (MergeLists), and
+        mOnTakenIn is told what that changed. */
+    bool SaveGroups();
+    /** Takes in what changed below the root since the list was last read or written:
+        groups.txt (merged as SaveGroups does; a sync engine's conflict copy of it merged into
+        it first) and group folders that came or went. What this model wrote itself is no
+        change. Groups are kept as they are, only added, dropped or reordered. */
+    GroupListChange ReloadGroupsIfChanged();
+    /** The group whose folder has that name, or null. */
+    LinkGroupModel* GroupOfFolderName(const QString& name) const;
     /** The groups in stacking order, for reading. */
     const std::vector<std::unique_ptr<LinkGroupModel>>& Groups() const { return mGroups; }
 
@@ -81,15 +103,32 @@ public:
     /** Path of groups.txt. */
     QString GroupsFilePath() const;
 
+    /** Called when a save took in groups another writer added or dropped, before the dropped
+        ones are released. */
+    std::function<void(GroupListChange& change)> mOnTakenIn;
+
 private:
     /** Loads every folder directly below the root, hidden ones aside, in name order, logs
         it naming groups.txt, and writes the list when it found any. */
     void ListGroupFoldersAgain();
+    /** Rebuilds the list from the three-way merge with groups.txt, whose stamp that is;
+        groups whose folder went leave too. */
+    GroupListChange TakeInStoredList(const Platform::FileStamp& stamp);
+    void ResolveConflictCopies();
+    /** The folders directly below the root that may be groups. */
+    QSet<QString> GroupFolders() const;
+    QStringList CurrentNames() const;
+    void Remember(QStringList names, const Platform::FileStamp& stamp);
 
     QString mRoot;
     Corvex::Common::WriteRoot mWriteRoot;
     std::vector<std::unique_ptr<LinkGroupModel>> mGroups;
     IDesktopShell* mShell;
+    // What was last read or written: the base of a merge, and the stamps that tell another
+    // writer's change from ours.
+    QStringList mStoredNames;
+    Platform::FileStamp mListStamp;
+    QSet<QString> mGroupFolders;
 };
 
 } // namespace Pellavo::Model

@@ -29,6 +29,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <optional>
@@ -1387,6 +1388,89 @@ TEST_F(PellavoEndToEndTest, CtrlZAfterDeletingAGroupBringsItBackWithItsShortcuts
     QThread::msleep(300);
     EXPECT_EQ(GroupFolders(), mGroups);
     EXPECT_FALSE(LogOfLastRun().filter(QStringLiteral("TMainForm::mMenuItemUndoClick")).isEmpty());
+}
+
+TEST_F(PellavoEndToEndTest, AShortcutCopiedIntoAGroupFolderShowsOnTheOpenPanelWithinASecond)
+{
+    Seed();
+    Start();
+    ShowPanel();
+    ASSERT_TRUE(MovePointer({1200, 900}));
+    QThread::msleep(300);
+    const QImage before = Screenshot(QStringLiteral("before"));
+    ASSERT_FALSE(before.isNull());
+    // The first group holds three shortcuts: its fourth cell is empty until the copy shows.
+    const QPoint centre = OnScreen(CellCentre(kFirstGroup, 3));
+    const QRect icon(centre.x() - 16, centre.y() - 16, 32, 32);
+
+    // A shortcut made outside the data folder, copied in as a person (or a sync engine) does.
+    const QString made = Home() + QStringLiteral("/Notes again.lnk");
+    const ToolResult create =
+        RunTool(QStringLiteral(PELLAVO_SHORTCUT_TOOL),
+                {"create", made, FilesFolder() + QStringLiteral("/Notes.txt")});
+    ASSERT_TRUE(create.ran && create.exitCode == 0);
+    const QByteArray listBefore = FileBytes(GroupPath(0) + QStringLiteral("/config.txt"));
+    QElapsedTimer clock;
+    clock.start();
+    const ToolResult copied = RunTool(QStringLiteral("cp"), {made, GroupPath(0)});
+    ASSERT_TRUE(copied.ran && copied.exitCode == 0);
+    const QString line =
+        QStringLiteral("Reloaded group ") + mGroups[0] + QStringLiteral(" after an outside change");
+    ASSERT_TRUE(PollFor([&] { return !LogOfLastRun().filter(line).isEmpty(); }, 1000))
+        << "no reload within a second";
+    QImage shown;
+    EXPECT_TRUE(PollFor(
+        [&] {
+            shown = Pellavo::Testing::Screenshot(ShotFolder(), QStringLiteral("copied"));
+            return !shown.isNull() && DifferingPixels(before, shown, icon) > 100;
+        },
+        1000 - static_cast<int>(std::min<qint64>(clock.elapsed(), 900))))
+        << "the copy's icon is not on the panel";
+    EXPECT_LT(clock.elapsed(), 1000) << "shown only after " << clock.elapsed() << " ms";
+    // The first three cells stay as they were; the reload wrote no list.
+    for (int i : {0, 1, 2}) {
+        const QPoint c = OnScreen(CellCentre(kFirstGroup, i));
+        EXPECT_EQ(DifferingPixels(before, shown, QRect(c.x() - 16, c.y() - 16, 32, 32)), 0) << i;
+    }
+    EXPECT_EQ(FileBytes(GroupPath(0) + QStringLiteral("/config.txt")), listBefore);
+    EXPECT_EQ(PanelRect().top(), kShownTop);
+}
+
+/** Context switches of every thread of the process so far, from /proc. */
+long ContextSwitches(qint64 pid)
+{
+    long total = 0;
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile status(tasks + u'/' + task + QStringLiteral("/status"));
+        if (!status.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("voluntary_ctxt_switches:") ||
+                line.startsWith("nonvoluntary_ctxt_switches:"))
+                total += line.mid(line.indexOf(':') + 1).trimmed().toLong();
+        }
+    }
+    return total;
+}
+
+TEST_F(PellavoEndToEndTest, WatchingTheDataFolderAddsNoWakeUpsWhileNothingChanges)
+{
+    Seed();
+    Start();
+    // The first slide is over; what the start does in the background settles.
+    QThread::msleep(3000);
+    const long before = ContextSwitches(mProgram.processId());
+    ASSERT_GT(before, 0) << "no threads of the program in /proc";
+    QThread::msleep(20000);
+    const long woken = ContextSwitches(mProgram.processId()) - before;
+    EXPECT_EQ(woken, 0) << woken << " context switches in 20 s with the panel hidden";
+    // The watch is on all the same: a change still shows.
+    ASSERT_TRUE(WriteFile(GroupPath(1) + QStringLiteral("/Touched.lnk"),
+                          FileBytes(GroupPath(0) + QStringLiteral("/Notes.lnk"))));
+    const QString line =
+        QStringLiteral("Reloaded group ") + mGroups[1] + QStringLiteral(" after an outside change");
+    EXPECT_TRUE(PollFor([&] { return !LogOfLastRun().filter(line).isEmpty(); }, 2000));
 }
 
 } // namespace

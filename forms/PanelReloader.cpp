@@ -1,0 +1,247 @@
+#include "forms/PanelReloader.h"
+
+#include "forms/IPanelHost.h"
+#include "model/LinkGroupModel.h"
+#include "model/LinkItemModel.h"
+#include "toolkit/logging/Log.h"
+#include "views/LinkGroupView.h"
+#include "views/PanelPictures.h"
+#include "views/PellavoView.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace Pellavo::Forms {
+
+namespace Logging = Corvex::Common::Logging;
+
+namespace {
+
+/** The group views in stacking order; every child of the root is one. */
+std::vector<Views::LinkGroupView*> GroupViews(const Views::PellavoView& root)
+{
+    std::vector<Views::LinkGroupView*> views;
+    for (Views::IElementView* child : root.Children())
+        views.push_back(static_cast<Views::LinkGroupView*>(child));
+    return views;
+}
+
+Views::LinkGroupView* ViewOf(const Views::PellavoView& root, const Model::LinkGroupModel* group)
+{
+    for (Views::LinkGroupView* view : GroupViews(root)) {
+        if (view->mGroup == group)
+            return view;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+PanelReloader::PanelReloader(IPanelHost& panel, std::function<bool()> isBusy)
+    : mPanel(panel), mIsBusy(std::move(isBusy))
+{
+    // One shot armed by the first event of a burst: nothing ticks while nothing changes.
+    mBurst.setSingleShot(true);
+    mBurst.setInterval(kBurstMilliseconds);
+    connect(&mBurst, &QTimer::timeout, this, [this] { Apply(); });
+    mWatcher.mOnChanged = [this](const QString& path) { OnChanged(path); };
+
+    Model::PellavoModel& model = mPanel.Model();
+    model.mOnTakenIn = [this](Model::GroupListChange& change) {
+        // The views of groups that left go now, before the groups; new groups get theirs
+        // once the command that saved has made its own.
+        RemoveViewsOf(change);
+        QTimer::singleShot(0, this, [this] {
+            PutViewsInListOrder();
+            WatchWhatTheModelHolds();
+        });
+    };
+    for (const auto& group : model.Groups())
+        BindGroup(group.get());
+    WatchWhatTheModelHolds();
+}
+
+PanelReloader::~PanelReloader()
+{
+    StopWaiting();
+    Model::PellavoModel& model = mPanel.Model();
+    model.mOnTakenIn = nullptr;
+    for (const auto& group : model.Groups())
+        group->mOnTakenIn = nullptr;
+}
+
+void PanelReloader::BindGroup(Model::LinkGroupModel* group)
+{
+    group->mOnTakenIn = [this, group] {
+        if (Views::LinkGroupView* view = ViewOf(mPanel.RootView(), group))
+            view->Refresh();
+    };
+}
+
+void PanelReloader::WatchWhatTheModelHolds()
+{
+    const Model::PellavoModel& model = mPanel.Model();
+    QStringList paths{model.Root(), model.GroupsFilePath()};
+    for (const auto& group : model.Groups()) {
+        paths << group->mFolder << group->mFolder + QStringLiteral("/config.txt")
+              << group->mSettings.FilePath;
+    }
+    mWatcher.Watch(paths);
+}
+
+void PanelReloader::OnChanged(const QString& path)
+{
+    const Model::PellavoModel& model = mPanel.Model();
+    if (path == model.Root() || path == model.GroupsFilePath()) {
+        mListChanged = true;
+    } else {
+        // A group folder, or a file in one.
+        const QFileInfo info(path);
+        const bool isGroupFolder =
+            info.absolutePath() == QFileInfo(model.Root()).absoluteFilePath();
+        mChangedGroups.insert(isGroupFolder ? info.fileName()
+                                            : QFileInfo(info.absolutePath()).fileName());
+        // A group folder that went is a change of the list too.
+        if (!info.exists())
+            mListChanged = true;
+    }
+    if (!mBurst.isActive() && !mWaiting)
+        mBurst.start();
+}
+
+void PanelReloader::Apply()
+{
+    if (mIsBusy && mIsBusy()) {
+        // Ends of drags, menus and dialogs come as events; until one, nothing runs here.
+        if (!mWaiting) {
+            mWaiting = true;
+            qApp->installEventFilter(this);
+        }
+        return;
+    }
+    StopWaiting();
+    ++mAppliedBursts;
+    // The selection by its shortcut file, for the views that stay.
+    struct Selected
+    {
+        Views::LinkGroupView* view;
+        QString path;
+    };
+    std::vector<Selected> selected;
+    for (Views::LinkGroupView* view : GroupViews(mPanel.RootView())) {
+        if (view->mSelectedIndex >= 0 && view->mSelectedIndex < view->mGroup->Count())
+            selected.push_back({view, view->mGroup->Item(view->mSelectedIndex)->mPath});
+    }
+
+    if (mListChanged)
+        ReloadGroupList();
+    for (const QString& name : std::exchange(mChangedGroups, {})) {
+        if (Model::LinkGroupModel* group = mPanel.Model().GroupOfFolderName(name))
+            ReloadGroup(group);
+    }
+    mListChanged = false;
+
+    const std::vector<Views::LinkGroupView*> views = GroupViews(mPanel.RootView());
+    for (const Selected& each : selected) {
+        if (std::find(views.begin(), views.end(), each.view) == views.end())
+            continue;
+        const Model::LinkGroupModel* group = each.view->mGroup;
+        each.view->mSelectedIndex = group->IndexOf(group->ItemOfPath(each.path));
+    }
+    // Files replaced by a rename are watched anew, new group folders for the first time.
+    WatchWhatTheModelHolds();
+    mPanel.InvalidateClient();
+}
+
+void PanelReloader::ReloadGroupList()
+{
+    Model::GroupListChange change = mPanel.Model().ReloadGroupsIfChanged();
+    if (!change.changed)
+        return;
+    ++mReloadCount;
+    RemoveViewsOf(change);
+    PutViewsInListOrder();
+    Logging::LogInf("PanelReloader::Apply", "Reloaded the group list after an outside change");
+}
+
+void PanelReloader::ReloadGroup(Model::LinkGroupModel* group)
+{
+    if (!group->ReloadIfChanged())
+        return;
+    ++mReloadCount;
+    if (Views::LinkGroupView* view = ViewOf(mPanel.RootView(), group)) {
+        // The background is the one setting the view keeps apart from the group.
+        view->mBackground = &mPanel.Pictures().GroupBackground(group->mSettings.BackgroundIndex);
+        view->Refresh();
+    }
+    Logging::LogInf("PanelReloader::Apply", "Reloaded group ", QFileInfo(group->mFolder).fileName(),
+                    " after an outside change");
+}
+
+void PanelReloader::RemoveViewsOf(const Model::GroupListChange& change)
+{
+    for (const auto& group : change.removed) {
+        if (Views::LinkGroupView* view = ViewOf(mPanel.RootView(), group.get()))
+            mPanel.RootView().RemoveChild(view);
+    }
+    mPanel.InvalidateClient();
+}
+
+void PanelReloader::PutViewsInListOrder()
+{
+    Views::PellavoView& root = mPanel.RootView();
+    const auto& groups = mPanel.Model().Groups();
+    bool changed = false;
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        Model::LinkGroupModel* group = groups[i].get();
+        const std::vector<Views::LinkGroupView*> views = GroupViews(root);
+        if (i < views.size() && views[i]->mGroup == group)
+            continue;
+        changed = true;
+        std::unique_ptr<Views::IElementView> view;
+        if (Views::LinkGroupView* existing = ViewOf(root, group)) {
+            view = root.RemoveChild(existing);
+        } else {
+            view = mPanel.CreateLinkGroupView(group);
+        }
+        root.InsertChild(i, std::move(view));
+    }
+    if (!changed)
+        return;
+    root.UpdateLayout();
+    mPanel.InvalidateClient();
+}
+
+bool PanelReloader::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Hide:
+    case QEvent::MouseButtonRelease:
+    case QEvent::Drop:
+    case QEvent::DragLeave:
+    case QEvent::WindowUnblocked:
+        // Looked at once the event is done with: the menu closed, the drop handled.
+        if (!mBurst.isActive())
+            mBurst.start(0);
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void PanelReloader::StopWaiting()
+{
+    if (!mWaiting)
+        return;
+    mWaiting = false;
+    qApp->removeEventFilter(this);
+    mBurst.setInterval(kBurstMilliseconds);
+}
+
+} // namespace Pellavo::Forms

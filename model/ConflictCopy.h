@@ -1,0 +1,31 @@
+#pragma once
+
+// A sync engine's conflict copy of one of our list files (config.txt, groups.txt): the other
+// machine's version, which lost. Its entries are taken back into the file and the copy goes
+// to the Trash.
+
+#include "toolkit/common/WriteRoot.h"
+
+#include <QString>
+
+namespace Pellavo::Model {
+
+struct ListFileConflict
+{
+    /** The folder holding both files. */
+    QString folder;
+    /** The list file that kept its name (the winner) and its conflict copy. */
+    QString listName;
+    QString copyName;
+    /** The counted section of names, and the section of one flag per position (may be
+        empty). */
+    QString section;
+    QString flagSection;
+
+    /** Writes into the list file every entry of either file (UniteLists, the winner's flag
+        where it has the entry), then moves the copy to the Trash and logs it. False, with
+        both files left as they were, when the list file could not be written. */
+    bool Merge(const Corvex::Common::WriteRoot& root) const;
+};
+
+} // namespace Pellavo::Model

@@ -1,0 +1,22 @@
+#pragma once
+
+// Merging two versions of a stored list (the shortcuts of config.txt, the groups of
+// groups.txt) that another machine may have changed at the same time as this one.
+
+#include <QStringList>
+
+namespace Pellavo::Model {
+
+/** The three-way merge of a list. base is what was last read or written, ours what memory
+    holds now, theirs what the file holds now. An entry added on either side is kept, one
+    removed on either side is gone. The order is ours, or theirs where only they changed it;
+    an entry added on the other side goes right after the entry before it there (at the
+    front when it leads, at the end when that entry is gone). An entry added on both sides
+    appears once. */
+QStringList MergeLists(const QStringList& base, const QStringList& ours, const QStringList& theirs);
+
+/** Every entry of either list, once: the winner's in its order, then the other's that the
+    winner lacks, in their order. How a sync engine's conflict copy is taken back in. */
+QStringList UniteLists(const QStringList& winner, const QStringList& other);
+
+} // namespace Pellavo::Model

@@ -1,0 +1,387 @@
+// Changes that another program (a sync engine, a hand) makes to the data folder while the
+// model holds it: reloads take in exactly those, saves merge them, own writes are no change.
+
+#include "model/LinkGroupModel.h"
+#include "model/LinkItemModel.h"
+#include "model/PellavoModel.h"
+#include "model/ShellUtilities.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TestFiles.h"
+#include "toolkit/ini/IniFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <functional>
+#include <ostream>
+
+#include <gtest/gtest.h>
+
+namespace Pellavo::Model {
+namespace {
+
+using Corvex::Common::IniDocument;
+using Pellavo::Testing::LogCapture;
+using Pellavo::Testing::ReplaceAll;
+using Pellavo::Testing::WriteAll;
+
+const QString kConflictOfConfig = "config.sync-conflict-20240131-101010-ABCDEF7.txt";
+
+QStringList Names(const LinkGroupModel& group)
+{
+    QStringList names;
+    for (const auto& item : group.mItems)
+        names << QFileInfo(item->mPath).fileName();
+    return names;
+}
+
+QStringList Names(const PellavoModel& model)
+{
+    QStringList names;
+    for (const auto& group : model.Groups())
+        names << QFileInfo(group->mFolder).fileName();
+    return names;
+}
+
+/** A list file as another program writes it: a numbered section with a count. */
+QByteArray ListText(const QString& section, const QStringList& names)
+{
+    QByteArray text =
+        "[" + section.toUtf8() + "]\nCount=" + QByteArray::number(names.size()) + "\n";
+    for (qsizetype i = 0; i < names.size(); ++i)
+        text += QByteArray::number(i) + "=" + names[i].toUtf8() + "\n";
+    return text;
+}
+
+QStringList ListedIn(const QString& path, const QString& section)
+{
+    const IniDocument list = IniDocument::Load(path);
+    QStringList names;
+    for (int i = 0; i < list.ReadInteger(section, "Count", 0); ++i)
+        names << list.ReadString(section, QString::number(i), QString());
+    return names;
+}
+
+class OutsideChangeTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(mDir.isValid());
+        WriteAll(mDir.filePath("target.txt"), "target");
+        for (const QString group : {"g0", "g1"}) {
+            ASSERT_TRUE(QDir().mkpath(Root() + "/" + group));
+            for (const QString name : {"a.lnk", "b.lnk"})
+                MakeShortcut(group, name);
+            WriteAll(Root() + "/" + group + "/config.txt", ListText("Link", {"a.lnk", "b.lnk"}));
+        }
+        WriteAll(Root() + "/groups.txt", ListText("Group", {"g0", "g1"}));
+        mModel.Open(Root());
+        mModel.LoadGroups();
+        ASSERT_EQ(Names(mModel), (QStringList{"g0", "g1"}));
+    }
+
+    QString Root() const { return mDir.filePath("Data"); }
+    QString Folder(const QString& group = "g0") const { return Root() + "/" + group; }
+    LinkGroupModel& Group(int i) const { return *mModel.Groups().at(static_cast<std::size_t>(i)); }
+
+    void MakeShortcut(const QString& group, const QString& name) const
+    {
+        ASSERT_TRUE(
+            CreateShortcutToPath(Root() + "/" + group + "/" + name, mDir.filePath("target.txt")));
+    }
+
+    QTemporaryDir mDir;
+    PellavoModel mModel;
+};
+
+TEST_F(OutsideChangeTest, OwnWritesAreNoChange)
+{
+    LinkGroupModel& group = Group(0);
+    const QString source = mDir.filePath("x.lnk");
+    ASSERT_TRUE(CreateShortcutToPath(source, mDir.filePath("target.txt")));
+    group.AddLinkFile(source, 0);
+    group.MoveLink(0, 3);
+    group.RemoveLink(1);
+    group.Item(0)->mIsShowingToolTip = false;
+    group.SaveConfig();
+    group.mSettings.X = 123;
+    group.mSettings.Save();
+    LinkGroupModel* added = mModel.CreateGroup();
+    ASSERT_NE(added, nullptr);
+    mModel.BringToFront(&Group(0));
+    mModel.DeleteGroup(&Group(0));
+
+    EXPECT_FALSE(mModel.ReloadGroupsIfChanged().changed);
+    for (const auto& each : mModel.Groups())
+        EXPECT_FALSE(each->ReloadIfChanged()) << each->mFolder.toStdString();
+}
+
+struct FolderChange
+{
+    const char* name;
+    std::function<void(const OutsideChangeTest& test, const QString& folder)> change;
+    QStringList shown;
+    bool changed;
+};
+
+void PrintTo(const FolderChange& change, std::ostream* out)
+{
+    *out << change.name;
+}
+
+class GroupReloadTest : public OutsideChangeTest, public testing::WithParamInterface<FolderChange>
+{
+public:
+    void Make(const QString& name) const { MakeShortcut("g0", name); }
+};
+
+TEST_P(GroupReloadTest, TakesInWhatChangedInTheFolder)
+{
+    const FolderChange& c = GetParam();
+    c.change(*this, Folder());
+    const QByteArray list = Pellavo::Testing::ReadAll(Folder() + "/config.txt");
+    EXPECT_EQ(Group(0).ReloadIfChanged(), c.changed);
+    EXPECT_EQ(Names(Group(0)), c.shown);
+    // Taken in once: the same folder is no change the next time.
+    EXPECT_FALSE(Group(0).ReloadIfChanged());
+    // A reload writes nothing: the list stays as the other program left it.
+    EXPECT_EQ(Pellavo::Testing::ReadAll(Folder() + "/config.txt"), list);
+}
+
+const FolderChange kFolderChanges[] = {
+    {"ShortcutCopiedIn",
+     [](const OutsideChangeTest&, const QString& folder) {
+         QFile::copy(folder + "/a.lnk", folder + "/x.lnk");
+     },
+     {"a.lnk", "b.lnk", "x.lnk"},
+     true},
+    {"ShortcutRemoved",
+     [](const OutsideChangeTest&, const QString& folder) { QFile::remove(folder + "/a.lnk"); },
+     {"b.lnk"},
+     true},
+    {"ShortcutRenamed",
+     [](const OutsideChangeTest&, const QString& folder) {
+         QFile::rename(folder + "/b.lnk", folder + "/c.lnk");
+     },
+     {"a.lnk", "c.lnk"},
+     true},
+    {"ListReordered",
+     [](const OutsideChangeTest&, const QString& folder) {
+         ReplaceAll(folder + "/config.txt", ListText("Link", {"b.lnk", "a.lnk"}));
+     },
+     {"b.lnk", "a.lnk"},
+     true},
+    {"ListAndFileOfANewShortcut",
+     [](const OutsideChangeTest&, const QString& folder) {
+         QFile::copy(folder + "/a.lnk", folder + "/x.lnk");
+         ReplaceAll(folder + "/config.txt", ListText("Link", {"a.lnk", "x.lnk", "b.lnk"}));
+     },
+     {"a.lnk", "x.lnk", "b.lnk"},
+     true},
+    {"TooltipFlagChanged",
+     [](const OutsideChangeTest&, const QString& folder) {
+         ReplaceAll(folder + "/config.txt",
+                    ListText("Link", {"a.lnk", "b.lnk"}) + "[LinkIsShowingToolTip]\n0=1\n1=0\n");
+     },
+     {"a.lnk", "b.lnk"},
+     true},
+    {"SettingsRewritten",
+     [](const OutsideChangeTest&, const QString& folder) {
+         ReplaceAll(folder + "/settings.txt", "[Rect]\nX=77\nY=5\n[Background]\nIndex=2\n");
+     },
+     {"a.lnk", "b.lnk"},
+     true},
+    {"ConflictCopyOfAShortcut",
+     [](const OutsideChangeTest&, const QString& folder) {
+         QFile::copy(folder + "/a.lnk", folder + "/a.sync-conflict-20240131-101010-ABCDEF7.lnk");
+         QFile::copy(folder + "/a.lnk", folder + "/a (conflicted copy 2024-01-31 101010).lnk");
+     },
+     {"a.lnk", "b.lnk"},
+     false},
+    {"DownloadInProgress",
+     [](const OutsideChangeTest&, const QString& folder) {
+         QFile::copy(folder + "/a.lnk", folder + "/.syncthing.x.lnk.tmp");
+         QDir(folder).mkdir(".stversions");
+     },
+     {"a.lnk", "b.lnk"},
+     false},
+    {"DownloadFinished",
+     [](const OutsideChangeTest&, const QString& folder) {
+         QFile::copy(folder + "/a.lnk", folder + "/.syncthing.x.lnk.tmp");
+         QFile::rename(folder + "/.syncthing.x.lnk.tmp", folder + "/x.lnk");
+     },
+     {"a.lnk", "b.lnk", "x.lnk"},
+     true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Changes, GroupReloadTest, testing::ValuesIn(kFolderChanges),
+                         [](const testing::TestParamInfo<FolderChange>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(OutsideChangeTest, ReloadTakesInTheSettingsAndTheFlags)
+{
+    ReplaceAll(Folder() + "/settings.txt", "[Rect]\nX=77\nY=5\nColumn=3\n[Background]\nIndex=2\n");
+    ReplaceAll(Folder() + "/config.txt",
+               ListText("Link", {"a.lnk", "b.lnk"}) + "[LinkIsShowingToolTip]\n0=1\n1=0\n");
+    ASSERT_TRUE(Group(0).ReloadIfChanged());
+    EXPECT_EQ(Group(0).mSettings.X, 77);
+    EXPECT_EQ(Group(0).mSettings.Column, 3);
+    EXPECT_TRUE(Group(0).Item(0)->mIsShowingToolTip);
+    EXPECT_FALSE(Group(0).Item(1)->mIsShowingToolTip);
+}
+
+TEST_F(OutsideChangeTest, ReloadKeepsTheItemsThatStay)
+{
+    const LinkItemModel* kept = Group(0).Item(1);
+    QFile::copy(Folder() + "/a.lnk", Folder() + "/x.lnk");
+    ASSERT_TRUE(Group(0).ReloadIfChanged());
+    EXPECT_EQ(Group(0).Item(1), kept) << "an item that stays keeps its icons";
+}
+
+TEST_F(OutsideChangeTest, SaveTakesInTheListAnotherWriterChanged)
+{
+    LinkGroupModel& group = Group(0);
+    int takenIn = 0;
+    group.mOnTakenIn = [&takenIn] { ++takenIn; };
+    // The other machine added x after b and its file came; our user moved b to the front
+    // before any reload.
+    MakeShortcut("g0", "x.lnk");
+    ReplaceAll(Folder() + "/config.txt", ListText("Link", {"a.lnk", "b.lnk", "x.lnk"}));
+    group.MoveLink(1, 0);
+    EXPECT_EQ(takenIn, 1);
+    EXPECT_EQ(Names(group), (QStringList{"b.lnk", "x.lnk", "a.lnk"}));
+    EXPECT_EQ(ListedIn(Folder() + "/config.txt", "Link"), Names(group));
+    EXPECT_FALSE(group.ReloadIfChanged());
+}
+
+TEST_F(OutsideChangeTest, SaveDropsWhatAnotherWriterRemoved)
+{
+    LinkGroupModel& group = Group(0);
+    QFile::remove(Folder() + "/a.lnk");
+    ReplaceAll(Folder() + "/config.txt", ListText("Link", {"b.lnk"}));
+    MakeShortcut("g0", "y.lnk");
+    group.InsertLink(Folder() + "/y.lnk", 0);
+    EXPECT_EQ(Names(group), (QStringList{"y.lnk", "b.lnk"}));
+    EXPECT_EQ(ListedIn(Folder() + "/config.txt", "Link"), Names(group));
+}
+
+TEST_F(OutsideChangeTest, ConflictCopyOfTheListIsMergedAndGoesToTheTrash)
+{
+    const LogCapture log;
+    MakeShortcut("g0", "c.lnk");
+    ReplaceAll(Folder() + "/" + kConflictOfConfig,
+               ListText("Link", {"c.lnk", "a.lnk"}) + "[LinkIsShowingToolTip]\n0=0\n1=1\n");
+    ASSERT_TRUE(Group(0).ReloadIfChanged());
+    EXPECT_EQ(Names(Group(0)), (QStringList{"a.lnk", "b.lnk", "c.lnk"}));
+    EXPECT_EQ(ListedIn(Folder() + "/config.txt", "Link"), Names(Group(0)));
+    EXPECT_FALSE(Group(0).Item(2)->mIsShowingToolTip) << "the copy's flag for its own entry";
+    EXPECT_FALSE(QFileInfo::exists(Folder() + "/" + kConflictOfConfig));
+    EXPECT_NE(log.Text().find(
+                  ("Merged conflict copy " + kConflictOfConfig + " into config.txt").toStdString()),
+              std::string::npos)
+        << log.Text();
+}
+
+TEST_F(OutsideChangeTest, ConflictCopyOfAShortcutIsLoggedOnceAndKept)
+{
+    const LogCapture log;
+    const QString copy = "a.sync-conflict-20240131-101010-ABCDEF7.lnk";
+    QFile::copy(Folder() + "/a.lnk", Folder() + "/" + copy);
+    Group(0).ReloadIfChanged();
+    QFile::copy(Folder() + "/a.lnk", Folder() + "/x.lnk");
+    Group(0).ReloadIfChanged();
+    Group(0).SaveConfig();
+    const std::string line = ("Conflict copy " + copy + " kept out of the panel").toStdString();
+    const std::string text = log.Text();
+    ASSERT_NE(text.find(line), std::string::npos) << text;
+    EXPECT_EQ(text.find(line, text.find(line) + 1), std::string::npos) << "logged once";
+    EXPECT_TRUE(QFileInfo::exists(Folder() + "/" + copy)) << "never deleted";
+    EXPECT_FALSE(ListedIn(Folder() + "/config.txt", "Link").contains(copy));
+}
+
+TEST_F(OutsideChangeTest, FolderWithoutAListAdoptsNoSyncEngineFile)
+{
+    ASSERT_TRUE(QDir().mkpath(Folder("g2")));
+    MakeShortcut("g2", "a.lnk");
+    QFile::copy(Folder("g2") + "/a.lnk",
+                Folder("g2") + "/a.sync-conflict-20240131-101010-ABCDEF7.lnk");
+    QFile::copy(Folder("g2") + "/a.lnk",
+                Folder("g2") + "/a (conflicted copy 2024-01-31 101010).lnk");
+    QFile::copy(Folder("g2") + "/a.lnk", Folder("g2") + "/.syncthing.b.lnk.tmp");
+    LinkGroupModel group;
+    group.Load(Folder("g2"));
+    EXPECT_EQ(Names(group), QStringList{"a.lnk"});
+}
+
+TEST_F(OutsideChangeTest, GroupListReloadAddsDropsAndReorders)
+{
+    LinkGroupModel* kept = &Group(1);
+    ASSERT_TRUE(QDir().mkpath(Folder("g2")));
+    MakeShortcut("g2", "z.lnk");
+    ReplaceAll(Root() + "/groups.txt", ListText("Group", {"g2", "g1"}));
+    GroupListChange change = mModel.ReloadGroupsIfChanged();
+    EXPECT_TRUE(change.changed);
+    EXPECT_EQ(Names(mModel), (QStringList{"g2", "g1"}));
+    ASSERT_EQ(change.removed.size(), 1U);
+    EXPECT_EQ(QFileInfo(change.removed[0]->mFolder).fileName(), "g0");
+    EXPECT_EQ(&Group(1), kept) << "a group that stays is kept as it is";
+    EXPECT_EQ(Names(Group(0)), QStringList{"z.lnk"});
+    EXPECT_TRUE(QFileInfo(Folder("g0")).isDir()) << "a group another writer dropped is not deleted";
+    EXPECT_FALSE(mModel.ReloadGroupsIfChanged().changed);
+}
+
+TEST_F(OutsideChangeTest, GroupFolderGoneLeavesTheList)
+{
+    ASSERT_TRUE(QDir(Folder("g0")).removeRecursively());
+    GroupListChange change = mModel.ReloadGroupsIfChanged();
+    EXPECT_TRUE(change.changed);
+    EXPECT_EQ(Names(mModel), QStringList{"g1"});
+    ASSERT_EQ(change.removed.size(), 1U);
+}
+
+TEST_F(OutsideChangeTest, ListedFolderThatComesLaterJoins)
+{
+    ReplaceAll(Root() + "/groups.txt", ListText("Group", {"g0", "g2", "g1"}));
+    EXPECT_FALSE(mModel.ReloadGroupsIfChanged().changed) << "g2 has not come yet";
+    ASSERT_TRUE(QDir().mkpath(Folder("g2")));
+    EXPECT_TRUE(mModel.ReloadGroupsIfChanged().changed);
+    EXPECT_EQ(Names(mModel), (QStringList{"g0", "g2", "g1"}));
+}
+
+TEST_F(OutsideChangeTest, SaveOfTheGroupListTakesInAnotherWritersGroups)
+{
+    ASSERT_TRUE(QDir().mkpath(Folder("g2")));
+    ReplaceAll(Root() + "/groups.txt", ListText("Group", {"g0", "g1", "g2"}));
+    QStringList toldAdded;
+    int toldRemoved = -1;
+    mModel.mOnTakenIn = [&](GroupListChange& change) {
+        toldAdded = Names(mModel);
+        toldRemoved = static_cast<int>(change.removed.size());
+    };
+    mModel.BringToFront(&Group(0));
+    EXPECT_EQ(Names(mModel), (QStringList{"g1", "g2", "g0"}));
+    EXPECT_EQ(toldRemoved, 0);
+    EXPECT_EQ(ListedIn(Root() + "/groups.txt", "Group"), Names(mModel));
+}
+
+TEST_F(OutsideChangeTest, ConflictCopyOfTheGroupListIsMerged)
+{
+    const LogCapture log;
+    ASSERT_TRUE(QDir().mkpath(Folder("g2")));
+    const QString copy = "groups (conflicted copy 2024-01-31 101010).txt";
+    ReplaceAll(Root() + "/" + copy, ListText("Group", {"g2", "g0"}));
+    ASSERT_TRUE(mModel.ReloadGroupsIfChanged().changed);
+    EXPECT_EQ(Names(mModel), (QStringList{"g0", "g1", "g2"}));
+    EXPECT_FALSE(QFileInfo::exists(Root() + "/" + copy));
+    EXPECT_NE(log.Text().find(("Merged conflict copy " + copy + " into groups.txt").toStdString()),
+              std::string::npos)
+        << log.Text();
+}
+
+} // namespace
+} // namespace Pellavo::Model
