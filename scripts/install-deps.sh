@@ -43,6 +43,9 @@ test_packages=(
     appstream man-db lintian
     # renders the application icon's sizes (packaging/icons/render-icons.sh)
     librsvg2-bin
+    # a real file-sync engine: two instances on loopback keep two homes' data folders in step
+    # for the end-to-end test of outside changes
+    syncthing
 )
 
 packages=("${run_packages[@]}")
