@@ -53,13 +53,14 @@ PanelReloader::PanelReloader(IPanelHost& panel, std::function<bool()> isBusy)
 
     Model::PellavoModel& model = mPanel.Model();
     model.mOnTakenIn = [this](Model::GroupListChange& change) {
-        // The views of groups that left go now, before the groups; new groups get theirs
-        // once the command that saved has made its own.
-        RemoveViewsOf(change);
-        QTimer::singleShot(0, this, [this] {
-            PutViewsInListOrder();
-            WatchWhatTheModelHolds();
-        });
+        // A save runs inside a command or a press, which may hold a view: the groups that
+        // left stay alive, and the views change with the next burst, once nothing is under
+        // way (and after the command that saved has made its own view).
+        for (auto& group : change.removed)
+            mLeaving.push_back(std::move(group));
+        mViewsOutOfStep = true;
+        if (!mBurst.isActive() && !mWaiting)
+            mBurst.start(0);
     };
     for (const auto& group : model.Groups())
         BindGroup(group.get());
@@ -69,6 +70,9 @@ PanelReloader::PanelReloader(IPanelHost& panel, std::function<bool()> isBusy)
 PanelReloader::~PanelReloader()
 {
     StopWaiting();
+    Model::GroupListChange leaving;
+    leaving.removed = std::move(mLeaving);
+    RemoveViewsOf(leaving);
     Model::PellavoModel& model = mPanel.Model();
     model.mOnTakenIn = nullptr;
     for (const auto& group : model.Groups())
@@ -138,6 +142,14 @@ void PanelReloader::Apply()
             selected.push_back({view, view->mGroup->Item(view->mSelectedIndex)->mPath});
     }
 
+    if (mViewsOutOfStep) {
+        mViewsOutOfStep = false;
+        Model::GroupListChange leaving;
+        leaving.removed = std::move(mLeaving);
+        mLeaving.clear();
+        RemoveViewsOf(leaving);
+        PutViewsInListOrder();
+    }
     if (mListChanged)
         ReloadGroupList();
     for (const QString& name : std::exchange(mChangedGroups, {})) {
@@ -237,11 +249,11 @@ bool PanelReloader::eventFilter(QObject* watched, QEvent* event)
 
 void PanelReloader::StopWaiting()
 {
+    mBurst.setInterval(kBurstMilliseconds);
     if (!mWaiting)
         return;
     mWaiting = false;
     qApp->removeEventFilter(this);
-    mBurst.setInterval(kBurstMilliseconds);
 }
 
 } // namespace Pellavo::Forms

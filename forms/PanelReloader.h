@@ -15,6 +15,8 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace Pellavo::Model {
 class LinkGroupModel;
@@ -69,6 +71,9 @@ private:
     bool mListChanged = false;
     QSet<QString> mChangedGroups;
     bool mWaiting = false;
+    // Groups a save took out of the list, kept until their views go at the next burst.
+    std::vector<std::unique_ptr<Model::LinkGroupModel>> mLeaving;
+    bool mViewsOutOfStep = false;
     int mReloadCount = 0;
     int mAppliedBursts = 0;
 };
