@@ -130,6 +130,7 @@ void PanelReloader::Apply()
     }
     StopWaiting();
     ++mAppliedBursts;
+    const int reloadsBefore = mReloadCount;
     // The selection by its shortcut file, for the views that stay.
     struct Selected
     {
@@ -142,8 +143,8 @@ void PanelReloader::Apply()
             selected.push_back({view, view->mGroup->Item(view->mSelectedIndex)->mPath});
     }
 
-    if (mViewsOutOfStep) {
-        mViewsOutOfStep = false;
+    const bool viewsOutOfStep = std::exchange(mViewsOutOfStep, false);
+    if (viewsOutOfStep) {
         Model::GroupListChange leaving;
         leaving.removed = std::move(mLeaving);
         mLeaving.clear();
@@ -158,6 +159,11 @@ void PanelReloader::Apply()
     }
     mListChanged = false;
 
+    // Files replaced by a rename are watched anew, new group folders for the first time.
+    WatchWhatTheModelHolds();
+    // What the panel wrote itself comes back as a burst too: nothing to show then.
+    if (mReloadCount == reloadsBefore && !viewsOutOfStep)
+        return;
     const std::vector<Views::LinkGroupView*> views = GroupViews(mPanel.RootView());
     for (const Selected& each : selected) {
         if (std::find(views.begin(), views.end(), each.view) == views.end())
@@ -165,8 +171,6 @@ void PanelReloader::Apply()
         const Model::LinkGroupModel* group = each.view->mGroup;
         each.view->mSelectedIndex = group->IndexOf(group->ItemOfPath(each.path));
     }
-    // Files replaced by a rename are watched anew, new group folders for the first time.
-    WatchWhatTheModelHolds();
     mPanel.InvalidateClient();
 }
 
