@@ -6,8 +6,8 @@
 // is applied in the middle of a drag, a menu or a dialog: it waits for their end. The
 // selection stays on its shortcut where that still exists.
 
+#include "model/PathWatcher.h"
 #include "model/PellavoModel.h"
-#include "platform/system/PathWatcher.h"
 
 #include <QObject>
 #include <QSet>
@@ -66,7 +66,7 @@ private:
 
     IPanelHost& mPanel;
     std::function<bool()> mIsBusy;
-    Platform::PathWatcher mWatcher;
+    Model::PathWatcher mWatcher;
     QTimer mBurst;
     bool mListChanged = false;
     QSet<QString> mChangedGroups;
