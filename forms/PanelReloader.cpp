@@ -241,6 +241,9 @@ bool PanelReloader::eventFilter(QObject* watched, QEvent* event)
     case QEvent::Drop:
     case QEvent::DragLeave:
     case QEvent::WindowUnblocked:
+    // A drag or a press given up with Esc, or when another window took over.
+    case QEvent::KeyRelease:
+    case QEvent::WindowDeactivate:
         // Looked at once the event is done with: the menu closed, the drop handled.
         if (!mBurst.isActive())
             mBurst.start(0);
