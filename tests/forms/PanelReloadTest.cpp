@@ -187,6 +187,35 @@ TEST_F(PanelReloadTest, OwnSavesCauseNoReload)
     EXPECT_EQ(First()->GetLinkCount(), 2);
 }
 
+TEST_F(PanelReloadTest, GroupsASaveTookInGetTheirViewsOnceAndOnlyThen)
+{
+    const std::vector<Views::LinkGroupView*> before = Views();
+    const QString dropped = before[1]->mGroup->mFolder;
+    Model::PellavoModel& model = mForm->Model();
+    // Another machine dropped the second group and added one of its own; before any reload
+    // here, the user adds a group, which saves the list.
+    const QString theirs = "30000101000000000";
+    ASSERT_TRUE(QDir().mkpath(Root() + "/" + theirs));
+    QByteArray list = "[Group]\nCount=6\n0=" + theirs.toUtf8() + "\n";
+    for (int i : {0, 2, 3, 4, 5})
+        list +=
+            QByteArray::number(i == 0 ? 1 : i) + "=" +
+            QFileInfo(before[static_cast<std::size_t>(i)]->mGroup->mFolder).fileName().toUtf8() +
+            "\n";
+    ReplaceAll(Root() + "/groups.txt", list);
+    mForm->Commands().mBtnAddClick();
+    ASSERT_EQ(model.Groups().size(), 7U);
+    EXPECT_EQ(Views().size(), 7U) << "the left group's view waits for the burst";
+    EXPECT_EQ(before[1]->mGroup->Count(), 0) << "its group is still alive";
+    Settle();
+    ASSERT_EQ(Views().size(), model.Groups().size());
+    for (std::size_t i = 0; i < Views().size(); ++i)
+        EXPECT_EQ(Views()[i]->mGroup, model.Groups()[i].get()) << i;
+    EXPECT_EQ(QFileInfo(Views().front()->mGroup->mFolder).fileName(), theirs);
+    for (Views::LinkGroupView* view : Views())
+        EXPECT_NE(view->mGroup->mFolder, dropped);
+}
+
 class PanelReloadWaitTest;
 
 /** Something under way that a reload must not change things under: it begins, and it ends. */
