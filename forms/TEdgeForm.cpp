@@ -5,6 +5,7 @@
 #include "forms/ModelPreload.h"
 #include "forms/PanelDropTarget.h"
 #include "forms/ScreenFollower.h"
+#include "forms/SlideRequest.h"
 #include "forms/TMainForm.h"
 #include "forms/UpdateReminder.h"
 #include "forms/WidgetSlideWindow.h"
@@ -217,6 +218,21 @@ void TEdgeForm::OnHotkeyActivated()
     Logging::LogInf("TEdgeForm::OnHotkeyActivated", Logging::kUserMarker);
     EnableSlideTimer();
     if (mMainForm)
+        mWindowSystem.Activate(mMainForm.get());
+}
+
+void TEdgeForm::OnRemoteRequest(Platform::RemoteRequest request)
+{
+    SCOPE_TRACE("TEdgeForm::OnRemoteRequest");
+    Logging::LogInf("TEdgeForm::OnRemoteRequest", Logging::kUserMarker,
+                    Platform::MethodOf(request));
+    const SlideRequest plan =
+        SlideRequest::For(request, mSlideAnimationManager.mState, mSlideAnimationTimer.isActive());
+    if (plan.state)
+        mSlideAnimationManager.mState = *plan.state;
+    if (plan.enableTimer)
+        EnableSlideTimer();
+    if (plan.activate && mMainForm)
         mWindowSystem.Activate(mMainForm.get());
 }
 
