@@ -43,6 +43,8 @@ test_packages=(
     appstream man-db lintian
     # renders the application icon's sizes (packaging/icons/render-icons.sh)
     librsvg2-bin
+    # gdbus: the remote control test calls the running program as a desktop does
+    libglib2.0-bin
 )
 
 packages=("${run_packages[@]}")
