@@ -151,14 +151,6 @@ PortalHotkey::PortalHotkey(QDBusConnection bus, QObject* parent)
     : IGlobalHotkey(parent), mBus(std::move(bus))
 {
     RegisterPortalShortcutTypes();
-    // Listened for from the start: a match rule added while a portal answer is being
-    // delivered is not heard.
-    if (!mBus.connect(kPortal, kPortalPath, kGlobalShortcuts, QStringLiteral("Activated"), this,
-                      SLOT(OnActivated(QDBusMessage))))
-        Logging::LogErr("PortalHotkey::PortalHotkey",
-                        "the portal's Activated signal cannot be "
-                        "heard: ",
-                        mBus.lastError().message());
 }
 
 PortalHotkey::~PortalHotkey()
@@ -255,6 +247,12 @@ void PortalHotkey::OnSessionAnswer(uint response, const QVariantMap& results)
         return;
     }
     mSession = session;
+    // Heard only while there is a session: the bus sends nothing here before.
+    if (!mBus.connect(kPortal, kPortalPath, kGlobalShortcuts, QStringLiteral("Activated"), this,
+                      SLOT(OnActivated(QDBusMessage))))
+        Logging::LogErr(
+            "PortalHotkey::OnSessionAnswer",
+            "the portal's Activated signal cannot be heard: ", mBus.lastError().message());
     if (mState == State::Pending)
         Bind();
 }
@@ -325,6 +323,8 @@ void PortalHotkey::CloseSession()
 {
     if (mSession.isEmpty())
         return;
+    mBus.disconnect(kPortal, kPortalPath, kGlobalShortcuts, QStringLiteral("Activated"), this,
+                    SLOT(OnActivated(QDBusMessage)));
     mBus.send(QDBusMessage::createMethodCall(kPortal, mSession, kSession, QStringLiteral("Close")));
     mSession.clear();
 }

@@ -47,8 +47,8 @@ public:
     QString TriggerDescription() const { return mTriggerDescription; }
 
 private slots:
-    /** The portal's Activated signal, read whole: QtDBus matches no slot of its four
-        arguments. */
+    /** The portal's Activated signal (session_handle o, shortcut_id s, timestamp t,
+        options a{sv}), read whole. */
     void OnActivated(const QDBusMessage& signal);
 
 private:

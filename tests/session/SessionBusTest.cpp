@@ -252,7 +252,8 @@ TEST(PortalHotkeyTest, BindsTheCombinationAndActivatedFollowsItsPressesOnly)
 
     QSignalSpy activated(&hotkey, &IGlobalHotkey::Activated);
     portal.Control(QStringLiteral("Press"), {QStringLiteral("toggle-panel")});
-    EXPECT_TRUE(activated.wait(5000));
+    // The signal may come in while the control call is answered.
+    EXPECT_TRUE(activated.size() == 1 || activated.wait(5000));
     EXPECT_EQ(activated.size(), 1);
     portal.Control(QStringLiteral("Press"), {QStringLiteral("another-shortcut")});
     EXPECT_FALSE(activated.wait(300));
