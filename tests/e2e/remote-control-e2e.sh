@@ -91,6 +91,36 @@ grep -q 'Already running' <<<"$log" || fail "the second start logged no 'Already
 
 kill "$program"
 wait "$program" || true
+
+# Two shows at once with nobody running: one becomes the launcher, the other hands its show
+# to it (its lock lost, it waits for the winner's name) and ends.
+QT_QPA_PLATFORM=xcb "$pellavo" --show >>"$PELLAVO_E2E_SCRATCH/program.txt" 2>&1 &
+first=$!
+QT_QPA_PLATFORM=xcb "$pellavo" --show >>"$PELLAVO_E2E_SCRATCH/program.txt" 2>&1 &
+second=$!
+trap 'kill $first $second 2>/dev/null || true' EXIT
+alive=()
+for _ in $(seq 150); do
+    alive=()
+    for p in $first $second; do
+        kill -0 "$p" 2>/dev/null && alive+=("$p")
+    done
+    [ ${#alive[@]} -le 1 ] && break
+    sleep 0.1
+done
+if [ ${#alive[@]} = 1 ]; then
+    ended=$first
+    [ "${alive[0]}" = "$first" ] && ended=$second
+    status=0
+    wait "$ended" || status=$?
+    [ "$status" = 0 ] || fail "the show that lost the race exited $status"
+    expect_top "$shown_top" "after two shows at once"
+    kill "${alive[0]}"
+    wait "${alive[0]}" || true
+else
+    fail "${#alive[@]} launchers after two shows at once"
+fi
+
 if [ "$failures" -gt 0 ]; then
     echo "program output:" >&2
     cat "$PELLAVO_E2E_SCRATCH/program.txt" >&2
