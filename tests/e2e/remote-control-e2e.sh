@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The real program's command line and remote control under run-under-x.sh (a private X server
 # and session bus): --help, --bogus and --hide with nobody running; --show starting a launcher
-# with its panel shown; --toggle hiding and showing it; the desktop's Activate and
-# ActivateAction through gdbus; a bare second start that only logs. Positions from xwininfo.
+# with its panel shown; --toggle hiding and showing it, the keyboard with the panel once shown;
+# the desktop's Activate and ActivateAction through gdbus; two shows at once with nobody
+# running; a bare second start that only logs. Positions from xwininfo.
 #
 #   tests/e2e/remote-control-e2e.sh PELLAVO_BINARY
 set -euo pipefail
@@ -16,7 +17,7 @@ fail() {
     failures=$((failures + 1))
 }
 
-for tool in xwininfo gdbus; do
+for tool in xwininfo xdotool gdbus; do
     if ! command -v "$tool" >/dev/null; then
         echo "remote-control-e2e: $tool is not installed" >&2
         [ -n "${CI:-}" ] && exit 1
@@ -36,6 +37,17 @@ expect_top() {
         sleep 0.1
     done
     fail "panel at top '$(panel_top)' instead of $want $when"
+}
+
+# Waits up to 5 s for the panel to have the keyboard, as the hotkey gives it.
+expect_focus() {
+    local panel
+    panel=$(xdotool search --onlyvisible --name '^Pellavo$' | head -n 1)
+    for _ in $(seq 50); do
+        [ "$(xdotool getwindowfocus 2>/dev/null)" = "$panel" ] && return 0
+        sleep 0.1
+    done
+    fail "the keyboard is with $(xdotool getwindowfocus), not the panel $panel, $1"
 }
 
 expect_status() {
@@ -69,6 +81,7 @@ expect_status 0 "--toggle" "$pellavo" --toggle
 expect_top "$hidden_top" "after --toggle"
 expect_status 0 "--toggle again" "$pellavo" --toggle
 expect_top "$shown_top" "after --toggle again"
+expect_focus "after --toggle again"
 
 app_call() {
     gdbus call --session --dest io.github.pellavo.Pellavo \
@@ -78,6 +91,7 @@ app_call org.freedesktop.Application.ActivateAction hide '[]' '{}' || fail "Acti
 expect_top "$hidden_top" "after ActivateAction hide"
 app_call org.freedesktop.Application.Activate '{}' || fail "Activate"
 expect_top "$shown_top" "after Activate"
+expect_focus "after Activate"
 expect_status 0 "--hide" "$pellavo" --hide
 expect_top "$hidden_top" "after --hide"
 
