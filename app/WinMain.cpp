@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QDBusConnection>
+#include <QTimer>
 
 #include <memory>
 
@@ -111,8 +112,9 @@ int WinMain(int& argc, char** argv, std::optional<Platform::RemoteRequest> start
             edge->show();
             if (startRequest)
                 edge->OnRemoteRequest(Platform::RemoteRequest::Show);
-            // Taken once the windows are up: a call that finds the name finds them.
-            services.Remote().Start();
+            // Taken once the windows are up and painted: a call that finds the name finds
+            // them, and the first paint waits for no round trip to the bus.
+            QTimer::singleShot(0, &services.Remote(), [&services] { services.Remote().Start(); });
             gui.Ensure().exec();
             LogInf(kWinMain, kAppEndsBanner);
             endLogged = true;
