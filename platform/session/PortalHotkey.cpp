@@ -253,8 +253,11 @@ void PortalHotkey::OnSessionAnswer(uint response, const QVariantMap& results)
         Logging::LogErr(
             "PortalHotkey::OnSessionAnswer",
             "the portal's Activated signal cannot be heard: ", mBus.lastError().message());
+    // No combination was left to ask for while the session was made: none is bound.
     if (mState == State::Pending)
         Bind();
+    else
+        CloseSession();
 }
 
 void PortalHotkey::Bind()

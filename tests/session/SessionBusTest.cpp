@@ -17,6 +17,7 @@
 #include <QDBusReply>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -267,6 +268,21 @@ TEST(PortalHotkeyTest, BindsTheCombinationAndActivatedFollowsItsPressesOnly)
     // No combination: the session closes, which unbinds it.
     EXPECT_EQ(hotkey.Grab(QKeySequence()), State::Off);
     EXPECT_EQ(portal.Control(QStringLiteral("Closed")).toInt(), 1);
+}
+
+TEST(PortalHotkeyTest, NoCombinationLeftWhileTheSessionIsMadeClosesIt)
+{
+    StandInPortal portal({});
+    ASSERT_TRUE(portal.IsReady());
+    PortalHotkey hotkey(QDBusConnection::sessionBus());
+    EXPECT_EQ(hotkey.Grab(kDefault), State::Pending);
+    EXPECT_EQ(hotkey.Grab(QKeySequence()), State::Off);
+
+    // The session's answer comes, and the session goes: nothing stays bound.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&portal] { return portal.Control(QStringLiteral("Closed")).toInt() == 1; }, 5000));
+    EXPECT_EQ(portal.Control(QStringLiteral("Trigger")).toString(), "");
+    EXPECT_EQ(hotkey.GetState(), State::Off);
 }
 
 struct RefusalCase
