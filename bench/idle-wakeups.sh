@@ -21,33 +21,42 @@ if [ -z "$pid" ]; then
     fi
 fi
 
-# The switches of all threads now; threads that ended in between take theirs with them, which
-# the thread count below shows.
-switches() {
-    local total=0 file value
-    for file in /proc/"$pid"/task/*/status; do
+# Each thread's id, name and switches now, one line each.
+snapshot() {
+    local dir tid name value total
+    for dir in /proc/"$pid"/task/*; do
+        tid=${dir##*/}
+        total=0
         while read -r name value; do
             case $name in
             voluntary_ctxt_switches: | nonvoluntary_ctxt_switches:) total=$((total + value)) ;;
             esac
-        done <"$file" 2>/dev/null || true
+        done <"$dir/status" 2>/dev/null || continue
+        echo "$tid $(tr ' ' _ <"$dir/comm" 2>/dev/null) $total"
     done
-    echo "$total"
-}
-threads() {
-    local tasks=(/proc/"$pid"/task/*)
-    echo "${#tasks[@]}"
 }
 
 [ -d "/proc/$pid" ] || { echo "idle-wakeups: no process $pid" >&2; exit 2; }
-before=$(switches)
-threads_before=$(threads)
+before=$(snapshot)
 sleep "$seconds"
 [ -d "/proc/$pid" ] || { echo "idle-wakeups: process $pid ended while watched" >&2; exit 1; }
-after=$(switches)
-count=$((after - before))
-awk -v c="$count" -v s="$seconds" -v l="$limit" -v t0="$threads_before" -v t1="$(threads)" 'BEGIN {
-    r = c / s
-    printf "idle wake-ups over %g s: %d context switches in %d threads (%d at the start), %.2f per second (limit %g)%s\n",
-        s, c, t1, t0, r, l, (r <= l ? "" : " OVER LIMIT")
-    exit (r <= l ? 0 : 1) }'
+after=$(snapshot)
+# Threads there at both ends count with their switches; a thread that ended (a pool's worker
+# expiring after earlier work) is named, a thread that started is a wake-up itself.
+awk -v s="$seconds" -v l="$limit" '
+    NR == FNR { was[$1] = $3; named[$1] = $2; next }
+    { now[$1] = $3; named[$1] = $2 }
+    END {
+        for (t in now) {
+            if (t in was) { c += now[t] - was[t]; if (now[t] != was[t]) busy = busy " " named[t] "(" now[t] - was[t] ")" }
+            else { c += now[t]; started = started " " named[t] }
+        }
+        for (t in was) if (!(t in now)) ended = ended " " named[t]
+        r = c / s
+        printf "idle wake-ups over %g s: %d context switches, %.2f per second (limit %g)%s\n",
+            s, c, r, l, (r <= l ? "" : " OVER LIMIT")
+        if (busy != "") print "  woken threads:" busy
+        if (started != "") print "  threads started:" started
+        if (ended != "") print "  threads ended (not counted):" ended
+        exit (r <= l ? 0 : 1)
+    }' <(echo "$before") <(echo "$after")

@@ -102,6 +102,14 @@ awk -v t="$toggle_ms" -v h="$hotkey_ms" -v l="$toggle_limit" 'BEGIN {
         r, l, (r <= l ? "" : " OVER LIMIT")
     exit (r <= l ? 0 : 1) }' || failed=1
 
-# Hidden, with the remote control on the bus and the hotkey held: nothing may wake it.
+# Hidden, with the remote control on the bus and the hotkey held: nothing may wake it. Qt's
+# thread pool ends a worker 30 s after its last task (the start-up's reading), which wakes the
+# main thread once; that end is waited for first (at most 40 s).
+pooled() { grep -qx 'Thread (pooled)' /proc/"$pid"/task/*/comm 2>/dev/null; }
+for _ in $(seq 400); do
+    pooled || break
+    sleep 0.1
+done
+sleep 1
 "$here/idle-wakeups.sh" "$idle_seconds" "$pid" || failed=1
 exit $failed
