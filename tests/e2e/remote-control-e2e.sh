@@ -68,6 +68,9 @@ expect_status 0 "--version" "$pellavo" --version
 grep -q '^pellavo [0-9.]*$' "$PELLAVO_E2E_SCRATCH/out" || fail "--version: $(cat "$PELLAVO_E2E_SCRATCH/out")"
 expect_status 0 "--hide with nobody running" "$pellavo" --hide
 [ -z "$(panel_top)" ] || fail "--hide started a launcher"
+expect_status 0 "--hide without a session bus" \
+    env DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent "$pellavo" --hide
+grep -q '^pellavo: no session bus' "$PELLAVO_E2E_SCRATCH/err" || fail "--hide without a bus said nothing"
 
 # Nobody runs: --show starts one, whose panel stays in view.
 QT_QPA_PLATFORM=xcb "$pellavo" --show >"$PELLAVO_E2E_SCRATCH/program.txt" 2>&1 &

@@ -188,6 +188,25 @@ TEST(RemoteClientTest, WithoutAnInstanceTheCallFindsNoneAndTheWaitEndsWhenOneCom
     QDBusConnection::disconnectFromBus(QStringLiteral("late"));
 }
 
+TEST(RemoteWithoutBusTest, TheProgramGoesOnWithoutRemoteControlAndTheClientSaysSo)
+{
+    LogCapture log;
+    const QDBusConnection none = QDBusConnection::connectToBus(
+        QStringLiteral("unix:path=/nonexistent/pellavo-bus"), QStringLiteral("none"));
+    ASSERT_FALSE(none.isConnected());
+
+    RemoteControl control(none);
+    EXPECT_EQ(control.Start(), RemoteControl::Outcome::NoBus);
+    EXPECT_EQ(log.CountLines("INF, RemoteControl::Start() # no session bus", "no remote control"),
+              1)
+        << log.Text();
+    const RemoteClient::Result result = RemoteClient(none).Send(RemoteRequest::Show);
+    EXPECT_EQ(result.outcome, RemoteClient::Outcome::NoBus);
+    EXPECT_FALSE(result.error.isEmpty());
+    EXPECT_FALSE(RemoteClient(none).WaitForInstance(100));
+    QDBusConnection::disconnectFromBus(QStringLiteral("none"));
+}
+
 // ---- the portal's hotkey -------------------------------------------------------------------
 
 /** The stand-in portal, started with its behaviour, gone with this object. */
