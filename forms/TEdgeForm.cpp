@@ -205,9 +205,11 @@ void TEdgeForm::OnHotkeyChanged(Settings::IUserSettings* sender, void* /*arg*/)
 {
     SCOPE_TRACE("TEdgeForm::OnHotkeyChanged");
     // Every save announces the hotkey, also the one already held; only one that another
-    // program held is worth another try.
-    if (sender->GetHotkey() == mHotkey.Sequence() &&
-        mHotkey.GetState() != Platform::IGlobalHotkey::State::HeldByOther)
+    // program held, or that the desktop (its user) declined, is worth another try.
+    using State = Platform::IGlobalHotkey::State;
+    const State state = mHotkey.GetState();
+    if (sender->GetHotkey() == mHotkey.Sequence() && state != State::HeldByOther &&
+        state != State::Declined)
         return;
     mHotkey.Grab(sender->GetHotkey());
 }
