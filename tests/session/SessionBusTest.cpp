@@ -386,9 +386,14 @@ TEST_P(HotkeyChoiceTest, ThePortalInAWaylandSessionWhereItAnswersElseTheXGrab)
     set("WAYLAND_DISPLAY", c.waylandDisplay);
     set("XDG_SESSION_TYPE", c.sessionType);
     std::unique_ptr<StandInPortal> portal;
+    // Without: a portal of other interfaces only, as GNOME 43's, so that the bus starts no
+    // real one, whatever backends this machine has.
+    QDBusConnection otherPortal = OtherConnection(QStringLiteral("other-portal"));
     if (c.withPortal) {
         portal = std::make_unique<StandInPortal>(QStringList());
         ASSERT_TRUE(portal->IsReady());
+    } else {
+        ASSERT_TRUE(otherPortal.registerService(QStringLiteral("org.freedesktop.portal.Desktop")));
     }
     LogCapture log;
 
@@ -402,6 +407,7 @@ TEST_P(HotkeyChoiceTest, ThePortalInAWaylandSessionWhereItAnswersElseTheXGrab)
                              "should run `pellavo --toggle`"),
               c.onlyXWindows ? 1 : 0)
         << log.Text();
+    QDBusConnection::disconnectFromBus(QStringLiteral("other-portal"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
