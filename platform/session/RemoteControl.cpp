@@ -60,18 +60,18 @@ public:
     {}
 
 public slots:
-    void Activate(const QVariantMap& /*platformData*/, const QDBusMessage& call)
+    void Activate([[maybe_unused]] const QVariantMap& platformData, const QDBusMessage& call)
     {
         mControl.Receive(RemoteRequest::Show, QStringLiteral("Activate"), call);
     }
     /** The program opens no files: the panel shows, as for Activate. */
-    void Open(const QStringList& /*uris*/, const QVariantMap& /*platformData*/,
-              const QDBusMessage& call)
+    void Open([[maybe_unused]] const QStringList& uris,
+              [[maybe_unused]] const QVariantMap& platformData, const QDBusMessage& call)
     {
         mControl.Receive(RemoteRequest::Show, QStringLiteral("Open"), call);
     }
-    void ActivateAction(const QString& action, const QVariantList& /*parameter*/,
-                        const QVariantMap& /*platformData*/, const QDBusMessage& call)
+    void ActivateAction(const QString& action, [[maybe_unused]] const QVariantList& parameter,
+                        [[maybe_unused]] const QVariantMap& platformData, const QDBusMessage& call)
     {
         const std::optional<RemoteRequest> request = RequestOfAction(action);
         if (request)
