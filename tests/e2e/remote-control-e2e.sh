@@ -29,25 +29,27 @@ panel_top() {
     xwininfo -name Pellavo 2>/dev/null | sed -n 's/^ *Absolute upper-left Y: *//p'
 }
 
-# Waits up to 5 s for the panel's top.
-expect_top() {
-    local want=$1 when=$2
+# Succeeds once COMMAND prints WANT, trying for up to 5 s.
+prints_soon() { # WANT COMMAND...
+    local want=$1
+    shift
     for _ in $(seq 50); do
-        [ "$(panel_top)" = "$want" ] && return 0
+        [ "$("$@" 2>/dev/null)" = "$want" ] && return 0
         sleep 0.1
     done
-    fail "panel at top '$(panel_top)' instead of $want $when"
+    return 1
 }
 
-# Waits up to 5 s for the panel to have the keyboard, as the hotkey gives it.
+expect_top() {
+    prints_soon "$1" panel_top || fail "panel at top '$(panel_top)' instead of $1 $2"
+}
+
+# The keyboard with the panel, as the hotkey gives it.
 expect_focus() {
     local panel
     panel=$(xdotool search --onlyvisible --name '^Pellavo$' | head -n 1)
-    for _ in $(seq 50); do
-        [ "$(xdotool getwindowfocus 2>/dev/null)" = "$panel" ] && return 0
-        sleep 0.1
-    done
-    fail "the keyboard is with $(xdotool getwindowfocus), not the panel $panel, $1"
+    prints_soon "$panel" xdotool getwindowfocus ||
+        fail "the keyboard is with $(xdotool getwindowfocus), not the panel $panel, $1"
 }
 
 expect_status() {
