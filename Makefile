@@ -75,12 +75,15 @@ test-sanitized: sanitize-build
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	    scripts/ctest-run.sh --test-dir $(SANITIZE_BUILD_DIR) --output-on-failure -j $(JOBS) --timeout 900
 
-# Each benchmark prints its ratios against a baseline measured in the same run; the last one
-# starts the real program on a private virtual screen, with a peer dock as a second baseline.
+# Each benchmark prints its ratios against a baseline measured in the same run; the last two
+# start the real program on a private virtual screen: its start-up, with a peer dock as a
+# second baseline, and the remote control's show against the hotkey's, then its idle wake-ups.
 bench: build
 	@for b in $(BUILD_DIR)/bin/pellavo_bench_*; do echo "== $$b"; $$b || exit 1; done
 	@echo "== bench/startup.sh"
 	@PELLAVO_E2E_TIMEOUT=900 tests/e2e/run-under-x.sh bench/startup.sh $(abspath $(BUILD_DIR))
+	@echo "== bench/toggle.sh (and bench/idle-wakeups.sh)"
+	@PELLAVO_E2E_TIMEOUT=300 tests/e2e/run-under-x.sh bench/toggle.sh $(abspath $(BUILD_DIR))
 
 # The Debian package of the programs, written into the build folder (packaging/build-deb.sh).
 package: program deps-package

@@ -1,10 +1,14 @@
 #include "app/AppServices.h"
 
+#include "platform/session/HotkeyChoice.h"
+#include "platform/session/RemoteControl.h"
 #include "platform/shell/DesktopActions.h"
 #include "platform/shell/LinuxDesktopShell.h"
-#include "platform/x11/GlobalHotkey.h"
+#include "platform/x11/IGlobalHotkey.h"
 #include "platform/x11/IWindowSystem.h"
 #include "platform/x11/WindowSystemChoice.h"
+
+#include <QDBusConnection>
 
 namespace Pellavo::App {
 
@@ -13,7 +17,8 @@ AppServices::AppServices(QString appDataFolder, std::unique_ptr<Platform::IDeskt
       mDesktopActions(actions ? std::move(actions) : std::make_unique<Platform::DesktopActions>()),
       mShell(std::make_unique<Platform::LinuxDesktopShell>(mDesktopActions.get())),
       mWindowSystem(Platform::WindowSystemChoice::Create()),
-      mHotkey(Platform::GlobalHotkey::Create())
+      mHotkey(Platform::HotkeyChoice::Create(QDBusConnection::sessionBus())),
+      mRemote(std::make_unique<Platform::RemoteControl>(QDBusConnection::sessionBus()))
 {}
 
 AppServices::~AppServices() = default;

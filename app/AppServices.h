@@ -1,7 +1,8 @@
 #pragma once
 
 // The program's composition root: every service made once, in the order they depend on one
-// another (the desktop's actions, the shell over them, the window system, the hotkey), owned
+// another (the desktop's actions, the shell over them, the window system, the hotkey, the
+// remote control), owned
 // here for the whole run and handed to the edge window by reference.
 
 #include "forms/EdgeServices.h"
@@ -15,6 +16,7 @@ namespace Pellavo::Platform {
 class IDesktopShell;
 class IGlobalHotkey;
 class IWindowSystem;
+class RemoteControl;
 } // namespace Pellavo::Platform
 
 namespace Pellavo::App {
@@ -33,6 +35,8 @@ public:
 
     /** What the edge window is given; valid while this lives. */
     Forms::EdgeServices Edge() const;
+    /** The remote control, not yet on the bus. */
+    Platform::RemoteControl& Remote() const { return *mRemote; }
 
 private:
     QString mAppDataFolder;
@@ -40,6 +44,7 @@ private:
     std::unique_ptr<Platform::IDesktopShell> mShell;
     std::unique_ptr<Platform::IWindowSystem> mWindowSystem;
     std::unique_ptr<Platform::IGlobalHotkey> mHotkey;
+    std::unique_ptr<Platform::RemoteControl> mRemote;
 };
 
 } // namespace Pellavo::App

@@ -7,6 +7,8 @@
 #include "forms/AccessibleFactory.h"
 #include "forms/ModelPreload.h"
 #include "forms/TEdgeForm.h"
+#include "platform/session/RemoteClient.h"
+#include "platform/session/RemoteControl.h"
 #include "platform/system/AppFolders.h"
 #include "platform/system/InstanceLock.h"
 #include "platform/system/MachineInfo.h"
@@ -16,6 +18,8 @@
 #include "toolkit/logging/Log.h"
 
 #include <QApplication>
+#include <QDBusConnection>
+#include <QTimer>
 
 #include <memory>
 
@@ -24,10 +28,28 @@ namespace Pellavo::App {
 namespace {
 
 constexpr const char* kWinMain = "WinMain";
+// How long a request that lost the race for the lock waits for the winner's name.
+constexpr int kWinnerNameTimeoutMs = 10000;
+
+/** Hands a request to the start that holds the lock, once that one owns its name. */
+void ForwardToWinner(Platform::RemoteRequest request)
+{
+    using Corvex::Common::Logging::LogInf;
+    const Platform::RemoteClient client(QDBusConnection::sessionBus());
+    if (!client.WaitForInstance(kWinnerNameTimeoutMs)) {
+        LogInf(kWinMain, Platform::MethodOf(request),
+               ": the running instance has no remote control");
+        return;
+    }
+    const Platform::RemoteClient::Result result = client.Send(request);
+    LogInf(kWinMain, Platform::MethodOf(request),
+           result.error.isEmpty() ? QStringLiteral(": handed to the running instance")
+                                  : ": " + result.error);
+}
 
 } // namespace
 
-int WinMain(int& argc, char** argv)
+int WinMain(int& argc, char** argv, std::optional<Platform::RemoteRequest> startRequest)
 {
     using Corvex::Common::Logging::LogInf;
     namespace Logging = Corvex::Common::Logging;
@@ -55,6 +77,10 @@ int WinMain(int& argc, char** argv)
             LogRuntimeEnvironmentInfo(gui.Monitors());
             if (IsAnotherInstanceRunning(lock)) {
                 LogInf(kWinMain, kAlreadyRunningBanner);
+                // A bare start tells nobody; a request that found no one a moment ago goes
+                // to the start that won.
+                if (startRequest)
+                    ForwardToWinner(*startRequest);
                 return;
             }
             if (preferredXcb)
@@ -75,12 +101,20 @@ int WinMain(int& argc, char** argv)
             Forms::InstallAccessibleFactory();
             // The edge window creates the panel; the loop runs until the edge window closes.
             auto edge = std::make_unique<Forms::TEdgeForm>(services.Edge(), std::move(preload));
+            QObject::connect(
+                &services.Remote(), &Platform::RemoteControl::Requested, edge.get(),
+                [&edge](Platform::RemoteRequest request) { edge->OnRemoteRequest(request); });
             QObject::connect(&stopSignals, &Platform::TerminationSignals::Received, edge.get(),
                              [&edge](int signalNumber) {
                                  LogInf(kWinMain, "Signal ", signalNumber, ": closing");
                                  edge->OnRequestExitApplication();
                              });
             edge->show();
+            if (startRequest)
+                edge->OnRemoteRequest(Platform::RemoteRequest::Show);
+            // Taken once the windows are up and painted: a call that finds the name finds
+            // them, and the first paint waits for no round trip to the bus.
+            QTimer::singleShot(0, &services.Remote(), [&services] { services.Remote().Start(); });
             gui.Ensure().exec();
             LogInf(kWinMain, kAppEndsBanner);
             endLogged = true;

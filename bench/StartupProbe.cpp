@@ -1,7 +1,7 @@
 // pellavo-startup-probe: starts a program and times it until its window is on the screen.
 //
-//   pellavo-startup-probe (--name NAME | --class CLASS) [--sample X,Y] [--timeout MS]
-//                         -- COMMAND [ARGS...]
+//   pellavo-startup-probe (--name NAME | --class CLASS) [--sample X,Y] [--top Y]
+//                         [--timeout MS] -- COMMAND [ARGS...]
 //
 // Polls the X server every 2 ms until a window whose WM_NAME is NAME (or whose WM_CLASS
 // instance or class is CLASS) is viewable and, with --sample, until the pixel at X,Y of that
@@ -9,6 +9,10 @@
 // window's right or bottom edge). Then prints one line "ms=... rss_kb=... hwm_kb=..." with
 // the time since the start and the process's resident and peak resident memory, and ends the
 // program with SIGTERM. The program's own output goes to standard error.
+//
+// With --top, COMMAND is a trigger (a key press, a remote call) for a window that is already
+// there: the probe waits until the window's top edge on the screen is Y and its sample pixel
+// is painted, lets COMMAND end by itself and prints "ms=..." only.
 //
 // Exit status: 0 measured; 1 failed (the program ended, or the time ran out); 2 usage;
 // 3 the window left the screen before the sample pixel was seen painted (run again).
@@ -53,6 +57,7 @@ struct Options
     std::string name;
     std::string windowClass;
     std::optional<std::pair<int, int>> sample;
+    std::optional<int> top;
     int timeoutMs = 30000;
     std::vector<char*> command;
 };
@@ -66,7 +71,7 @@ template <typename T> using Reply = std::unique_ptr<T, FreeDeleter>;
 int Usage()
 {
     std::fprintf(stderr, "usage: pellavo-startup-probe (--name NAME | --class CLASS) [--sample X,Y]"
-                         " [--timeout MS] -- COMMAND [ARGS...]\n");
+                         " [--top Y] [--timeout MS] -- COMMAND [ARGS...]\n");
     return kUsage;
 }
 
@@ -93,6 +98,8 @@ std::optional<Options> ParseOptions(int argc, char** argv)
             if (std::sscanf(value, "%d,%d", &x, &y) != 2)
                 return std::nullopt;
             options.sample = {x, y};
+        } else if (arg == "--top") {
+            options.top = std::atoi(value);
         } else if (arg == "--timeout") {
             options.timeoutMs = std::atoi(value);
         } else {
@@ -228,6 +235,16 @@ Sample ReadSample(xcb_connection_t* connection, xcb_window_t root, xcb_window_t 
     return colour != 0 ? Sample::Painted : Sample::Black;
 }
 
+/** The window's top edge on the screen; nothing when the server cannot say. */
+std::optional<int> ScreenTop(xcb_connection_t* connection, xcb_window_t root, xcb_window_t window)
+{
+    Reply<xcb_translate_coordinates_reply_t> onRoot(xcb_translate_coordinates_reply(
+        connection, xcb_translate_coordinates(connection, window, root, 0, 0), nullptr));
+    if (!onRoot)
+        return std::nullopt;
+    return onRoot->dst_y;
+}
+
 /** A field of /proc/PID/status in kilobytes; -1 when it cannot be read. */
 long StatusKilobytes(pid_t pid, const std::string& field)
 {
@@ -298,16 +315,22 @@ int main(int argc, char** argv)
 
     int result = kFailed;
     xcb_window_t window = XCB_NONE;
+    bool triggerEnded = false;
     while (true) {
-        if (waitpid(pid, nullptr, WNOHANG) == pid) {
-            std::fprintf(stderr, "StartupProbe::main: %s ended before its window showed\n",
-                         options->command[0]);
-            xcb_disconnect(connection);
-            return kFailed;
+        if (!triggerEnded && waitpid(pid, nullptr, WNOHANG) == pid) {
+            if (!options->top) {
+                std::fprintf(stderr, "StartupProbe::main: %s ended before its window showed\n",
+                             options->command[0]);
+                xcb_disconnect(connection);
+                return kFailed;
+            }
+            triggerEnded = true;
         }
         if (window == XCB_NONE)
             window = finder.Find(root);
-        if (window != XCB_NONE) {
+        // A trigger's window is on its way: only once it arrives does its paint count.
+        const bool arrived = !options->top || ScreenTop(connection, root, window) == options->top;
+        if (window != XCB_NONE && arrived) {
             const Sample sample = options->sample
                                       ? ReadSample(connection, root, window, *options->sample)
                                       : Sample::Painted;
@@ -315,7 +338,7 @@ int main(int argc, char** argv)
                 result = kMeasured;
                 break;
             }
-            if (sample == Sample::OffScreen) {
+            if (sample == Sample::OffScreen && !options->top) {
                 std::fprintf(stderr, "StartupProbe::main: %s left the screen unseen painted\n",
                              what.c_str());
                 result = kMissed;
@@ -331,6 +354,14 @@ int main(int argc, char** argv)
     }
 
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    if (options->top) {
+        if (!triggerEnded)
+            waitpid(pid, nullptr, 0);
+        xcb_disconnect(connection);
+        if (result == kMeasured)
+            std::printf("ms=%.1f\n", ms);
+        return result;
+    }
     const long rss = StatusKilobytes(pid, "VmRSS");
     const long hwm = StatusKilobytes(pid, "VmHWM");
     Stop(pid);

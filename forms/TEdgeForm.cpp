@@ -5,6 +5,7 @@
 #include "forms/ModelPreload.h"
 #include "forms/PanelDropTarget.h"
 #include "forms/ScreenFollower.h"
+#include "forms/SlideRequest.h"
 #include "forms/TMainForm.h"
 #include "forms/UpdateReminder.h"
 #include "forms/WidgetSlideWindow.h"
@@ -204,9 +205,11 @@ void TEdgeForm::OnHotkeyChanged(Settings::IUserSettings* sender, void* /*arg*/)
 {
     SCOPE_TRACE("TEdgeForm::OnHotkeyChanged");
     // Every save announces the hotkey, also the one already held; only one that another
-    // program held is worth another try.
-    if (sender->GetHotkey() == mHotkey.Sequence() &&
-        mHotkey.GetState() != Platform::IGlobalHotkey::State::HeldByOther)
+    // program held, or that the desktop (its user) declined, is worth another try.
+    using State = Platform::IGlobalHotkey::State;
+    const State state = mHotkey.GetState();
+    if (sender->GetHotkey() == mHotkey.Sequence() && state != State::HeldByOther &&
+        state != State::Declined)
         return;
     mHotkey.Grab(sender->GetHotkey());
 }
@@ -217,6 +220,21 @@ void TEdgeForm::OnHotkeyActivated()
     Logging::LogInf("TEdgeForm::OnHotkeyActivated", Logging::kUserMarker);
     EnableSlideTimer();
     if (mMainForm)
+        mWindowSystem.Activate(mMainForm.get());
+}
+
+void TEdgeForm::OnRemoteRequest(Platform::RemoteRequest request)
+{
+    SCOPE_TRACE("TEdgeForm::OnRemoteRequest");
+    Logging::LogInf("TEdgeForm::OnRemoteRequest", Logging::kUserMarker,
+                    Platform::MethodOf(request));
+    const SlideRequest plan =
+        SlideRequest::For(request, mSlideAnimationManager.mState, mSlideAnimationTimer.isActive());
+    if (plan.state)
+        mSlideAnimationManager.mState = *plan.state;
+    if (plan.enableTimer)
+        EnableSlideTimer();
+    if (plan.activate && mMainForm)
         mWindowSystem.Activate(mMainForm.get());
 }
 

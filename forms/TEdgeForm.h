@@ -13,6 +13,7 @@
 #include "forms/SlideAnimationTicker.h"
 #include "os/VistaOrLaterSpecific.h"
 #include "os/WinXPSpecific.h"
+#include "platform/session/RemoteRequest.h"
 #include "settings/CultureManager.h"
 #include "settings/UserSettings.h"
 
@@ -57,6 +58,10 @@ public:
     void OnHotkeyChanged(Settings::IUserSettings* sender, void* arg);
     /** The global hotkey: slides the panel the other way, as a click on the button does. */
     void OnHotkeyActivated();
+    /** A request from outside (the remote control, the desktop's Activate, a start asked to
+        show the panel): shows the panel with the keyboard as the hotkey does, hides it even
+        when pinned, or toggles it against the way it is heading. */
+    void OnRemoteRequest(Platform::RemoteRequest request);
     /** Another application became active: slides a shown panel away when auto-hide is on. */
     void ApplicationEvents1Deactivate();
 

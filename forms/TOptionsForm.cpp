@@ -68,6 +68,17 @@ TOptionsForm::TOptionsForm(Settings::IUserSettings* userSettings,
 
 TOptionsForm::~TOptionsForm() = default;
 
+void TOptionsForm::SetHotkey(Platform::IGlobalHotkey* hotkey)
+{
+    if (mHotkey != nullptr)
+        disconnect(mHotkey, nullptr, this, nullptr);
+    mHotkey = hotkey;
+    // A desktop's late answer to a binding shows while the dialog is open.
+    if (mHotkey != nullptr)
+        connect(mHotkey, &Platform::IGlobalHotkey::StateChanged, this,
+                &TOptionsForm::ShowHotkeyState);
+}
+
 QString TOptionsForm::CopyrightLine()
 {
     return Unscramble(kCopyright);
@@ -141,12 +152,26 @@ void TOptionsForm::ShowHotkeyState()
     case State::NotAvailable:
         key = QStringLiteral("Options_Tab_General_HotkeyNotAvailable");
         break;
+    case State::Pending:
+        key = QStringLiteral("Options_Tab_General_HotkeyPending");
+        break;
+    case State::Declined:
+        key = QStringLiteral("Options_Tab_General_HotkeyDeclined");
+        break;
     case State::Off:
     case State::Active:
         break;
     }
-    mUi.mLbHotkeyState->setText(
-        key.isEmpty() || mCultureManager == nullptr ? QString() : mCultureManager->GetText(key));
+    const auto text = [this](const QString& textKey) {
+        return textKey.isEmpty() || mCultureManager == nullptr ? QString()
+                                                               : mCultureManager->GetText(textKey);
+    };
+    mUi.mLbHotkeyState->setText(text(key));
+    // Whatever the combination: under Wayland an X grab misses every native window.
+    mUi.mLbHotkeyNote->setText(mHotkey != nullptr && mHotkey->ReachesOnlyXWindows()
+                                   ? text(QStringLiteral("Options_Tab_General_HotkeyXOnly"))
+                                   : QString());
+    mUi.mLbHotkeyNote->setVisible(!mUi.mLbHotkeyNote->text().isEmpty());
 }
 
 bool TOptionsForm::TryHotkey(const QKeySequence& hotkey)
@@ -154,6 +179,7 @@ bool TOptionsForm::TryHotkey(const QKeySequence& hotkey)
     using State = Platform::IGlobalHotkey::State;
     const QKeySequence held = mHotkey->Sequence();
     const State state = mHotkey->Grab(hotkey);
+    // A desktop that answers later (Pending) is not waited for; its answer shows here.
     if (state != State::HeldByOther && state != State::Unusable)
         return true;
     mRefusedHotkey = std::make_pair(hotkey, state);

@@ -36,7 +36,7 @@ public:
     void SetShowAboutPage(bool show) { mShowAboutPage = show; }
     /** The hotkey the program holds, asked whether the chosen combination was taken; not
         owned, may be none. Set before exec(). */
-    void SetHotkey(Platform::IGlobalHotkey* hotkey) { mHotkey = hotkey; }
+    void SetHotkey(Platform::IGlobalHotkey* hotkey);
 
     /** Shows a short text in a plain message box and waits; tests put a recorder here. */
     Corvex::Lang::CallableSlot<void(const QString& text)> mShowMessage;

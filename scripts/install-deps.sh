@@ -46,6 +46,8 @@ test_packages=(
     # a real file-sync engine: two instances on loopback keep two homes' data folders in step
     # for the end-to-end test of outside changes
     syncthing
+    # gdbus: the remote control test calls the running program as a desktop does
+    libglib2.0-bin
 )
 
 packages=("${run_packages[@]}")

@@ -120,6 +120,8 @@ IGlobalHotkey::State GlobalHotkey::Grab(const QKeySequence& sequence)
         break;
     case State::HeldByOther:
     case State::Unusable:
+    case State::Pending:
+    case State::Declined:
         Logging::LogErr("GlobalHotkey::Grab", "hotkey ", Text(sequence), " not taken: ", reason);
         break;
     }

@@ -35,6 +35,9 @@ public:
     State Grab(const QKeySequence& sequence) override;
     QKeySequence Sequence() const override { return mSequence; }
     State GetState() const override { return mState; }
+    bool ReachesOnlyXWindows() const override { return mInWaylandSession; }
+    /** The program runs through XWayland: the grab sees keys sent to X windows only. */
+    void SetInWaylandSession(bool inWaylandSession) { mInWaylandSession = inWaylandSession; }
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
@@ -53,6 +56,7 @@ private:
     std::vector<std::uint8_t> mKeycodes;
     bool mIsHeldDown = false;
     std::uint32_t mLastReleaseTime = 0;
+    bool mInWaylandSession = false;
 };
 
 } // namespace Pellavo::Platform

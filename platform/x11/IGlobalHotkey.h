@@ -21,6 +21,8 @@ public:
         Unusable,     ///< the combination cannot be a hotkey (no such key here, or one that
                       ///< would be taken from typing in every program)
         NotAvailable, ///< this desktop gives no program a global hotkey
+        Pending,      ///< asked of the desktop, which answers later (StateChanged follows)
+        Declined,     ///< the desktop or its user declined to bind the combination
     };
 
     using QObject::QObject;
@@ -36,10 +38,16 @@ public:
     virtual QKeySequence Sequence() const = 0;
     /** The outcome of the last Grab; Off before the first. */
     virtual State GetState() const = 0;
+    /** Whether presses reach the program only while an X window has the keyboard (an X grab
+        in a Wayland session): the desktop's own keyboard settings then have to run the
+        remote control for the rest. */
+    virtual bool ReachesOnlyXWindows() const { return false; }
 
 signals:
     /** The combination was pressed (once per press; holding it down repeats nothing). */
     void Activated();
+    /** The state changed without a Grab: a desktop answered later. */
+    void StateChanged();
 };
 
 } // namespace Pellavo::Platform

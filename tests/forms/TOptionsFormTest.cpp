@@ -76,6 +76,14 @@ public:
     }
     QKeySequence Sequence() const override { return mSequence; }
     State GetState() const override { return mState; }
+    bool ReachesOnlyXWindows() const override { return mOnlyXWindows; }
+
+    /** A desktop's late answer, as the portal's hotkey gives it. */
+    void Answer(State state)
+    {
+        mState = state;
+        emit StateChanged();
+    }
 
     /** Takes the settings' hotkey at every save, as the edge window does. */
     void OnHotkeyChanged(Settings::IUserSettings* sender, void* /*arg*/)
@@ -86,6 +94,7 @@ public:
     std::set<QKeySequence> mHeld;
     QKeySequence mSequence;
     State mState = State::Off;
+    bool mOnlyXWindows = false;
 };
 
 class TOptionsFormTest : public ::testing::Test
@@ -483,6 +492,8 @@ TEST_F(TOptionsFormTest, HotkeyFieldShowsTheStoredCombinationAndWhyItIsNotHeld)
         {HotkeyState::HeldByOther, "Another program already uses this hotkey."},
         {HotkeyState::Unusable, "This key cannot be a hotkey; add Ctrl, Alt or Meta."},
         {HotkeyState::NotAvailable, "Hotkeys are not available on this desktop."},
+        {HotkeyState::Pending, "Waiting for the desktop to bind this hotkey."},
+        {HotkeyState::Declined, "The desktop did not bind this hotkey."},
     };
     LoadSettings("[Keyboard]\nHotkey=Meta+F2\n");
     for (const auto& c : cases) {
@@ -494,6 +505,49 @@ TEST_F(TOptionsFormTest, HotkeyFieldShowsTheStoredCombinationAndWhyItIsNotHeld)
         // Another combination in the field has not been tried yet.
         HotkeyEdit(*form)->setKeySequence(QKeySequence(Qt::META | Qt::Key_F3));
         EXPECT_EQ(HotkeyStateText(*form), QString());
+    }
+}
+
+TEST_F(TOptionsFormTest, ADesktopsLateAnswerShowsWhileTheDialogIsOpen)
+{
+    UseCulture("en", "US");
+    LoadSettings("");
+    mHotkey.mState = HotkeyState::Pending;
+    const auto form = Shown();
+    EXPECT_EQ(HotkeyStateText(*form), "Waiting for the desktop to bind this hotkey.");
+    mHotkey.Answer(HotkeyState::Declined);
+    EXPECT_EQ(HotkeyStateText(*form), "The desktop did not bind this hotkey.");
+    mHotkey.Answer(HotkeyState::Active);
+    EXPECT_EQ(HotkeyStateText(*form), "");
+}
+
+// An X grab in a Wayland session: the note under the field says what to bind instead, in the
+// user's language, whatever the grab's outcome; elsewhere there is no note.
+TEST_F(TOptionsFormTest, TheNoteUnderTheHotkeyNamesTheCommandWhereTheGrabSeesOnlyXWindows)
+{
+    const struct
+    {
+        const char* language;
+        const char* country;
+        bool onlyXWindows;
+        const char* starts;
+    } cases[] = {
+        {"en", "US", true, "On Wayland this hotkey works only while an X11 window has the focus"},
+        {"zh", "CN", true, "在 Wayland 下，此热键仅在 X11 窗口获得焦点时有效"},
+        {"en", "US", false, ""},
+    };
+    LoadSettings("");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        UseCulture(c.language, c.country);
+        mHotkey.mOnlyXWindows = c.onlyXWindows;
+        const auto form = Shown();
+        const QLabel* note = Child<QLabel>(*form, "mLbHotkeyNote");
+        const QString starts = QString::fromUtf8(c.starts);
+        EXPECT_EQ(note->text().left(starts.size()), starts);
+        EXPECT_EQ(note->text().isEmpty(), !c.onlyXWindows);
+        EXPECT_EQ(note->text().contains("pellavo --toggle"), c.onlyXWindows);
+        EXPECT_EQ(note->isVisible(), c.onlyXWindows);
     }
 }
 

@@ -162,8 +162,8 @@ TEST_F(PanelTest, ItsBorderNeverMakesItSmallerThanAStoredSizeMayBe)
         SCOPED_TRACE(c.side);
         panel->setGeometry(100, 100, 800, 600);
         const QPoint global = panel->mapToGlobal(c.press);
-        QMouseEvent press(QEvent::MouseButtonPress, c.press, global, Qt::LeftButton,
-                          Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent press(QEvent::MouseButtonPress, c.press, global, Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
         QApplication::sendEvent(panel.get(), &press);
         QMouseEvent move(QEvent::MouseMove, c.press + c.drag, global + c.drag, Qt::NoButton,
                          Qt::LeftButton, Qt::NoModifier);
@@ -406,6 +406,48 @@ TEST(EdgeWindowTest, ClosingStoresTheUsersPlacesNotTheFittedOnes)
     // slide left it.
     EXPECT_EQ(ini.ReadInteger(panel, QStringLiteral("WindowPosX"), 0), 100);
     EXPECT_EQ(ini.ReadInteger(panel, QStringLiteral("WindowPosY"), 0), -10 - 1075);
+}
+
+// A start asked to show its panel (pellavo --show with nobody running): the panel lands below
+// the button and stays, also where the last close stored it above the screen; then a hide
+// from outside hides a pinned panel, and a toggle shows it again.
+TEST(EdgeWindowTest, RequestsFromOutsideShowAndHideThePanelFromAStartOn)
+{
+    const Testing::PrivateHome home;
+    ASSERT_TRUE(home.IsValid());
+    constexpr int kShownTop = 5;
+    constexpr int kHiddenTop = -10 - 600;
+    {
+        // The first run ends hidden: its close stores the panel above the screen.
+        const App::AppServices services(Platform::ApplicationFolder());
+        TEdgeForm edge(services.Edge());
+        edge.show();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return edge.Slide().mState == SlideAnimationManager::Hidden; }, 5000));
+        edge.close();
+    }
+    const App::AppServices services(Platform::ApplicationFolder());
+    TEdgeForm edge(services.Edge());
+    edge.show();
+    edge.OnRemoteRequest(Platform::RemoteRequest::Show);
+    const auto panelTop = [&edge] { return edge.MainForm()->geometry().top(); };
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return edge.Slide().mState == SlideAnimationManager::Shown && panelTop() == kShownTop;
+        },
+        5000))
+        << panelTop();
+    // Longer than the whole hide would take: nothing slides it away.
+    QTest::qWait(200);
+    EXPECT_EQ(panelTop(), kShownTop);
+    EXPECT_EQ(edge.Slide().mState, SlideAnimationManager::Shown);
+
+    edge.ChangeStick(true);
+    edge.OnRemoteRequest(Platform::RemoteRequest::Hide);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panelTop() == kHiddenTop; }, 5000)) << panelTop();
+    edge.OnRemoteRequest(Platform::RemoteRequest::Toggle);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panelTop() == kShownTop; }, 5000)) << panelTop();
+    edge.close();
 }
 
 } // namespace

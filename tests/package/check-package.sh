@@ -58,8 +58,11 @@ if output=$(desktop-file-validate "$desktop" 2>&1) && [ -z "$output" ]; then
 else
     fail "desktop-file-validate: $output"
 fi
-exec_program=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")
-[ -x "$root/usr/bin/$exec_program" ] || fail "the menu entry starts '$exec_program', not in usr/bin"
+# The entry and each of its actions.
+while read -r exec_program; do
+    [ -x "$root/usr/bin/$exec_program" ] || fail "the menu entry starts '$exec_program', not in usr/bin"
+done < <(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")
+grep -q '^Actions=Show;Hide;$' "$desktop" || fail "the menu entry has not the actions Show and Hide"
 grep -qx "Icon=$app_id" "$desktop" || fail "the menu entry's icon is not $app_id"
 
 echo "== appstreamcli validate-tree"

@@ -66,6 +66,16 @@ const BuiltInText kTexts[] = {
      "此桌面不支持热键。"},
     {"MainWindow_Accessible_GroupName", "Group %1", "第 %1 组"},
     {"MainWindow_Accessible_GroupShortcuts", "Shortcuts: %1", "快捷方式：%1"},
+    {"Options_Tab_General_HotkeyPending", "Waiting for the desktop to bind this hotkey.",
+     "正在等待桌面绑定此热键。"},
+    {"Options_Tab_General_HotkeyDeclined", "The desktop did not bind this hotkey.",
+     "桌面没有绑定此热键。"},
+    {"Options_Tab_General_HotkeyXOnly",
+     "On Wayland this hotkey works only while an X11 window has the focus. To show the panel "
+     "from anywhere, bind a key to the command pellavo --toggle in your desktop's keyboard "
+     "settings.",
+     "在 Wayland 下，此热键仅在 X11 窗口获得焦点时有效。若要在任何地方显示面板，请在桌面的"
+     "键盘设置中为命令 pellavo --toggle 绑定一个按键。"},
 };
 constexpr int kTextCount = static_cast<int>(std::size(kTexts));
 

@@ -1,0 +1,148 @@
+#!/usr/bin/env bash
+# The real program's command line and remote control under run-under-x.sh (a private X server
+# and session bus): --help, --bogus and --hide with nobody running; --show starting a launcher
+# with its panel shown; --toggle hiding and showing it, the keyboard with the panel once shown;
+# the desktop's Activate and ActivateAction through gdbus; two shows at once with nobody
+# running; a bare second start that only logs. Positions from xwininfo.
+#
+#   tests/e2e/remote-control-e2e.sh PELLAVO_BINARY
+set -euo pipefail
+pellavo=$1
+shown_top=5
+hidden_top=-610
+failures=0
+
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+
+for tool in xwininfo xdotool gdbus; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "remote-control-e2e: $tool is not installed" >&2
+        [ -n "${CI:-}" ] && exit 1
+        exit 77
+    fi
+done
+
+panel_top() {
+    xwininfo -name Pellavo 2>/dev/null | sed -n 's/^ *Absolute upper-left Y: *//p'
+}
+
+# Succeeds once COMMAND prints WANT, trying for up to 5 s.
+prints_soon() { # WANT COMMAND...
+    local want=$1
+    shift
+    for _ in $(seq 50); do
+        [ "$("$@" 2>/dev/null)" = "$want" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+expect_top() {
+    prints_soon "$1" panel_top || fail "panel at top '$(panel_top)' instead of $1 $2"
+}
+
+# The keyboard with the panel, as the hotkey gives it.
+expect_focus() {
+    local panel
+    panel=$(xdotool search --onlyvisible --name '^Pellavo$' | head -n 1)
+    prints_soon "$panel" xdotool getwindowfocus ||
+        fail "the keyboard is with $(xdotool getwindowfocus), not the panel $panel, $1"
+}
+
+expect_status() {
+    local want=$1 what=$2
+    shift 2
+    local status=0
+    "$@" >"$PELLAVO_E2E_SCRATCH/out" 2>"$PELLAVO_E2E_SCRATCH/err" || status=$?
+    [ "$status" = "$want" ] || fail "$what exited $status instead of $want"
+}
+
+expect_status 0 "--help" "$pellavo" --help
+grep -q -- '--toggle' "$PELLAVO_E2E_SCRATCH/out" || fail "--help names no --toggle"
+expect_status 2 "--bogus" "$pellavo" --bogus
+[ "$(wc -l <"$PELLAVO_E2E_SCRATCH/err")" = 1 ] || fail "--bogus wrote more than one line"
+grep -q '^pellavo: unknown option .--bogus.; usage: pellavo ' "$PELLAVO_E2E_SCRATCH/err" ||
+    fail "--bogus: $(cat "$PELLAVO_E2E_SCRATCH/err")"
+expect_status 0 "--version" "$pellavo" --version
+grep -q '^pellavo [0-9.]*$' "$PELLAVO_E2E_SCRATCH/out" || fail "--version: $(cat "$PELLAVO_E2E_SCRATCH/out")"
+expect_status 0 "--hide with nobody running" "$pellavo" --hide
+[ -z "$(panel_top)" ] || fail "--hide started a launcher"
+expect_status 0 "--hide without a session bus" \
+    env DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent "$pellavo" --hide
+grep -q '^pellavo: no session bus' "$PELLAVO_E2E_SCRATCH/err" || fail "--hide without a bus said nothing"
+
+# Nobody runs: --show starts one, whose panel stays in view.
+QT_QPA_PLATFORM=xcb "$pellavo" --show >"$PELLAVO_E2E_SCRATCH/program.txt" 2>&1 &
+program=$!
+trap 'kill $program 2>/dev/null || true' EXIT
+expect_top "$shown_top" "after --show started the launcher"
+sleep 1
+expect_top "$shown_top" "a second after the start"
+
+expect_status 0 "--toggle" "$pellavo" --toggle
+expect_top "$hidden_top" "after --toggle"
+expect_status 0 "--toggle again" "$pellavo" --toggle
+expect_top "$shown_top" "after --toggle again"
+expect_focus "after --toggle again"
+
+app_call() {
+    gdbus call --session --dest io.github.pellavo.Pellavo \
+        --object-path /io/github/pellavo/Pellavo --method "$@" >/dev/null
+}
+app_call org.freedesktop.Application.ActivateAction hide '[]' '{}' || fail "ActivateAction hide"
+expect_top "$hidden_top" "after ActivateAction hide"
+app_call org.freedesktop.Application.Activate '{}' || fail "Activate"
+expect_top "$shown_top" "after Activate"
+expect_focus "after Activate"
+expect_status 0 "--hide" "$pellavo" --hide
+expect_top "$hidden_top" "after --hide"
+
+# A bare second start tells nobody: the panel stays where it is.
+expect_status 0 "a second start" env QT_QPA_PLATFORM=xcb "$pellavo"
+expect_top "$hidden_top" "after a second start"
+log=$(cat "$HOME"/Documents/Pellavo/Log/*.log)
+grep -q 'Already running' <<<"$log" || fail "the second start logged no 'Already running'"
+[ "$(grep -c 'RemoteControl::Receive() # ' <<<"$log")" = 5 ] ||
+    fail "not every remote call logged: $(grep 'RemoteControl' <<<"$log")"
+
+kill "$program"
+wait "$program" || true
+
+# Two shows at once with nobody running: one becomes the launcher, the other hands its show
+# to it (its lock lost, it waits for the winner's name) and ends.
+QT_QPA_PLATFORM=xcb "$pellavo" --show >>"$PELLAVO_E2E_SCRATCH/program.txt" 2>&1 &
+first=$!
+QT_QPA_PLATFORM=xcb "$pellavo" --show >>"$PELLAVO_E2E_SCRATCH/program.txt" 2>&1 &
+second=$!
+trap 'kill $first $second 2>/dev/null || true' EXIT
+alive=()
+for _ in $(seq 150); do
+    alive=()
+    for p in $first $second; do
+        kill -0 "$p" 2>/dev/null && alive+=("$p")
+    done
+    [ ${#alive[@]} -le 1 ] && break
+    sleep 0.1
+done
+if [ ${#alive[@]} = 1 ]; then
+    ended=$first
+    [ "${alive[0]}" = "$first" ] && ended=$second
+    status=0
+    wait "$ended" || status=$?
+    [ "$status" = 0 ] || fail "the show that lost the race exited $status"
+    expect_top "$shown_top" "after two shows at once"
+    kill "${alive[0]}"
+    wait "${alive[0]}" || true
+else
+    fail "${#alive[@]} launchers after two shows at once"
+fi
+
+if [ "$failures" -gt 0 ]; then
+    echo "program output:" >&2
+    cat "$PELLAVO_E2E_SCRATCH/program.txt" >&2
+    exit 1
+fi
+echo "remote control: all checks passed"
