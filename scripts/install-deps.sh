@@ -12,6 +12,9 @@ run_packages=(
     # build
     cmake ninja-build g++ ccache
     qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev libxcb-keysyms1-dev
+    # the Wayland client library and its protocol scanner: under XWayland, a wlroots
+    # compositor's list of windows tells which native window became active
+    libwayland-dev libwayland-bin
     # fonts and icons the panel draws with (a CJK font, so Chinese texts never show as boxes)
     fonts-dejavu-core fonts-wqy-microhei adwaita-icon-theme hicolor-icon-theme
 )

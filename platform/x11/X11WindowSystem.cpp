@@ -1,6 +1,7 @@
 // X11 window behaviour of the edge windows through the application's xcb connection.
 
 #include "platform/x11/X11WindowSystem.h"
+#include "platform/x11/WaylandToplevelWatcher.h"
 #include "platform/x11/XcbRoot.h"
 
 #include "toolkit/logging/Log.h"
@@ -69,6 +70,12 @@ X11WindowSystem::X11WindowSystem(xcb_connection_t* connection, QObject* parent)
     mRestackTimer.setInterval(kRestackDelayMs);
     connect(&mRestackTimer, &QTimer::timeout, this, &X11WindowSystem::RestackAboveForeign);
     QCoreApplication::instance()->installNativeEventFilter(this);
+
+    if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        mToplevels = std::make_unique<WaylandToplevelWatcher>();
+        connect(mToplevels.get(), &WaylandToplevelWatcher::ToplevelActivated, this,
+                &X11WindowSystem::OnToplevelActivated);
+    }
 }
 
 X11WindowSystem::~X11WindowSystem()
@@ -148,9 +155,12 @@ bool X11WindowSystem::nativeEventFilter(const QByteArray& eventType, void* messa
     case XCB_PROPERTY_NOTIFY: {
         const auto* property = reinterpret_cast<const xcb_property_notify_event_t*>(event);
         if (property->window == mRoot && property->atom == mNetActiveWindow) {
-            const std::optional<uint32_t> active = ReadActiveWindow();
-            if (active && *active != kNoWindow && !IsOurWindow(*active))
-                ReportForeign(*active);
+            const uint32_t active = ReadActiveWindow().value_or(kNoWindow);
+            Logging::LogDbg("X11WindowSystem::nativeEventFilter", "active window ", active);
+            // No active window: a native Wayland window took the focus (mutter), or the
+            // manager lost track of our own unmanaged window, which then holds the focus.
+            if (active == kNoWindow ? !HoldsFocus() : !IsOurWindow(active))
+                ReportForeign(active);
         }
         return false;
     }
@@ -212,6 +222,13 @@ void X11WindowSystem::OnApplicationDeactivated()
         Logging::LogErr("X11WindowSystem::OnApplicationDeactivated", "no focus reply");
         return;
     }
+    Logging::LogDbg("X11WindowSystem::OnApplicationDeactivated", "focus on window ", focus->focus);
+    // No window is no application: under XWayland the compositor's window manager takes the
+    // focus back from an unmanaged window it did not focus itself (sway does on every press
+    // on the button). A window manager that hands the focus to a native window says so in
+    // _NET_ACTIVE_WINDOW, and sway in its list of toplevels.
+    if (focus->focus == XCB_NONE || focus->focus == XCB_INPUT_FOCUS_POINTER_ROOT)
+        return;
     if (!IsOurWindow(focus->focus))
         ReportForeign(focus->focus);
 }
@@ -231,6 +248,44 @@ bool X11WindowSystem::IsOurWindow(uint32_t window) const
             return true;
     }
     return false;
+}
+
+bool X11WindowSystem::HoldsFocus() const
+{
+    const Reply<xcb_get_input_focus_reply_t> focus(
+        xcb_get_input_focus_reply(mConnection, xcb_get_input_focus(mConnection), nullptr));
+    return focus && IsOurWindow(focus->focus);
+}
+
+QString X11WindowSystem::OurWindowClass() const
+{
+    const xcb_atom_t wmClass = XCB_ATOM_WM_CLASS;
+    for (const QWindow* ours : QGuiApplication::allWindows()) {
+        if (!ours->handle())
+            continue;
+        const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+            mConnection,
+            xcb_get_property(mConnection, 0, static_cast<xcb_window_t>(ours->winId()), wmClass,
+                             XCB_ATOM_STRING, 0, 256),
+            nullptr));
+        if (!reply || reply->format != 8)
+            continue;
+        // Two strings, each ended by a zero byte: the instance, then the class.
+        const QByteArray value(static_cast<const char*>(xcb_get_property_value(reply.get())),
+                               xcb_get_property_value_length(reply.get()));
+        const QList<QByteArray> parts = value.split('\0');
+        if (parts.size() >= 2)
+            return QString::fromLocal8Bit(parts[1]);
+    }
+    return {};
+}
+
+void X11WindowSystem::OnToplevelActivated(const QString& appId)
+{
+    // Our own managed windows (a dialog) are toplevels too.
+    if (appId == OurWindowClass())
+        return;
+    ReportForeign(kNoWindow);
 }
 
 void X11WindowSystem::ReportForeign(uint32_t window)
