@@ -25,6 +25,8 @@ namespace {
 namespace Logging = Corvex::Common::Logging;
 
 constexpr int kRestackDelayMs = 50;
+// Qt reports a lost focus about 100 ms after the server does.
+constexpr qint64 kFocusRefusalMs = 1000;
 constexpr xcb_window_t kNoWindow = 0;
 
 struct FreeDeleter
@@ -133,8 +135,15 @@ void X11WindowSystem::Activate(QWidget* window)
 {
     if (!window)
         return;
-    QtWindowSystem::Activate(window);
     const xcb_window_t id = WindowOf(window);
+    if (mFocusRefused) {
+        // Raised only: asked for, the focus would be taken back at once, and Qt closes the
+        // program's menus whenever the application loses it.
+        window->raise();
+        mReported.reset();
+        return;
+    }
+    QtWindowSystem::Activate(window);
     if (id == kNoWindow)
         return;
     // Qt focuses a bypassing window with the time of the last event it saw, which the server
@@ -144,6 +153,7 @@ void X11WindowSystem::Activate(QWidget* window)
     xcb_set_input_focus(mConnection, XCB_INPUT_FOCUS_PARENT, id, XCB_CURRENT_TIME);
     xcb_flush(mConnection);
     mReported.reset();
+    mSinceFocusAsked.start();
 }
 
 bool X11WindowSystem::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
@@ -227,8 +237,18 @@ void X11WindowSystem::OnApplicationDeactivated()
     // focus back from an unmanaged window it did not focus itself (sway does on every press
     // on the button). A window manager that hands the focus to a native window says so in
     // _NET_ACTIVE_WINDOW, and sway in its list of toplevels.
-    if (focus->focus == XCB_NONE || focus->focus == XCB_INPUT_FOCUS_POINTER_ROOT)
+    if (focus->focus == XCB_NONE || focus->focus == XCB_INPUT_FOCUS_POINTER_ROOT) {
+        // Taken back right after we asked for it, with no other window made active: the
+        // manager lets no unmanaged window keep the focus (wlroots' XWayland manager).
+        if (!mFocusRefused && !mReported && mSinceFocusAsked.isValid() &&
+            mSinceFocusAsked.elapsed() < kFocusRefusalMs) {
+            mFocusRefused = true;
+            Logging::LogInf("X11WindowSystem::OnApplicationDeactivated",
+                            "the window manager takes the focus back from unmanaged windows; "
+                            "the button and the panel are raised without asking for it");
+        }
         return;
+    }
     if (!IsOurWindow(focus->focus))
         ReportForeign(focus->focus);
 }
@@ -358,6 +378,8 @@ void X11WindowSystem::RestackAboveForeign()
     // A dialog of ours (Options, Properties) is what the user works with now: the edge
     // windows go just below it, in their own order, instead of above everything.
     const QList<uint32_t> dialogs = OurDialogFrames();
+    Logging::LogDbg("X11WindowSystem::RestackAboveForeign", "dialog frames ", dialogs.size(),
+                    " first ", dialogs.value(0));
     if (!dialogs.isEmpty()) {
         const uint32_t below[] = {dialogs.front(), XCB_STACK_MODE_BELOW};
         for (int i = 0; i < count; ++i) {

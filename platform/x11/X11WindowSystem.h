@@ -12,6 +12,7 @@
 #include "platform/x11/QtWindowSystem.h"
 
 #include <QAbstractNativeEventFilter>
+#include <QElapsedTimer>
 #include <QList>
 #include <QTimer>
 
@@ -77,6 +78,11 @@ private:
     // Restacking waits a little so a burst of stacking changes costs one restack, and a
     // program that fights for the top cannot make us spin.
     QTimer mRestackTimer;
+    // Since Activate last asked for the focus.
+    QElapsedTimer mSinceFocusAsked;
+    // The window manager took the focus back from our unmanaged windows, as under sway's
+    // XWayland: there the windows are raised, never focused.
+    bool mFocusRefused = false;
     // Only in a Wayland session.
     std::unique_ptr<WaylandToplevelWatcher> mToplevels;
 };
