@@ -46,6 +46,10 @@ test_packages=(
     appstream man-db lintian
     # renders the application icon's sizes (packaging/icons/render-icons.sh)
     librsvg2-bin
+    # Wayland sessions for the end-to-end tests: GNOME's compositor and sway, both headless
+    # with XWayland, a native Wayland terminal that takes the focus, and grim, which captures
+    # sway's screen (util-linux's setpriv runs sway as a throwaway user, as it refuses root)
+    mutter sway xwayland foot grim
 )
 
 packages=("${run_packages[@]}")
