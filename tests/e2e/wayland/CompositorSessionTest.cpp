@@ -5,7 +5,9 @@
 //
 // The tests named Remote* drive the running program from the command line (--toggle, --show).
 
+#include "tests/e2e/support/Describe.h"
 #include "tests/e2e/support/Polling.h"
+#include "tests/e2e/support/ProgramLog.h"
 #include "tests/e2e/support/Tools.h"
 #include "tests/e2e/support/XTestRun.h"
 #include "tests/e2e/support/XWindows.h"
@@ -53,21 +55,6 @@ constexpr QPoint kFirstCell(40 + 19 + 30, 48 + 26 + 24);
 constexpr int kSettleMs = 1500;
 constexpr qint64 kDoubleClickMs = 600;
 
-std::string Text(QRect r)
-{
-    return QStringLiteral("%1,%2 %3x%4")
-        .arg(r.left())
-        .arg(r.top())
-        .arg(r.width())
-        .arg(r.height())
-        .toStdString();
-}
-
-std::string Text(QColor c)
-{
-    return c.name().toStdString();
-}
-
 QString Compositor()
 {
     return qEnvironmentVariable("PELLAVO_E2E_COMPOSITOR");
@@ -106,18 +93,6 @@ QPoint OnScreen(QPoint client)
 bool IsYellow(QColor c)
 {
     return c.red() > 200 && c.green() > 200 && c.blue() < 80;
-}
-
-/** The windows on the root window, the topmost first (as xwininfo lists them). */
-QList<unsigned long> StackingOrder()
-{
-    const ToolResult tree = RunTool(QStringLiteral("xwininfo"), {"-root", "-children"});
-    static const QRegularExpression child(QStringLiteral("^\\s+(0x[0-9a-f]+) "),
-                                          QRegularExpression::MultilineOption);
-    QList<unsigned long> ids;
-    for (auto it = child.globalMatch(tree.out); it.hasNext();)
-        ids.append(it.next().captured(1).toULong(nullptr, 16));
-    return ids;
 }
 
 /** The root's child that holds the window (its frame under a window manager, or itself). */
@@ -296,17 +271,7 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-    QStringList LogOfLastRun() const
-    {
-        QStringList lines;
-        const QStringList names = QDir(LogFolder()).entryList({"*.log"}, QDir::Files, QDir::Name);
-        for (const QString& name : names) {
-            QFile file(LogFolder() + u'/' + name);
-            if (file.open(QIODevice::ReadOnly))
-                lines += QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
-        }
-        return lines;
-    }
+    QStringList LogOfLastRun() const { return Pellavo::Testing::LogOfLastRun(LogFolder()); }
 
     void ExpectPanelTop(int top, const char* when, int timeoutMs = 10000)
     {

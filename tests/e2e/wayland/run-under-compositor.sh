@@ -27,29 +27,8 @@ test_user=pellavo-e2e
 screen_width=1600
 screen_height=1000
 
-fail_missing() {
-    echo "run-under-compositor: $1 is not installed (scripts/install-deps.sh --test installs it)" >&2
-    if [ -n "${CI:-}" ]; then
-        exit 1
-    fi
-    exit 77
-}
-
-# Waits up to 20 s for a command to succeed while the process $1 lives; fails otherwise.
-await_while_alive() {
-    local pid=$1
-    shift
-    for _ in $(seq 200); do
-        if "$@"; then
-            return 0
-        fi
-        if ! kill -0 "$pid" 2>/dev/null; then
-            return 1
-        fi
-        sleep 0.1
-    done
-    return 1
-}
+# shellcheck source=tests/e2e/runner-helpers.sh
+. "$(dirname -- "$self")/../runner-helpers.sh"
 
 # Started by the compositor as its session's client: writes what the session's clients see to
 # the file named in $2, then stays while the session does (sway starts it in a process group
@@ -103,7 +82,7 @@ EOF
         auth=$(sed -n 's/^XAUTHORITY=//p' "$report")
         [ -n "$display" ] && xwayland_answers "$display" "$auth"
     }
-    if ! await_while_alive "$compositor_pid" session_ready; then
+    if ! await_while_alive "$compositor_pid" 20 session_ready; then
         echo "run-under-compositor: $compositor did not start with XWayland" >&2
         cat "$scratch/compositor.log" >&2 || true
         exit 1
