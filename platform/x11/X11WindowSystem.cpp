@@ -305,7 +305,10 @@ void X11WindowSystem::OnToplevelActivated(const QString& appId)
     // Our own managed windows (a dialog) are toplevels too.
     if (appId == OurWindowClass())
         return;
-    ReportForeign(kNoWindow);
+    // Each report is a new activation, also of the same kind as the last one reported: the
+    // panel may have come out meanwhile without an activation of ours (a drag over the button).
+    mReported = kNoWindow;
+    emit OtherApplicationActivated();
 }
 
 void X11WindowSystem::ReportForeign(uint32_t window)
