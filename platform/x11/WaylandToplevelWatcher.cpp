@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace Pellavo::Platform {
 
@@ -105,6 +106,9 @@ void WaylandToplevelWatcher::Disconnect()
 {
     mNotifier.reset();
     // Proxies are freed here; the compositor forgets them with the connection.
+    for (zwlr_foreign_toplevel_handle_v1* handle : std::as_const(mHandles))
+        zwlr_foreign_toplevel_handle_v1_destroy(handle);
+    mHandles.clear();
     if (mManager)
         zwlr_foreign_toplevel_manager_v1_destroy(mManager);
     mManager = nullptr;
@@ -136,6 +140,7 @@ void WaylandToplevelWatcher::OnToplevel(void* data, zwlr_foreign_toplevel_manage
                                         zwlr_foreign_toplevel_handle_v1* handle)
 {
     auto* self = static_cast<WaylandToplevelWatcher*>(data);
+    self->mHandles.append(handle);
     self->mActivations.Announced(IdOf(handle), self->mReadingInitialList);
     zwlr_foreign_toplevel_handle_v1_add_listener(handle, &kHandleListener, self);
 }
@@ -177,7 +182,9 @@ void WaylandToplevelWatcher::OnDone(void* data, zwlr_foreign_toplevel_handle_v1*
 
 void WaylandToplevelWatcher::OnClosed(void* data, zwlr_foreign_toplevel_handle_v1* handle)
 {
-    static_cast<WaylandToplevelWatcher*>(data)->mActivations.Closed(IdOf(handle));
+    auto* self = static_cast<WaylandToplevelWatcher*>(data);
+    self->mActivations.Closed(IdOf(handle));
+    self->mHandles.removeOne(handle);
     zwlr_foreign_toplevel_handle_v1_destroy(handle);
 }
 

@@ -8,6 +8,7 @@
 
 #include "platform/x11/ToplevelActivations.h"
 
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -69,6 +70,8 @@ private:
     wl_registry* mRegistry = nullptr;
     zwlr_foreign_toplevel_manager_v1* mManager = nullptr;
     std::unique_ptr<QSocketNotifier> mNotifier;
+    // The toplevels' proxies, destroyed when closed or at the end.
+    QList<zwlr_foreign_toplevel_handle_v1*> mHandles;
     ToplevelActivations mActivations;
     // True while the list the compositor sends on binding is read.
     bool mReadingInitialList = false;

@@ -240,13 +240,19 @@ protected:
             if (id > 0 && id != mProgram.processId())
                 QProcess::execute(QStringLiteral("kill"), {QString::number(id)});
         }
-        if (mProgram.state() != QProcess::NotRunning) {
-            mProgram.terminate();
-            if (!mProgram.waitForFinished(5000)) {
-                mProgram.kill();
-                mProgram.waitForFinished(2000);
-            }
+        if (mProgram.state() == QProcess::NotRunning)
+            return;
+        // As a session manager ends it: it ends cleanly, its Wayland connection included.
+        mProgram.terminate();
+        const bool ended = mProgram.waitForFinished(5000);
+        EXPECT_TRUE(ended) << "the program did not end on SIGTERM";
+        if (!ended) {
+            mProgram.kill();
+            mProgram.waitForFinished(2000);
+            return;
         }
+        EXPECT_EQ(mProgram.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(mProgram.exitCode(), 0);
     }
 
     /** Runs the program as a command that ends by itself. */
