@@ -343,8 +343,52 @@ protected:
         return QImage(path);
     }
 
+    /** Starts the drag source on a new file and waits until the compositor has placed (or
+        tiled) its window; answers where. */
+    std::optional<QRect> StartDragSource(Peer& source, const QString& file)
+    {
+        QFile content(file);
+        if (!content.open(QIODevice::WriteOnly) || content.write("dragged\n") < 0)
+            return std::nullopt;
+        content.close();
+        if (!source.Start(QStringLiteral(PELLAVO_DRAG_SOURCE),
+                          {QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded)}) ||
+            !source.Process().waitForReadyRead(10000))
+            return std::nullopt;
+        const QString ready = QString::fromLocal8Bit(source.Process().readLine()).trimmed();
+        if (!ready.startsWith(QStringLiteral("ready ")))
+            return std::nullopt;
+        mSourceId = ready.section(u' ', 1).toULong();
+        std::optional<QRect> at;
+        const bool rests = PollFor([&] {
+            const auto before = WindowGeometry({"-id", QString::number(mSourceId)});
+            QThread::msleep(200);
+            at = WindowGeometry({"-id", QString::number(mSourceId)});
+            return before && at && *before == *at;
+        });
+        return rests ? at : std::nullopt;
+    }
+
+    /** As a person does: presses in the other program and drags over the button, which
+        brings the panel out; the button stays held. */
+    void DragOverTheButton(QPoint from)
+    {
+        ASSERT_FALSE(QRect(kButtonLeft, 0, kButtonWidth, 20).contains(from));
+        ASSERT_TRUE(MovePointer(from));
+        ASSERT_TRUE(Xdo({"mousedown", "1"}));
+        QThread::msleep(200);
+        ASSERT_TRUE(MovePointer(from + QPoint(20, 20)));
+        QThread::msleep(200);
+        const QPoint strip(kButtonLeft + kButtonWidth / 2, kVisibleHeight - 3);
+        ASSERT_TRUE(MovePointer(strip));
+        QThread::msleep(200);
+        ASSERT_TRUE(MovePointer(strip + QPoint(4, 1)));
+        ExpectPanelTop(kShownTop, "when a drag came over the button");
+    }
+
     PrivateHome mHome;
     QProcess mProgram;
+    unsigned long mSourceId = 0;
     QString mShots;
     QElapsedTimer mSinceButtonClick;
 };
@@ -422,43 +466,13 @@ TEST_F(CompositorSessionTest, APinnedPanelStaysWhenANativeWindowTakesTheFocus)
 
 TEST_F(CompositorSessionTest, AFileDraggedFromAnXApplicationOntoAGroupBecomesAShortcut)
 {
-    const QString dropped = mHome.FilePath(QStringLiteral("Dropped file.txt"));
-    {
-        QFile file(dropped);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("dropped\n");
-    }
     Peer source;
-    ASSERT_TRUE(source.Start(QStringLiteral(PELLAVO_DRAG_SOURCE),
-                             {QUrl::fromLocalFile(dropped).toString(QUrl::FullyEncoded)}));
-    ASSERT_TRUE(source.Process().waitForReadyRead(10000));
-    const QString ready = QString::fromLocal8Bit(source.Process().readLine()).trimmed();
-    ASSERT_TRUE(ready.startsWith(QStringLiteral("ready "))) << ready.toStdString();
-    const unsigned long sourceId = ready.section(u' ', 1).toULong();
-    // The compositor places (or tiles) it; wait until it rests.
-    std::optional<QRect> sourceAt;
-    ASSERT_TRUE(PollFor([&] {
-        const auto before = WindowGeometry({"-id", QString::number(sourceId)});
-        QThread::msleep(200);
-        sourceAt = WindowGeometry({"-id", QString::number(sourceId)});
-        return before && sourceAt && *before == *sourceAt;
-    }));
+    const QString dropped = mHome.FilePath(QStringLiteral("Dropped file.txt"));
+    const std::optional<QRect> sourceAt = StartDragSource(source, dropped);
+    ASSERT_TRUE(sourceAt) << "the drag source did not show";
 
     Start();
-    // As a person does: press in the other program, drag over the button, which brings the
-    // panel out, then on to the first group.
-    const QPoint s = sourceAt->center();
-    ASSERT_FALSE(QRect(kButtonLeft, 0, kButtonWidth, 20).contains(s));
-    ASSERT_TRUE(MovePointer(s));
-    ASSERT_TRUE(Xdo({"mousedown", "1"}));
-    QThread::msleep(200);
-    ASSERT_TRUE(MovePointer(s + QPoint(20, 20)));
-    QThread::msleep(200);
-    const QPoint strip(kButtonLeft + kButtonWidth / 2, kVisibleHeight - 3);
-    ASSERT_TRUE(MovePointer(strip));
-    QThread::msleep(200);
-    ASSERT_TRUE(MovePointer(strip + QPoint(4, 1)));
-    ExpectPanelTop(kShownTop, "when a drag came over the button");
+    DragOverTheButton(sourceAt->center());
     const QPoint t = OnScreen(kFirstCell);
     ASSERT_TRUE(MovePointer(t));
     QThread::msleep(200);
@@ -471,6 +485,35 @@ TEST_F(CompositorSessionTest, AFileDraggedFromAnXApplicationOntoAGroupBecomesASh
     // The presets hold no shortcut: the new one is the only one.
     EXPECT_TRUE(PollFor([this] { return ShortcutFiles().size() == 1; })) << "no shortcut was made";
     Screenshot(QStringLiteral("dropped"));
+}
+
+// A drag brings the panel out without activating it; the next window to take the focus must
+// hide it, also when the window last heard of was a native one as well.
+TEST_F(CompositorSessionTest, ANativeWindowHidesAPanelThatADragBroughtOut)
+{
+    Peer source;
+    const std::optional<QRect> sourceAt =
+        StartDragSource(source, mHome.FilePath(QStringLiteral("Dragged file.txt")));
+    ASSERT_TRUE(sourceAt) << "the drag source did not show";
+    Start();
+    ShowPanel();
+    Peer first;
+    ASSERT_TRUE(StartFoot(first, QStringLiteral("First")));
+    ExpectPanelTop(kHiddenTop, "after foot took the focus");
+
+    const auto at = WindowGeometry({"-id", QString::number(mSourceId)});
+    ASSERT_TRUE(at);
+    DragOverTheButton(at->center());
+    // Dropped on the panel's background, which takes nothing.
+    ASSERT_TRUE(MovePointer(OnScreen({kClientWidth - 60, kClientHeight - 60})));
+    QThread::msleep(200);
+    ASSERT_TRUE(Xdo({"mouseup", "1"}));
+    QThread::msleep(500);
+    ASSERT_EQ(PanelRect().top(), kShownTop) << "the drop hid the panel";
+
+    Peer second;
+    ASSERT_TRUE(StartFoot(second, QStringLiteral("Second")));
+    ExpectPanelTop(kHiddenTop, "after a second foot took the focus");
 }
 
 TEST_F(CompositorSessionTest, ThePanelAndItsDialogStayAboveOtherApplications)
