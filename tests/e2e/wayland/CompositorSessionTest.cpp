@@ -53,6 +53,8 @@ constexpr int kClientHeight = kPanelHeight - 2 * kBorder;
 constexpr QPoint kFirstCell(40 + 19 + 30, 48 + 26 + 24);
 // Long enough for an activation to reach the program and a slide to finish.
 constexpr int kSettleMs = 1500;
+// Over the button's visible rows, where a person clicks it.
+constexpr QPoint kButtonStrip(kButtonLeft + kButtonWidth / 2, kVisibleHeight - 3);
 constexpr qint64 kDoubleClickMs = 600;
 
 QString Compositor()
@@ -186,10 +188,14 @@ protected:
     {
         Xdo({"mouseup", "1"});
         if (HasFailure()) {
-            const QStringList log = LogOfLastRun();
+            // Without the painting's trace, which would fill the lines shown.
+            static const QRegularExpression painting(
+                QStringLiteral("Paint|DecorateRect|UpdateLayout|ExitFunc"));
+            QStringList log = LogOfLastRun();
+            log.removeIf([](const QString& line) { return painting.match(line).hasMatch(); });
             std::printf("program output:\n%s\nlog of its last run, last lines:\n%s\n",
                         ProgramOutput().constData(),
-                        qPrintable(log.mid(qMax(0, log.size() - 40)).join(u'\n')));
+                        qPrintable(log.mid(qMax(0, log.size() - 60)).join(u'\n')));
         }
         StopProgram();
     }
@@ -305,12 +311,34 @@ protected:
         }
     }
 
+    /** Waits until the button is the X window under the pointer. xdotool's input goes where
+        the X server's stacking says, not where the compositor draws: a window the compositor
+        just stacked stays above the button until the program puts it back on top (within
+        50 ms). Real input goes where the compositor draws. Under mutter the server names no
+        window under a pointer that only xdotool moved; nothing is there to wait for. */
+    static void AwaitButtonUnderPointer()
+    {
+        const auto button = FindWindow(QStringLiteral("^EdgeForm$"));
+        ASSERT_TRUE(button);
+        EXPECT_TRUE(PollFor(
+            [&button] {
+                const ToolResult location =
+                    RunTool(QStringLiteral("xdotool"), {"getmouselocation", "--shell"});
+                return location.out.contains(QStringLiteral("WINDOW=%1\n").arg(*button)) ||
+                       location.out.contains(QStringLiteral("WINDOW=0\n"));
+            },
+            3000))
+            << "another window stays above the button";
+    }
+
     void ShowPanel()
     {
         if (mSinceButtonClick.isValid() && mSinceButtonClick.elapsed() < kDoubleClickMs)
             QThread::msleep(
                 static_cast<unsigned long>(kDoubleClickMs - mSinceButtonClick.elapsed()));
-        ASSERT_TRUE(ClickAt({kButtonLeft + kButtonWidth / 2, kVisibleHeight - 3}));
+        ASSERT_TRUE(MovePointer(kButtonStrip));
+        AwaitButtonUnderPointer();
+        ASSERT_TRUE(Xdo({"click", "1"}));
         mSinceButtonClick.start();
         ExpectPanelTop(kShownTop, "after a click on the button");
     }
@@ -379,10 +407,9 @@ protected:
         QThread::msleep(200);
         ASSERT_TRUE(MovePointer(from + QPoint(20, 20)));
         QThread::msleep(200);
-        const QPoint strip(kButtonLeft + kButtonWidth / 2, kVisibleHeight - 3);
-        ASSERT_TRUE(MovePointer(strip));
-        QThread::msleep(200);
-        ASSERT_TRUE(MovePointer(strip + QPoint(4, 1)));
+        ASSERT_TRUE(MovePointer(kButtonStrip));
+        AwaitButtonUnderPointer();
+        ASSERT_TRUE(MovePointer(kButtonStrip + QPoint(4, 1)));
         ExpectPanelTop(kShownTop, "when a drag came over the button");
     }
 
