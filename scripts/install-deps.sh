@@ -12,6 +12,9 @@ run_packages=(
     # build
     cmake ninja-build g++ ccache
     qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev libxcb-keysyms1-dev
+    # the Wayland client library and its protocol scanner: under XWayland, a wlroots
+    # compositor's list of windows tells which native window became active
+    libwayland-dev libwayland-bin
     # fonts and icons the panel draws with (a CJK font, so Chinese texts never show as boxes)
     fonts-dejavu-core fonts-wqy-microhei adwaita-icon-theme hicolor-icon-theme
 )
@@ -48,6 +51,10 @@ test_packages=(
     syncthing
     # gdbus: the remote control test calls the running program as a desktop does
     libglib2.0-bin
+    # Wayland sessions for the end-to-end tests: GNOME's compositor and sway, both headless
+    # with XWayland, a native Wayland terminal that takes the focus, and grim, which captures
+    # sway's screen (util-linux's setpriv runs sway as a throwaway user, as it refuses root)
+    mutter sway xwayland foot grim
 )
 
 packages=("${run_packages[@]}")

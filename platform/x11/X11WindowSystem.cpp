@@ -1,6 +1,7 @@
 // X11 window behaviour of the edge windows through the application's xcb connection.
 
 #include "platform/x11/X11WindowSystem.h"
+#include "platform/x11/WaylandToplevelWatcher.h"
 #include "platform/x11/XcbRoot.h"
 
 #include "toolkit/logging/Log.h"
@@ -24,6 +25,8 @@ namespace {
 namespace Logging = Corvex::Common::Logging;
 
 constexpr int kRestackDelayMs = 50;
+// Qt reports a lost focus about 100 ms after the server does.
+constexpr qint64 kFocusRefusalMs = 1000;
 constexpr xcb_window_t kNoWindow = 0;
 
 struct FreeDeleter
@@ -69,6 +72,12 @@ X11WindowSystem::X11WindowSystem(xcb_connection_t* connection, QObject* parent)
     mRestackTimer.setInterval(kRestackDelayMs);
     connect(&mRestackTimer, &QTimer::timeout, this, &X11WindowSystem::RestackAboveForeign);
     QCoreApplication::instance()->installNativeEventFilter(this);
+
+    if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        mToplevels = std::make_unique<WaylandToplevelWatcher>();
+        connect(mToplevels.get(), &WaylandToplevelWatcher::ToplevelActivated, this,
+                &X11WindowSystem::OnToplevelActivated);
+    }
 }
 
 X11WindowSystem::~X11WindowSystem()
@@ -126,8 +135,15 @@ void X11WindowSystem::Activate(QWidget* window)
 {
     if (!window)
         return;
-    QtWindowSystem::Activate(window);
     const xcb_window_t id = WindowOf(window);
+    if (mFocusRefused) {
+        // Raised only: asked for, the focus would be taken back at once, and Qt closes the
+        // program's menus whenever the application loses it.
+        window->raise();
+        mReported.reset();
+        return;
+    }
+    QtWindowSystem::Activate(window);
     if (id == kNoWindow)
         return;
     // Qt focuses a bypassing window with the time of the last event it saw, which the server
@@ -137,6 +153,7 @@ void X11WindowSystem::Activate(QWidget* window)
     xcb_set_input_focus(mConnection, XCB_INPUT_FOCUS_PARENT, id, XCB_CURRENT_TIME);
     xcb_flush(mConnection);
     mReported.reset();
+    mSinceFocusAsked.start();
 }
 
 bool X11WindowSystem::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
@@ -148,9 +165,12 @@ bool X11WindowSystem::nativeEventFilter(const QByteArray& eventType, void* messa
     case XCB_PROPERTY_NOTIFY: {
         const auto* property = reinterpret_cast<const xcb_property_notify_event_t*>(event);
         if (property->window == mRoot && property->atom == mNetActiveWindow) {
-            const std::optional<uint32_t> active = ReadActiveWindow();
-            if (active && *active != kNoWindow && !IsOurWindow(*active))
-                ReportForeign(*active);
+            const uint32_t active = ReadActiveWindow().value_or(kNoWindow);
+            Logging::LogDbg("X11WindowSystem::nativeEventFilter", "active window ", active);
+            // No active window: a native Wayland window took the focus (mutter), or the
+            // manager lost track of our own unmanaged window, which then holds the focus.
+            if (active == kNoWindow ? !HoldsFocus() : !IsOurWindow(active))
+                ReportForeign(active);
         }
         return false;
     }
@@ -212,6 +232,23 @@ void X11WindowSystem::OnApplicationDeactivated()
         Logging::LogErr("X11WindowSystem::OnApplicationDeactivated", "no focus reply");
         return;
     }
+    Logging::LogDbg("X11WindowSystem::OnApplicationDeactivated", "focus on window ", focus->focus);
+    // No window is no application: under XWayland the compositor's window manager takes the
+    // focus back from an unmanaged window it did not focus itself (sway does on every press
+    // on the button). A window manager that hands the focus to a native window says so in
+    // _NET_ACTIVE_WINDOW, and sway in its list of toplevels.
+    if (focus->focus == XCB_NONE || focus->focus == XCB_INPUT_FOCUS_POINTER_ROOT) {
+        // Taken back right after we asked for it, with no other window made active: the
+        // manager lets no unmanaged window keep the focus (wlroots' XWayland manager).
+        if (!mFocusRefused && !mReported && mSinceFocusAsked.isValid() &&
+            mSinceFocusAsked.elapsed() < kFocusRefusalMs) {
+            mFocusRefused = true;
+            Logging::LogInf("X11WindowSystem::OnApplicationDeactivated",
+                            "the window manager takes the focus back from unmanaged windows; "
+                            "the button and the panel are raised without asking for it");
+        }
+        return;
+    }
     if (!IsOurWindow(focus->focus))
         ReportForeign(focus->focus);
 }
@@ -231,6 +268,47 @@ bool X11WindowSystem::IsOurWindow(uint32_t window) const
             return true;
     }
     return false;
+}
+
+bool X11WindowSystem::HoldsFocus() const
+{
+    const Reply<xcb_get_input_focus_reply_t> focus(
+        xcb_get_input_focus_reply(mConnection, xcb_get_input_focus(mConnection), nullptr));
+    return focus && IsOurWindow(focus->focus);
+}
+
+QString X11WindowSystem::OurWindowClass() const
+{
+    const xcb_atom_t wmClass = XCB_ATOM_WM_CLASS;
+    for (const QWindow* ours : QGuiApplication::allWindows()) {
+        if (!ours->handle())
+            continue;
+        const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+            mConnection,
+            xcb_get_property(mConnection, 0, static_cast<xcb_window_t>(ours->winId()), wmClass,
+                             XCB_ATOM_STRING, 0, 256),
+            nullptr));
+        if (!reply || reply->format != 8)
+            continue;
+        // Two strings, each ended by a zero byte: the instance, then the class.
+        const QByteArray value(static_cast<const char*>(xcb_get_property_value(reply.get())),
+                               xcb_get_property_value_length(reply.get()));
+        const QList<QByteArray> parts = value.split('\0');
+        if (parts.size() >= 2)
+            return QString::fromLocal8Bit(parts[1]);
+    }
+    return {};
+}
+
+void X11WindowSystem::OnToplevelActivated(const QString& appId)
+{
+    // Our own managed windows (a dialog) are toplevels too.
+    if (appId == OurWindowClass())
+        return;
+    // Each report is a new activation, also of the same kind as the last one reported: the
+    // panel may have come out meanwhile without an activation of ours (a drag over the button).
+    mReported = kNoWindow;
+    emit OtherApplicationActivated();
 }
 
 void X11WindowSystem::ReportForeign(uint32_t window)
@@ -303,6 +381,8 @@ void X11WindowSystem::RestackAboveForeign()
     // A dialog of ours (Options, Properties) is what the user works with now: the edge
     // windows go just below it, in their own order, instead of above everything.
     const QList<uint32_t> dialogs = OurDialogFrames();
+    Logging::LogDbg("X11WindowSystem::RestackAboveForeign", "dialog frames ", dialogs.size(),
+                    " first ", dialogs.value(0));
     if (!dialogs.isEmpty()) {
         const uint32_t below[] = {dialogs.front(), XCB_STACK_MODE_BELOW};
         for (int i = 0; i < count; ++i) {

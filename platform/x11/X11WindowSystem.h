@@ -5,20 +5,26 @@
 // type, so only an unmanaged window can hang 72 pixels above the top edge. The manager then
 // neither focuses nor stacks it, so this class raises and focuses it itself, keeps it above
 // windows stacked later, and watches _NET_ACTIVE_WINDOW and the focus to learn that another
-// application became active.
+// application became active. Under XWayland a native Wayland window is no X window: the
+// window manager then names no active window (mutter), or the X side hears nothing and the
+// compositor's list of toplevels tells (sway).
 
 #include "platform/x11/QtWindowSystem.h"
 
 #include <QAbstractNativeEventFilter>
+#include <QElapsedTimer>
 #include <QList>
 #include <QTimer>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 struct xcb_connection_t;
 
 namespace Pellavo::Platform {
+
+class WaylandToplevelWatcher;
 
 class X11WindowSystem final : public QtWindowSystem, public QAbstractNativeEventFilter
 {
@@ -45,7 +51,14 @@ private:
 
     /** Whether the X window is a top-level window of this program. */
     bool IsOurWindow(std::uint32_t window) const;
-    /** Reports the window as the newly active one, once per window until we are active. */
+    /** Whether the X focus is on a window of this program. */
+    bool HoldsFocus() const;
+    /** The WM_CLASS class of this program's windows, as a compositor names their toplevels. */
+    QString OurWindowClass() const;
+    /** A native Wayland toplevel became active. */
+    void OnToplevelActivated(const QString& appId);
+    /** Reports the window as the newly active one, once per window until we are active; no
+        window stands for one that is not on this X server (a native Wayland window). */
     void ReportForeign(std::uint32_t window);
     /** The value of _NET_ACTIVE_WINDOW on the root window; nothing when unset. */
     std::optional<std::uint32_t> ReadActiveWindow() const;
@@ -65,6 +78,13 @@ private:
     // Restacking waits a little so a burst of stacking changes costs one restack, and a
     // program that fights for the top cannot make us spin.
     QTimer mRestackTimer;
+    // Since Activate last asked for the focus.
+    QElapsedTimer mSinceFocusAsked;
+    // The window manager took the focus back from our unmanaged windows, as under sway's
+    // XWayland: there the windows are raised, never focused.
+    bool mFocusRefused = false;
+    // Only in a Wayland session.
+    std::unique_ptr<WaylandToplevelWatcher> mToplevels;
 };
 
 } // namespace Pellavo::Platform

@@ -3,8 +3,10 @@
 // program, auto-hide and what a close stores. Screenshots go to the build tree for a person to
 // look at.
 
+#include "tests/e2e/support/Describe.h"
 #include "tests/e2e/support/ForeignWindow.h"
 #include "tests/e2e/support/Polling.h"
+#include "tests/e2e/support/ProgramLog.h"
 #include "tests/e2e/support/ScreenLayout.h"
 #include "tests/e2e/support/Screenshots.h"
 #include "tests/e2e/support/Tools.h"
@@ -64,37 +66,6 @@ constexpr qint64 kDoubleClickMs = 600;
 const char* const kTimerLine = "------------------ Timer ---------------> ";
 const char* const kCloseLine =
     "============================== Close Loggers ==============================";
-
-// Readable failure messages.
-std::string Text(QRect r)
-{
-    return QStringLiteral("%1,%2 %3x%4")
-        .arg(r.left())
-        .arg(r.top())
-        .arg(r.width())
-        .arg(r.height())
-        .toStdString();
-}
-
-std::string Text(QPoint p)
-{
-    return QStringLiteral("%1,%2").arg(p.x()).arg(p.y()).toStdString();
-}
-
-std::string Text(const QStringList& list)
-{
-    return list.join(u'|').toStdString();
-}
-
-std::string Text(const std::optional<QString>& value)
-{
-    return value ? value->toStdString() : std::string("(missing)");
-}
-
-std::string Text(QColor c)
-{
-    return c.name().toStdString();
-}
 
 std::optional<QRect> WindowNamed(const QString& title)
 {
@@ -402,21 +373,7 @@ protected:
     }
 
     /** The log's lines since the program last started. */
-    QStringList LogOfLastRun() const
-    {
-        QStringList lines;
-        const QStringList names = QDir(LogFolder()).entryList({"*.log"}, QDir::Files, QDir::Name);
-        for (const QString& name : names) {
-            QFile file(LogFolder() + u'/' + name);
-            if (file.open(QIODevice::ReadOnly))
-                lines += QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
-        }
-        for (qsizetype i = lines.size() - 1; i >= 0; --i) {
-            if (lines[i].contains(QStringLiteral("App Starts")))
-                return lines.mid(i);
-        }
-        return lines;
-    }
+    QStringList LogOfLastRun() const { return Pellavo::Testing::LogOfLastRun(LogFolder()); }
 
     int TimerLines() const { return LogOfLastRun().filter(QLatin1String(kTimerLine)).size(); }
 
@@ -451,18 +408,6 @@ protected:
             return false;
         });
         return found;
-    }
-
-    /** The windows on the root window, the topmost first (as xwininfo lists them). */
-    static QList<unsigned long> StackingOrder()
-    {
-        const ToolResult tree = RunTool(QStringLiteral("xwininfo"), {"-root", "-children"});
-        static const QRegularExpression child(QStringLiteral("^\\s+(0x[0-9a-f]+) "),
-                                              QRegularExpression::MultilineOption);
-        QList<unsigned long> ids;
-        for (auto it = child.globalMatch(tree.out); it.hasNext();)
-            ids.append(it.next().captured(1).toULong(nullptr, 16));
-        return ids;
     }
 
     /** Right-clicks at p and waits for the menu that opens there. */

@@ -18,29 +18,8 @@ wm=${PELLAVO_E2E_WM:-openbox}
 screen=${PELLAVO_E2E_SCREEN:-1280x1024x24}
 limit=${PELLAVO_E2E_TIMEOUT:-120}
 
-fail_missing() {
-    echo "run-under-x: $1 is not installed (scripts/install-deps.sh installs it)" >&2
-    if [ -n "${CI:-}" ]; then
-        exit 1
-    fi
-    exit 77
-}
-
-# Waits up to 10 s for a command to succeed while the process $1 lives; fails otherwise.
-await_while_alive() {
-    local pid=$1
-    shift
-    for _ in $(seq 100); do
-        if "$@"; then
-            return 0
-        fi
-        if ! kill -0 "$pid" 2>/dev/null; then
-            return 1
-        fi
-        sleep 0.1
-    done
-    return 1
-}
+# shellcheck source=tests/e2e/runner-helpers.sh
+. "$(dirname -- "$self")/runner-helpers.sh"
 
 # A window manager is ready once it names itself on the root window.
 wm_named() {
@@ -61,7 +40,7 @@ if [ "${1:-}" = "--inside-session" ]; then
         # shellcheck disable=SC2086
         $wm >"$PELLAVO_E2E_SCRATCH/wm.log" 2>&1 &
         wm_pid=$!
-        if ! await_while_alive "$wm_pid" wm_named; then
+        if ! await_while_alive "$wm_pid" 10 wm_named; then
             echo "run-under-x: $wm did not start" >&2
             cat "$PELLAVO_E2E_SCRATCH/wm.log" >&2 || true
             kill "$wm_pid" 2>/dev/null || true
@@ -104,7 +83,7 @@ Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset 3>"$scratch/display
     >"$scratch/xvfb.log" 2>&1 &
 xvfb_pid=$!
 display=
-if await_while_alive "$xvfb_pid" grep -q '^[0-9][0-9]*$' "$scratch/display" 2>/dev/null; then
+if await_while_alive "$xvfb_pid" 10 grep -q '^[0-9][0-9]*$' "$scratch/display" 2>/dev/null; then
     display=$(head -n 1 "$scratch/display")
 fi
 if [ -z "$display" ]; then

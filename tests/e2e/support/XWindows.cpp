@@ -67,6 +67,17 @@ bool ClickAt(QPoint p, int button)
     return MovePointer(p) && Xdo({"click", QString::number(button)});
 }
 
+QList<unsigned long> StackingOrder()
+{
+    const ToolResult tree = RunTool(QStringLiteral("xwininfo"), {"-root", "-children"});
+    static const QRegularExpression child(QStringLiteral("^\\s+(0x[0-9a-f]+) "),
+                                          QRegularExpression::MultilineOption);
+    QList<unsigned long> ids;
+    for (auto it = child.globalMatch(tree.out); it.hasNext();)
+        ids.append(it.next().captured(1).toULong(nullptr, 16));
+    return ids;
+}
+
 std::optional<unsigned long> FocusedWindow()
 {
     const ToolResult result = RunTool(QStringLiteral("xdotool"), {"getwindowfocus"});

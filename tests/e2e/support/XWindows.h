@@ -3,6 +3,7 @@
 // Windows and the pointer as the X server has them, read and moved with xwininfo, xprop and
 // xdotool, never as Qt believes them to be.
 
+#include <QList>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -36,6 +37,9 @@ bool MovePointer(QPoint p);
 
 /** Presses and releases a mouse button (1 left, 3 right) at a screen point. */
 bool ClickAt(QPoint p, int button = 1);
+
+/** The windows on the root window, the topmost first (as xwininfo lists them). */
+QList<unsigned long> StackingOrder();
 
 /** The window that holds the X input focus. */
 std::optional<unsigned long> FocusedWindow();

@@ -1,0 +1,28 @@
+# Helpers of the scripts that give the end-to-end tests a display: sourced, not run.
+# shellcheck shell=bash
+
+# Leaves for want of a tool: a skip (77) for ctest, a failure (1) when CI is set.
+fail_missing() {
+    echo "$(basename -- "$0"): $1 is not installed (scripts/install-deps.sh --test installs it)" >&2
+    if [ -n "${CI:-}" ]; then
+        exit 1
+    fi
+    exit 77
+}
+
+# await_while_alive PID SECONDS COMMAND...: runs COMMAND every 0.1 s until it succeeds, while the
+# process PID lives, for at most SECONDS; fails when the time is up or the process ended.
+await_while_alive() {
+    local pid=$1 seconds=$2
+    shift 2
+    for _ in $(seq $((seconds * 10))); do
+        if "$@"; then
+            return 0
+        fi
+        if ! kill -0 "$pid" 2>/dev/null; then
+            return 1
+        fi
+        sleep 0.1
+    done
+    return 1
+}
