@@ -4,6 +4,7 @@
 // look at.
 
 #include "tests/e2e/support/Describe.h"
+#include "tests/e2e/support/FirstRunLayout.h"
 #include "tests/e2e/support/ForeignWindow.h"
 #include "tests/e2e/support/Polling.h"
 #include "tests/e2e/support/ProgramLog.h"
@@ -40,28 +41,8 @@ namespace {
 
 using namespace Pellavo::Testing;
 
-// The panel and the button as a first run places them: the default settings.
-constexpr int kVisibleHeight = 5;
-constexpr int kButtonLeft = 300;
-constexpr int kButtonWidth = 100;
-constexpr int kButtonHeight = 77;
-constexpr int kButtonTop = kVisibleHeight - kButtonHeight;
-constexpr int kPanelLeft = 100;
-constexpr int kPanelWidth = 1000;
-constexpr int kPanelHeight = 600;
-constexpr int kShownTop = kVisibleHeight;
-constexpr int kHiddenTop = -10 - kPanelHeight;
-// The panel's sizing border around its client area.
-constexpr int kBorder = 4;
-constexpr int kClientWidth = kPanelWidth - 2 * kBorder;
-constexpr int kClientHeight = kPanelHeight - 2 * kBorder;
-// A Large group's grid starts 19 right of and 26 below its top-left corner; cells are 60 x 48.
-constexpr QPoint kGridOffset(19, 26);
-constexpr QSize kLargeCell(60, 48);
 // Long enough for a foreign activation to reach us and a slide to finish.
 constexpr int kSettleMs = 1000;
-// Longer than the double-click time.
-constexpr qint64 kDoubleClickMs = 600;
 
 const char* const kTimerLine = "------------------ Timer ---------------> ";
 const char* const kCloseLine =

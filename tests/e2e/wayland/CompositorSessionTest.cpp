@@ -6,6 +6,7 @@
 // The tests named Remote* drive the running program from the command line (--toggle, --show).
 
 #include "tests/e2e/support/Describe.h"
+#include "tests/e2e/support/FirstRunLayout.h"
 #include "tests/e2e/support/Polling.h"
 #include "tests/e2e/support/ProgramLog.h"
 #include "tests/e2e/support/Tools.h"
@@ -37,25 +38,13 @@ namespace {
 
 using namespace Pellavo::Testing;
 
-// The panel and the button as a first run places them.
-constexpr int kVisibleHeight = 5;
-constexpr int kButtonLeft = 300;
-constexpr int kButtonWidth = 100;
-constexpr int kPanelLeft = 100;
-constexpr int kPanelWidth = 1000;
-constexpr int kPanelHeight = 600;
-constexpr int kShownTop = kVisibleHeight;
-constexpr int kHiddenTop = -10 - kPanelHeight;
-constexpr int kBorder = 4;
-constexpr int kClientWidth = kPanelWidth - 2 * kBorder;
-constexpr int kClientHeight = kPanelHeight - 2 * kBorder;
 // Where the first preset group's first cell is, in the panel's client area.
-constexpr QPoint kFirstCell(40 + 19 + 30, 48 + 26 + 24);
+constexpr QPoint kFirstCell =
+    QPoint(40, 48) + kGridOffset + QPoint(kLargeCell.width() / 2, kLargeCell.height() / 2);
 // Long enough for an activation to reach the program and a slide to finish.
 constexpr int kSettleMs = 1500;
 // Over the button's visible rows, where a person clicks it.
 constexpr QPoint kButtonStrip(kButtonLeft + kButtonWidth / 2, kVisibleHeight - 3);
-constexpr qint64 kDoubleClickMs = 600;
 
 QString Compositor()
 {
