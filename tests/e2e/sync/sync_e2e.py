@@ -157,7 +157,8 @@ class Side:
         return shown
 
     def park(self):
-        self.display.xdotool("mousemove", "--sync", *PARKED)
+        # Without --sync: xdotool waits 15 s for a motion when the pointer is there already.
+        self.display.xdotool("mousemove", *PARKED)
         time.sleep(0.3)
 
     def on_screen(self, client):
@@ -241,7 +242,11 @@ class Side:
 
 
 def in_step():
-    return testbed.wait_for(bed.in_step, CASE_LIMIT_S, 0.2)
+    began = time.monotonic()
+    done = testbed.wait_for(bed.in_step, CASE_LIMIT_S, 0.2)
+    if time.monotonic() - began > 5:
+        print(f"  {time.monotonic() - began:.1f} s until the pair was in step")
+    return done
 
 
 class SyncedPanelsTest(unittest.TestCase):
@@ -259,8 +264,12 @@ class SyncedPanelsTest(unittest.TestCase):
                 print(f"program of {side.name} ended: {side.program.output()[-3000:]}")
 
     def assertWithin(self, predicate, message, timeout=CASE_LIMIT_S):
+        began = time.monotonic()
         if not testbed.wait_for(predicate, timeout, 0.1):
             self.fail(f"{message} (after {timeout} s)")
+        # Slow steps are named, so that a run near its limit shows where the time went.
+        if time.monotonic() - began > 5:
+            print(f"  {time.monotonic() - began:.1f} s until not: {message}")
 
     def test_1_a_plain_file_crosses_in_seconds_and_waits_while_paused(self):
         carried = self.a.home.data / "carried.txt"
@@ -415,9 +424,10 @@ class SyncedPanelsTest(unittest.TestCase):
             self.assertLessEqual(everything, set(files_there),
                                  f"{side.name} lost a file: {files_there}")
             after = side.screenshot("apart", "after")
-            empty = _contrast(after, side.icon_box(key, 4))
+            # An empty cell shows the group's background, as the empty fifth one does.
+            empty = side.icon_box(key, 4)
             for i in range(4):
-                self.assertGreater(_contrast(after, side.icon_box(key, i)), empty + 10,
+                self.assertGreater(after.differing(after, side.icon_box(key, i), empty), 100,
                                    f"no icon in cell {i} on {side.name}")
             for i in (2, 3):
                 self.assertGreater(after.differing(before[side.name], side.icon_box(key, i)),
@@ -465,14 +475,6 @@ class SyncedPanelsTest(unittest.TestCase):
                              f"the conflict copy shows on {side.name}")
 
 
-def _contrast(image, box):
-    left, top, width, height = box
-    grays = [sum(image.pixel(x, y)) / 3 for y in range(top, top + height)
-             for x in range(left, left + width)]
-    mean = sum(grays) / len(grays)
-    return (sum((g - mean) ** 2 for g in grays) / len(grays)) ** 0.5
-
-
 def _out_of_time(signum, frame):
     raise KeyboardInterrupt(f"out of time or ended by signal {signum}")
 
@@ -493,6 +495,7 @@ def main():
 
     global bed
     bed = testbed.TestBed()
+    ok = False
     try:
         seed(bed.homes["A"].data, bed.root / "Files")
         bed.start_syncthing()
@@ -523,9 +526,13 @@ def main():
         return 0 if ok else 1
     except KeyboardInterrupt as stopped:
         print(f"sync-e2e: {stopped}")
+        ok = False
         return 1
     finally:
         signal.alarm(0)
+        if not ok:
+            bed.keep_logs(pathlib.Path(SHOTS) / "logs")
+            print(f"logs kept in {pathlib.Path(SHOTS) / 'logs'}")
         bed.close()
 
 
