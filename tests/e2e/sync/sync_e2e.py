@@ -4,7 +4,10 @@ loopback, the program running on each home's own X server, driven with xdotool a
 drives it. What one side does must reach the other's files, log and panel without a restart,
 also after both sides changed the same group while the link was down.
 
-    sync_e2e.py PELLAVO SHORTCUT_TOOL DRAG_SOURCE SCREENSHOT_FOLDER
+    sync_e2e.py PELLAVO SHORTCUT_TOOL DRAG_SOURCE SCREENSHOT_FOLDER [CASE...]
+
+With CASE words, only the cases whose names hold one of them run (after the first, which checks
+the pair itself).
 
 Exit status: 0 when every case passed, 1 otherwise; 77 (a skip for ctest) when a tool is
 missing, except when CI is set: then 1."""
@@ -23,6 +26,7 @@ import testbed  # noqa: E402
 
 PELLAVO, SHORTCUT_TOOL, DRAG_SOURCE, SHOTS = (
     [os.path.abspath(a) for a in sys.argv[1:5]] + [""] * 4)[:4]
+CASES = sys.argv[5:]
 
 # The whole run, far below the harness's own limit, so that the bed is closed by us.
 RUN_LIMIT_S = 240
@@ -516,7 +520,10 @@ def main():
         time.sleep(1.5)
         in_step()
         runner = unittest.TextTestRunner(verbosity=2, failfast=False)
-        result = runner.run(unittest.defaultTestLoader.loadTestsFromTestCase(SyncedPanelsTest))
+        loader = unittest.TestLoader()
+        if CASES:
+            loader.testNamePatterns = ["*test_1_*"] + [f"*{case}*" for case in CASES]
+        result = runner.run(loader.loadTestsFromTestCase(SyncedPanelsTest))
         ok = result.wasSuccessful()
         for name, program in bed.programs.items():
             status = program.stop()
