@@ -222,10 +222,8 @@ class Side:
     def drag(self, start, end):
         """Drags with the left button inside the panel, in small steps a person makes."""
         self.display.xdotool("mousemove", "--sync", *start, "mousedown", "1")
-        for dx in (8, 20):
-            self.display.xdotool("mousemove", "--sync", start[0] + dx, start[1])
-            time.sleep(0.1)
-        for point in (end, (end[0] + 2, end[1] + 1)):
+        for point in ((start[0] + 8, start[1]), ((start[0] + end[0]) // 2, start[1]), end,
+                      (end[0] + 2, end[1] + 1)):
             self.display.xdotool("mousemove", "--sync", *point)
             time.sleep(0.2)
         self.display.xdotool("mouseup", "1")
@@ -268,12 +266,15 @@ class SyncedPanelsTest(unittest.TestCase):
                 print(f"program of {side.name} ended: {side.program.output()[-3000:]}")
 
     def assertWithin(self, predicate, message, timeout=CASE_LIMIT_S):
+        """Waits for predicate to answer something true, and answers that."""
         began = time.monotonic()
-        if not testbed.wait_for(predicate, timeout, 0.1):
+        value = testbed.wait_for(predicate, timeout, 0.1)
+        if not value:
             self.fail(f"{message} (after {timeout} s)")
         # Slow steps are named, so that a run near its limit shows where the time went.
         if time.monotonic() - began > 5:
             print(f"  {time.monotonic() - began:.1f} s until not: {message}")
+        return value
 
     def test_1_a_plain_file_crosses_in_seconds_and_waits_while_paused(self):
         carried = self.a.home.data / "carried.txt"
@@ -477,6 +478,53 @@ class SyncedPanelsTest(unittest.TestCase):
             self.assertEqual(after.differing(before[side.name],
                                              side.icon_box(key, len(listed))), 0,
                              f"the conflict copy shows on {side.name}")
+
+    def test_6_a_shortcut_moved_to_another_group_on_b_moves_on_a_too(self):
+        source, target = "dropped-on", "changed-apart"
+        for side in (self.a, self.b):
+            self.assertTrue(side.show_panel(), f"the panel of {side.name} did not show")
+        lists = {key: self.b.shortcuts(key) for key in (source, target)}
+        self.assertEqual(lists, {key: self.a.shortcuts(key) for key in (source, target)})
+        self.assertTrue(lists[source] and len(lists[target]) < 5, lists)
+        moved = lists[source][0]
+        before = self.a.screenshot("moved", "before")
+        mark = self.a.log_mark()
+
+        # Onto the target's first empty cell: the shortcut goes last there.
+        self.b.drag(self.b.cell_centre(source, 0), self.b.cell_centre(target, len(lists[target])))
+
+        def moved_on(side):
+            """The shortcut's name in the target, once the side's lists show the move (a name
+            the target holds already gets a free one)."""
+            now = {key: side.shortcuts(key) for key in (source, target)}
+            if now[source] != lists[source][1:] or now[target][:-1] != lists[target]:
+                return None
+            return now[target][-1]
+        arrived = self.assertWithin(lambda: moved_on(self.b), f"B did not move {moved}")
+        moved_on_b = time.monotonic()
+        self.assertWithin(lambda: moved_on(self.a) == arrived,
+                          f"A's lists differ: {[self.a.shortcuts(k) for k in (source, target)]}")
+        took = time.monotonic() - moved_on_b
+        print(f"  {moved} moved as {arrived}; A followed in {took:.1f} s")
+        self.assertLess(took, 10, "A took too long to follow")
+        self.assertWithin(lambda: (self.a.group(target) / arrived).is_file()
+                          and not (self.a.group(source) / moved).exists(),
+                          f"{moved} did not move on A")
+        wanted = {source: lists[source][1:], target: lists[target] + [arrived]}
+        for key in wanted:
+            line = f"Reloaded group {GROUPS[key][0]} after an outside change"
+            self.assertWithin(lambda: any(line in entry for entry in self.a.log_since(mark)),
+                              f"no '{line}' in the log of A")
+        after = self.a.screenshot("moved", "after")
+        # The source's last cell emptied, the target's first empty one filled.
+        emptied = self.a.icon_box(source, len(wanted[source]))
+        self.assertGreater(after.differing(before, emptied), 100,
+                           "the source group of A still shows the shortcut")
+        self.assertEqual(after.differing(after, emptied, self.a.icon_box(source, 4)), 0,
+                         "the source group of A shows something in its emptied cell")
+        self.assertGreater(after.differing(before, self.a.icon_box(target, len(lists[target]))),
+                           100, "the target group of A shows no new icon")
+        self.assertTrue(in_step(), "the pair did not settle")
 
 
 def _out_of_time(signum, frame):
