@@ -266,15 +266,31 @@ class SyncedPanelsTest(unittest.TestCase):
                 print(f"program of {side.name} ended: {side.program.output()[-3000:]}")
 
     def assertWithin(self, predicate, message, timeout=CASE_LIMIT_S):
-        """Waits for predicate to answer something true, and answers that."""
+        """Waits for predicate to answer something true, and answers that. The message may be
+        a function, asked at the failure for the state then."""
         began = time.monotonic()
         value = testbed.wait_for(predicate, timeout, 0.1)
         if not value:
-            self.fail(f"{message} (after {timeout} s)")
+            self.fail(f"{message() if callable(message) else message} (after {timeout} s)")
         # Slow steps are named, so that a run near its limit shows where the time went.
         if time.monotonic() - began > 5:
             print(f"  {time.monotonic() - began:.1f} s until not: {message}")
         return value
+
+    def assertLogged(self, side, mark, line):
+        """Waits for a line of the side's log, since mark, that holds line."""
+        self.assertWithin(lambda: any(line in entry for entry in side.log_since(mark)),
+                          f"no '{line}' in the log of {side.name}")
+
+    def show_panels(self):
+        for side in (self.a, self.b):
+            self.assertTrue(side.show_panel(), f"the panel of {side.name} did not show")
+
+    def pause_link(self):
+        bed.pause_link()
+        self.assertWithin(lambda: not self.a.syncthing.connected(self.b.syncthing)
+                          and not self.b.syncthing.connected(self.a.syncthing),
+                          "the link stayed up")
 
     def test_1_a_plain_file_crosses_in_seconds_and_waits_while_paused(self):
         carried = self.a.home.data / "carried.txt"
@@ -285,9 +301,7 @@ class SyncedPanelsTest(unittest.TestCase):
         print(f"  a plain file reached B in {time.monotonic() - began:.2f} s")
         self.assertLess(time.monotonic() - began, 5)
 
-        bed.pause_link()
-        self.assertWithin(lambda: not self.a.syncthing.connected(self.b.syncthing),
-                          "the link stayed up")
+        self.pause_link()
         held = self.b.home.data / "held.txt"
         held.write_text("held\n")
         time.sleep(3)
@@ -318,8 +332,7 @@ class SyncedPanelsTest(unittest.TestCase):
         self.assertWithin(lambda: (self.b.group(key) / added).is_file(),
                           f"{added} did not reach B")
         line = f"Reloaded group {folder} after an outside change"
-        self.assertWithin(lambda: any(line in entry for entry in self.b.log_since(mark)),
-                          f"no '{line}' in the log of B")
+        self.assertLogged(self.b, mark, line)
         self.assertWithin(lambda: self.b.shortcuts(key) == self.a.shortcuts(key),
                           "the lists of the two sides differ")
         after = self.b.screenshot("dropped", "after")
@@ -333,8 +346,7 @@ class SyncedPanelsTest(unittest.TestCase):
     def test_3_a_group_deleted_on_b_leaves_the_panel_of_a(self):
         key = "deleted"
         folder = GROUPS[key][0]
-        self.assertTrue(self.a.show_panel(), "the panel of A did not show")
-        self.assertTrue(self.b.show_panel(), "the panel of B did not show")
+        self.show_panels()
         _, x, y, _ = GROUPS[key]
         inside = self.a.on_screen((x + 8, y + 60))
         before = self.a.screenshot("deleted", "before")
@@ -356,8 +368,7 @@ class SyncedPanelsTest(unittest.TestCase):
         self.assertWithin(lambda: folder not in self.a.groups(), "A's list kept the group")
         self.assertEqual(self.a.groups(), self.b.groups())
         line = "Reloaded the group list after an outside change"
-        self.assertWithin(lambda: any(line in entry for entry in self.a.log_since(mark)),
-                          f"no '{line}' in the log of A")
+        self.assertLogged(self.a, mark, line)
         after = self.a.screenshot("deleted", "after")
         self.assertNotEqual(after.pixel(*inside), before.pixel(*inside),
                             "the group still shows on A")
@@ -365,13 +376,9 @@ class SyncedPanelsTest(unittest.TestCase):
 
     def test_4_changes_made_apart_to_one_group_all_survive_the_reconnection(self):
         key = "changed-apart"
-        for side in (self.a, self.b):
-            self.assertTrue(side.show_panel(), f"the panel of {side.name} did not show")
+        self.show_panels()
         before = {side.name: side.screenshot("apart", "before") for side in (self.a, self.b)}
-        bed.pause_link()
-        self.assertWithin(lambda: not self.a.syncthing.connected(self.b.syncthing)
-                          and not self.b.syncthing.connected(self.a.syncthing),
-                          "the link stayed up")
+        self.pause_link()
 
         files = pathlib.Path(bed.root) / "Files"
         local = {}
@@ -393,7 +400,8 @@ class SyncedPanelsTest(unittest.TestCase):
                 first = side.shortcuts(key)[0]
                 side.drag(side.cell_centre(key, 0), side.cell_centre(key, 2))
                 wanted = lambda s=side, n=first: s.shortcuts(key)[-1:] == [n]
-            self.assertWithin(wanted, f"{side.name} did not reorder: {side.shortcuts(key)}")
+            self.assertWithin(wanted, lambda s=side: f"{s.name} did not reorder: "
+                                                     f"{s.shortcuts(key)}")
             local[side.name] = side.shortcuts(key)
             side.screenshot("apart", "paused")
         print(f"  apart: A {local['A']}, B {local['B']}")
@@ -411,9 +419,9 @@ class SyncedPanelsTest(unittest.TestCase):
             return (lists[0] == lists[1] and set(lists[0]) == everything
                     and not list_conflict_copies(self.a.home.data)
                     and not list_conflict_copies(self.b.home.data) and bed.in_step())
-        self.assertWithin(agreed, f"no agreement: A {self.a.shortcuts(key)} "
-                                  f"{list_conflict_copies(self.a.home.data)}, B "
-                                  f"{self.b.shortcuts(key)} {list_conflict_copies(self.b.home.data)}")
+        self.assertWithin(agreed, lambda: "no agreement: " + ", ".join(
+            f"{side.name} {side.shortcuts(key)} {list_conflict_copies(side.home.data)}"
+            for side in (self.a, self.b)))
         took = time.monotonic() - reconnected
         print(f"  after the reconnection, in {took:.1f} s: {self.a.shortcuts(key)}")
         self.assertLess(took, 10, "the two sides took too long to agree")
@@ -443,15 +451,11 @@ class SyncedPanelsTest(unittest.TestCase):
     def test_5_a_shortcut_changed_apart_on_both_sides_keeps_its_conflict_copy_off_the_panels(
             self):
         key = "dropped-on"
-        for side in (self.a, self.b):
-            self.assertTrue(side.show_panel(), f"the panel of {side.name} did not show")
+        self.show_panels()
         before = {side.name: side.screenshot("edited", "before") for side in (self.a, self.b)}
         listed = self.a.shortcuts(key)
         self.assertEqual(listed, self.b.shortcuts(key))
-        bed.pause_link()
-        self.assertWithin(lambda: not self.a.syncthing.connected(self.b.syncthing)
-                          and not self.b.syncthing.connected(self.a.syncthing),
-                          "the link stayed up")
+        self.pause_link()
         marks = {side.name: side.log_mark() for side in (self.a, self.b)}
         # Each side points the same shortcut elsewhere, as a properties dialog does.
         for side, target in ((self.a, "Report.pdf"), (self.b, "Sheet.csv")):
@@ -470,9 +474,7 @@ class SyncedPanelsTest(unittest.TestCase):
                          (self.b.group(key) / "Notes.lnk").read_bytes())
         line = f"Conflict copy {copy} kept out of the panel"
         for side in (self.a, self.b):
-            self.assertWithin(lambda: any(line in entry
-                                          for entry in side.log_since(marks[side.name])),
-                              f"no '{line}' in the log of {side.name}")
+            self.assertLogged(side, marks[side.name], line)
             self.assertEqual(side.shortcuts(key), listed, f"the list of {side.name} changed")
             after = side.screenshot("edited", "after")
             self.assertEqual(after.differing(before[side.name],
@@ -481,8 +483,7 @@ class SyncedPanelsTest(unittest.TestCase):
 
     def test_6_a_shortcut_moved_to_another_group_on_b_moves_on_a_too(self):
         source, target = "dropped-on", "changed-apart"
-        for side in (self.a, self.b):
-            self.assertTrue(side.show_panel(), f"the panel of {side.name} did not show")
+        self.show_panels()
         lists = {key: self.b.shortcuts(key) for key in (source, target)}
         self.assertEqual(lists, {key: self.a.shortcuts(key) for key in (source, target)})
         self.assertTrue(lists[source] and len(lists[target]) < 5, lists)
@@ -503,7 +504,7 @@ class SyncedPanelsTest(unittest.TestCase):
         arrived = self.assertWithin(lambda: moved_on(self.b), f"B did not move {moved}")
         moved_on_b = time.monotonic()
         self.assertWithin(lambda: moved_on(self.a) == arrived,
-                          f"A's lists differ: {[self.a.shortcuts(k) for k in (source, target)]}")
+                          lambda: f"A's lists differ: {[self.a.shortcuts(k) for k in lists]}")
         took = time.monotonic() - moved_on_b
         print(f"  {moved} moved as {arrived}; A followed in {took:.1f} s")
         self.assertLess(took, 10, "A took too long to follow")
@@ -513,8 +514,7 @@ class SyncedPanelsTest(unittest.TestCase):
         wanted = {source: lists[source][1:], target: lists[target] + [arrived]}
         for key in wanted:
             line = f"Reloaded group {GROUPS[key][0]} after an outside change"
-            self.assertWithin(lambda: any(line in entry for entry in self.a.log_since(mark)),
-                              f"no '{line}' in the log of A")
+            self.assertLogged(self.a, mark, line)
         after = self.a.screenshot("moved", "after")
         # The source's last cell emptied, the target's first empty one filled.
         emptied = self.a.icon_box(source, len(wanted[source]))
