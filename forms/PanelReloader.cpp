@@ -53,13 +53,14 @@ PanelReloader::PanelReloader(IPanelHost& panel, std::function<bool()> isBusy)
 
     Model::PellavoModel& model = mPanel.Model();
     model.mOnTakenIn = [this](Model::GroupListChange& change) {
-        // The views of groups that left go now, before the groups; new groups get theirs
-        // once the command that saved has made its own.
-        RemoveViewsOf(change);
-        QTimer::singleShot(0, this, [this] {
-            PutViewsInListOrder();
-            WatchWhatTheModelHolds();
-        });
+        // A save runs inside a command or a press, which may hold a view: the groups that
+        // left stay alive, and the views change with the next burst, once nothing is under
+        // way (and after the command that saved has made its own view).
+        for (auto& group : change.removed)
+            mLeaving.push_back(std::move(group));
+        mViewsOutOfStep = true;
+        if (!mBurst.isActive() && !mWaiting)
+            mBurst.start(0);
     };
     for (const auto& group : model.Groups())
         BindGroup(group.get());
@@ -69,6 +70,9 @@ PanelReloader::PanelReloader(IPanelHost& panel, std::function<bool()> isBusy)
 PanelReloader::~PanelReloader()
 {
     StopWaiting();
+    Model::GroupListChange leaving;
+    leaving.removed = std::move(mLeaving);
+    RemoveViewsOf(leaving);
     Model::PellavoModel& model = mPanel.Model();
     model.mOnTakenIn = nullptr;
     for (const auto& group : model.Groups())
@@ -126,6 +130,7 @@ void PanelReloader::Apply()
     }
     StopWaiting();
     ++mAppliedBursts;
+    const int reloadsBefore = mReloadCount;
     // The selection by its shortcut file, for the views that stay.
     struct Selected
     {
@@ -138,6 +143,14 @@ void PanelReloader::Apply()
             selected.push_back({view, view->mGroup->Item(view->mSelectedIndex)->mPath});
     }
 
+    const bool viewsOutOfStep = std::exchange(mViewsOutOfStep, false);
+    if (viewsOutOfStep) {
+        Model::GroupListChange leaving;
+        leaving.removed = std::move(mLeaving);
+        mLeaving.clear();
+        RemoveViewsOf(leaving);
+        PutViewsInListOrder();
+    }
     if (mListChanged)
         ReloadGroupList();
     for (const QString& name : std::exchange(mChangedGroups, {})) {
@@ -146,6 +159,11 @@ void PanelReloader::Apply()
     }
     mListChanged = false;
 
+    // Files replaced by a rename are watched anew, new group folders for the first time.
+    WatchWhatTheModelHolds();
+    // What the panel wrote itself comes back as a burst too: nothing to show then.
+    if (mReloadCount == reloadsBefore && !viewsOutOfStep)
+        return;
     const std::vector<Views::LinkGroupView*> views = GroupViews(mPanel.RootView());
     for (const Selected& each : selected) {
         if (std::find(views.begin(), views.end(), each.view) == views.end())
@@ -153,8 +171,6 @@ void PanelReloader::Apply()
         const Model::LinkGroupModel* group = each.view->mGroup;
         each.view->mSelectedIndex = group->IndexOf(group->ItemOfPath(each.path));
     }
-    // Files replaced by a rename are watched anew, new group folders for the first time.
-    WatchWhatTheModelHolds();
     mPanel.InvalidateClient();
 }
 
@@ -225,6 +241,9 @@ bool PanelReloader::eventFilter(QObject* watched, QEvent* event)
     case QEvent::Drop:
     case QEvent::DragLeave:
     case QEvent::WindowUnblocked:
+    // A drag or a press given up with Esc, or when another window took over.
+    case QEvent::KeyRelease:
+    case QEvent::WindowDeactivate:
         // Looked at once the event is done with: the menu closed, the drop handled.
         if (!mBurst.isActive())
             mBurst.start(0);
@@ -237,11 +256,11 @@ bool PanelReloader::eventFilter(QObject* watched, QEvent* event)
 
 void PanelReloader::StopWaiting()
 {
+    mBurst.setInterval(kBurstMilliseconds);
     if (!mWaiting)
         return;
     mWaiting = false;
     qApp->removeEventFilter(this);
-    mBurst.setInterval(kBurstMilliseconds);
 }
 
 } // namespace Pellavo::Forms

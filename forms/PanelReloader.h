@@ -6,8 +6,8 @@
 // is applied in the middle of a drag, a menu or a dialog: it waits for their end. The
 // selection stays on its shortcut where that still exists.
 
+#include "model/PathWatcher.h"
 #include "model/PellavoModel.h"
-#include "platform/system/PathWatcher.h"
 
 #include <QObject>
 #include <QSet>
@@ -15,6 +15,8 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace Pellavo::Model {
 class LinkGroupModel;
@@ -64,11 +66,14 @@ private:
 
     IPanelHost& mPanel;
     std::function<bool()> mIsBusy;
-    Platform::PathWatcher mWatcher;
+    Model::PathWatcher mWatcher;
     QTimer mBurst;
     bool mListChanged = false;
     QSet<QString> mChangedGroups;
     bool mWaiting = false;
+    // Groups a save took out of the list, kept until their views go at the next burst.
+    std::vector<std::unique_ptr<Model::LinkGroupModel>> mLeaving;
+    bool mViewsOutOfStep = false;
     int mReloadCount = 0;
     int mAppliedBursts = 0;
 };

@@ -96,14 +96,6 @@ QString StorableName(const QString& name)
     return result.trimmed();
 }
 
-/** Takes the value of name out of the map; null when it has none. */
-template <typename T>
-std::unique_ptr<T> Take(std::unordered_map<QString, std::unique_ptr<T>>& map, const QString& name)
-{
-    auto node = map.extract(name);
-    return node.empty() ? nullptr : std::move(node.mapped());
-}
-
 } // namespace
 
 /** Which names in a group folder are shortcut files: a regular file, or a link to one. One
@@ -331,7 +323,7 @@ bool LinkGroupModel::TakeInStoredList(const FolderFiles& files, const Platform::
         kept.emplace(QFileInfo(item->mPath).fileName(), std::move(item));
     mItems.clear();
     for (const QString& name : merged) {
-        std::unique_ptr<LinkItemModel> item = Take(kept, name);
+        std::unique_ptr<LinkItemModel> item = TakeNamed(kept, name);
         if (!item) {
             if (!IsPlainName(name) || !files.IsFile(name) || SyncEngineFile::IsEngineFile(name))
                 continue;
@@ -383,8 +375,13 @@ bool LinkGroupModel::ReloadIfChanged()
     QSet<QString> arrived = shortcuts - mShortcutFiles;
     for (const QString& name : CurrentLinks().names)
         arrived.remove(name);
-    for (const QString& name : SortedLikeAListing(arrived))
+    for (const QString& name : SortedLikeAListing(arrived)) {
         AddLink(mFolder + QLatin1Char('/') + name);
+        // Counted as read, not as our own addition: the list that names it later (a sync
+        // engine often brings the file first) places it where that list has it.
+        mStored.names.append(name);
+        mStored.tips.append(true);
+    }
     mShortcutFiles = std::move(shortcuts);
     const StoredLinks after = CurrentLinks();
     return changed || after.names != before.names || after.tips != before.tips;

@@ -3,7 +3,11 @@
 // Merging two versions of a stored list (the shortcuts of config.txt, the groups of
 // groups.txt) that another machine may have changed at the same time as this one.
 
+#include <QString>
 #include <QStringList>
+
+#include <memory>
+#include <unordered_map>
 
 namespace Pellavo::Model {
 
@@ -18,5 +22,15 @@ QStringList MergeLists(const QStringList& base, const QStringList& ours, const Q
 /** Every entry of either list, once: the winner's in its order, then the other's that the
     winner lacks, in their order. How a sync engine's conflict copy is taken back in. */
 QStringList UniteLists(const QStringList& winner, const QStringList& other);
+
+/** The object kept under name while a list is rebuilt in merged order, taken out of the map;
+    null when there is none (an entry the other side added). */
+template <typename T>
+std::unique_ptr<T> TakeNamed(std::unordered_map<QString, std::unique_ptr<T>>& kept,
+                             const QString& name)
+{
+    auto node = kept.extract(name);
+    return node.empty() ? nullptr : std::move(node.mapped());
+}
 
 } // namespace Pellavo::Model

@@ -49,14 +49,6 @@ constexpr std::array<Preset, 6> kPresets{{
     {40, 408, 0, true, false, 3},
 }};
 
-/** Takes the value of name out of the map; null when it has none. */
-template <typename T>
-std::unique_ptr<T> Take(std::unordered_map<QString, std::unique_ptr<T>>& map, const QString& name)
-{
-    auto node = map.extract(name);
-    return node.empty() ? nullptr : std::move(node.mapped());
-}
-
 } // namespace
 
 PellavoModel::PellavoModel(IDesktopShell* shell) : mShell(shell) {}
@@ -231,7 +223,7 @@ GroupListChange PellavoModel::TakeInStoredList(const Platform::FileStamp& stamp)
     mGroups.clear();
     for (const QString& name : merged) {
         const QString folder = mRoot + QLatin1Char('/') + name;
-        std::unique_ptr<LinkGroupModel> group = Take(kept, name);
+        std::unique_ptr<LinkGroupModel> group = TakeNamed(kept, name);
         // A group whose folder went (deleted on another machine) leaves the list.
         if (!IsPlainName(name) || !QFileInfo(folder).isDir() ||
             SyncEngineFile::IsEngineFile(name)) {

@@ -103,8 +103,8 @@ public:
     /** Path of groups.txt. */
     QString GroupsFilePath() const;
 
-    /** Called when a save took in groups another writer added or dropped, before the dropped
-        ones are released. */
+    /** Called when a save took in groups another writer added or dropped. The dropped ones
+        come with it, alive, and are released after the call unless it keeps them. */
     std::function<void(GroupListChange& change)> mOnTakenIn;
 
 private:

@@ -24,6 +24,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -38,6 +39,8 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <ostream>
+#include <string>
 #include <vector>
 
 namespace Pellavo::Forms {
@@ -184,42 +187,107 @@ TEST_F(PanelReloadTest, OwnSavesCauseNoReload)
     EXPECT_EQ(First()->GetLinkCount(), 2);
 }
 
-TEST_F(PanelReloadTest, ReloadWaitsForAnOpenMenu)
+TEST_F(PanelReloadTest, GroupsASaveTookInGetTheirViewsOnceAndOnlyThen)
 {
-    Views::LinkGroupView* view = First();
-    mForm->OnLinkGroupViewContextMenu(view, {view->GetRect().Left + 8, view->GetRect().Top});
-    ASSERT_TRUE(Menus().mPopupMenuLinkGroup->isVisible());
+    const std::vector<Views::LinkGroupView*> before = Views();
+    const QString dropped = before[1]->mGroup->mFolder;
+    Model::PellavoModel& model = mForm->Model();
+    // Another machine dropped the second group and added one of its own; before any reload
+    // here, the user adds a group, which saves the list.
+    const QString theirs = "30000101000000000";
+    ASSERT_TRUE(QDir().mkpath(Root() + "/" + theirs));
+    QByteArray list = "[Group]\nCount=6\n0=" + theirs.toUtf8() + "\n";
+    for (int i : {0, 2, 3, 4, 5})
+        list +=
+            QByteArray::number(i == 0 ? 1 : i) + "=" +
+            QFileInfo(before[static_cast<std::size_t>(i)]->mGroup->mFolder).fileName().toUtf8() +
+            "\n";
+    ReplaceAll(Root() + "/groups.txt", list);
+    mForm->Commands().mBtnAddClick();
+    ASSERT_EQ(model.Groups().size(), 7U);
+    EXPECT_EQ(Views().size(), 7U) << "the left group's view waits for the burst";
+    EXPECT_EQ(before[1]->mGroup->Count(), 0) << "its group is still alive";
+    Settle();
+    ASSERT_EQ(Views().size(), model.Groups().size());
+    for (std::size_t i = 0; i < Views().size(); ++i)
+        EXPECT_EQ(Views()[i]->mGroup, model.Groups()[i].get()) << i;
+    EXPECT_EQ(QFileInfo(Views().front()->mGroup->mFolder).fileName(), theirs);
+    for (Views::LinkGroupView* view : Views())
+        EXPECT_NE(view->mGroup->mFolder, dropped);
+}
+
+class PanelReloadWaitTest;
+
+/** Something under way that a reload must not change things under: it begins, and it ends. */
+struct Busy
+{
+    const char* name;
+    std::function<void(PanelReloadWaitTest& test)> begin;
+    std::function<void(PanelReloadWaitTest& test)> end;
+};
+
+void PrintTo(const Busy& busy, std::ostream* out)
+{
+    *out << busy.name;
+}
+
+class PanelReloadWaitTest : public PanelReloadTest, public testing::WithParamInterface<Busy>
+{
+public:
+    using PanelReloadTest::First;
+    TMainForm& Form() const { return *mForm; }
+    /** A press or release of the left button on the first shortcut, as the platform sends it. */
+    void SendButton(QEvent::Type type) const
+    {
+        const Views::TRect cell = First()->GetCellRect(0);
+        const QPointF at(cell.Left + 4, cell.Top + 4);
+        QMouseEvent event(type, at, mForm->Client()->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(mForm->Client(), &event);
+    }
+    std::unique_ptr<QDialog> mDialog;
+};
+
+TEST_P(PanelReloadWaitTest, ReloadWaitsForTheEnd)
+{
+    GetParam().begin(*this);
+    ASSERT_TRUE(mForm->IsBusy());
     ASSERT_TRUE(QFile::copy(mFolder + "/Item0.lnk", mFolder + "/Copied.lnk"));
     Settle();
     EXPECT_TRUE(Reloader().IsWaiting());
-    EXPECT_EQ(First()->GetLinkCount(), 3) << "nothing changes under an open menu";
-    Menus().mPopupMenuLinkGroup->hide();
+    EXPECT_EQ(First()->GetLinkCount(), 3) << "nothing changes while it is under way";
+    EXPECT_EQ(Reloads(), 0);
+    GetParam().end(*this);
     ASSERT_TRUE(WaitFor([this] { return First()->GetLinkCount() == 4; }, 1000));
     EXPECT_FALSE(Reloader().IsWaiting());
     EXPECT_EQ(Reloads(), 1);
 }
 
-TEST_F(PanelReloadTest, ReloadWaitsForAHeldPress)
-{
-    Views::LinkGroupView* view = First();
-    const Views::TRect cell = view->GetCellRect(0);
-    const QPointF at(cell.Left + 4, cell.Top + 4);
-    QMouseEvent press(QEvent::MouseButtonPress, at, mForm->Client()->mapToGlobal(at),
-                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    mForm->FormMouseDown(&press);
-    ASSERT_TRUE(mForm->IsBusy());
-    ASSERT_TRUE(QFile::copy(mFolder + "/Item0.lnk", mFolder + "/Copied.lnk"));
-    Settle();
-    EXPECT_TRUE(Reloader().IsWaiting());
-    EXPECT_EQ(First()->GetLinkCount(), 3);
-    // The release goes to the window as the platform sends it; the panel ends the press.
-    QMouseEvent release(QEvent::MouseButtonRelease, at, mForm->Client()->mapToGlobal(at),
-                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    mForm->FormMouseUp(&release);
-    QApplication::sendEvent(mForm->Client(), &release);
-    ASSERT_TRUE(WaitFor([this] { return First()->GetLinkCount() == 4; }, 1000));
-    EXPECT_EQ(Reloads(), 1);
-}
+const Busy kBusy[] = {
+    {"OpenMenu",
+     [](PanelReloadWaitTest& t) {
+         Views::LinkGroupView* view = t.First();
+         t.Form().OnLinkGroupViewContextMenu(view, {view->GetRect().Left + 8, view->GetRect().Top});
+         ASSERT_TRUE(t.Form().Menus().mPopupMenuLinkGroup->isVisible());
+     },
+     [](PanelReloadWaitTest& t) { t.Form().Menus().mPopupMenuLinkGroup->hide(); }},
+    {"HeldPress", [](PanelReloadWaitTest& t) { t.SendButton(QEvent::MouseButtonPress); },
+     [](PanelReloadWaitTest& t) { t.SendButton(QEvent::MouseButtonRelease); }},
+    {"ModalDialog",
+     [](PanelReloadWaitTest& t) {
+         t.mDialog = std::make_unique<QDialog>(&t.Form());
+         t.mDialog->setModal(true);
+         t.mDialog->show();
+         QApplication::processEvents();
+     },
+     [](PanelReloadWaitTest& t) { t.mDialog->close(); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Busy, PanelReloadWaitTest, testing::ValuesIn(kBusy),
+                         [](const testing::TestParamInfo<Busy>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(PanelReloadTest, SelectionAndQueryStayOnTheirShortcut)
 {

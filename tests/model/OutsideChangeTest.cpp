@@ -223,6 +223,24 @@ INSTANTIATE_TEST_SUITE_P(Changes, GroupReloadTest, testing::ValuesIn(kFolderChan
                              return std::string(info.param.name);
                          });
 
+TEST_F(OutsideChangeTest, ShortcutThatCameBeforeItsListTakesThePlaceTheListGivesIt)
+{
+    // A sync engine brings the new file first, the list naming it a moment later.
+    QFile::copy(Folder() + "/a.lnk", Folder() + "/x.lnk");
+    ASSERT_TRUE(Group(0).ReloadIfChanged());
+    ASSERT_EQ(Names(Group(0)), (QStringList{"a.lnk", "b.lnk", "x.lnk"}));
+    ReplaceAll(Folder() + "/config.txt", ListText("Link", {"a.lnk", "x.lnk", "b.lnk"}));
+    ASSERT_TRUE(Group(0).ReloadIfChanged());
+    EXPECT_EQ(Names(Group(0)), (QStringList{"a.lnk", "x.lnk", "b.lnk"}));
+
+    // The other way round: the list first, then the file it names.
+    ReplaceAll(Folder() + "/config.txt", ListText("Link", {"y.lnk", "a.lnk", "x.lnk", "b.lnk"}));
+    EXPECT_FALSE(Group(0).ReloadIfChanged()) << "y has not come yet";
+    MakeShortcut("g0", "y.lnk");
+    ASSERT_TRUE(Group(0).ReloadIfChanged());
+    EXPECT_EQ(Names(Group(0)), (QStringList{"y.lnk", "a.lnk", "x.lnk", "b.lnk"}));
+}
+
 TEST_F(OutsideChangeTest, ReloadTakesInTheSettingsAndTheFlags)
 {
     ReplaceAll(Folder() + "/settings.txt", "[Rect]\nX=77\nY=5\nColumn=3\n[Background]\nIndex=2\n");

@@ -10,7 +10,7 @@
 
 #include <functional>
 
-namespace Pellavo::Platform {
+namespace Pellavo::Model {
 
 class PathWatcher final
 {
@@ -32,4 +32,4 @@ private:
     QFileSystemWatcher mWatcher;
 };
 
-} // namespace Pellavo::Platform
+} // namespace Pellavo::Model

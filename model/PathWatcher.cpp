@@ -1,9 +1,9 @@
-#include "platform/system/PathWatcher.h"
+#include "model/PathWatcher.h"
 
 #include <QFileInfo>
 #include <QSet>
 
-namespace Pellavo::Platform {
+namespace Pellavo::Model {
 
 PathWatcher::PathWatcher()
 {
@@ -38,4 +38,4 @@ QStringList PathWatcher::Watched() const
     return mWatcher.files() + mWatcher.directories();
 }
 
-} // namespace Pellavo::Platform
+} // namespace Pellavo::Model

@@ -1,0 +1,88 @@
+// The watch on real files and folders through inotify: what reports a change, and that a file
+// replaced by a rename is watched again once Watch is called anew.
+
+#include "model/PathWatcher.h"
+#include "tests/support/TestFiles.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace Pellavo::Model {
+namespace {
+
+using Pellavo::Testing::ReplaceAll;
+using Pellavo::Testing::WriteAll;
+
+class PathWatcherTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(mDir.isValid());
+        ASSERT_TRUE(QDir().mkpath(Folder()));
+        WriteAll(File(), "[Link]\nCount=0\n");
+        mWatcher.mOnChanged = [this](const QString& path) { mReported.insert(path); };
+    }
+
+    QString Folder() const { return mDir.filePath("group"); }
+    QString File() const { return Folder() + "/config.txt"; }
+
+    /** Runs the event loop until path is reported or a second is up. */
+    bool Reported(const QString& path)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (!mReported.contains(path) && clock.elapsed() < 1000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        return mReported.contains(path);
+    }
+
+    QTemporaryDir mDir;
+    PathWatcher mWatcher;
+    QSet<QString> mReported;
+};
+
+TEST_F(PathWatcherTest, WatchesExactlyTheExistingPathsAsked)
+{
+    mWatcher.Watch({Folder(), File(), Folder() + "/settings.txt"});
+    const QStringList watched = mWatcher.Watched();
+    EXPECT_EQ(QSet<QString>(watched.begin(), watched.end()), (QSet<QString>{Folder(), File()}))
+        << "a path that does not exist is not watched";
+    mWatcher.Watch({Folder()});
+    EXPECT_EQ(mWatcher.Watched(), QStringList{Folder()});
+}
+
+TEST_F(PathWatcherTest, FolderReportsANameThatComesOrGoes)
+{
+    mWatcher.Watch({Folder()});
+    WriteAll(Folder() + "/x.lnk", "x");
+    EXPECT_TRUE(Reported(Folder()));
+    mReported.clear();
+    ASSERT_TRUE(QFile::remove(Folder() + "/x.lnk"));
+    EXPECT_TRUE(Reported(Folder()));
+}
+
+TEST_F(PathWatcherTest, FileReplacedByARenameIsWatchedAgainAfterWatch)
+{
+    mWatcher.Watch({File()});
+    ReplaceAll(File(), "[Link]\nCount=1\n0=a.lnk\n");
+    ASSERT_TRUE(Reported(File()));
+    mWatcher.Watch({File()});
+    ASSERT_TRUE(mWatcher.Watched().contains(File()));
+    mReported.clear();
+    // A write in place, as an editor that keeps the file may make it.
+    QFile file(File());
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    file.write("1=b.lnk\n");
+    file.close();
+    EXPECT_TRUE(Reported(File())) << "the new file is not watched";
+}
+
+} // namespace
+} // namespace Pellavo::Model
