@@ -28,10 +28,12 @@ PELLAVO, SHORTCUT_TOOL, DRAG_SOURCE, SHOTS = (
     [os.path.abspath(a) for a in sys.argv[1:5]] + [""] * 4)[:4]
 CASES = sys.argv[5:]
 
-# The whole run, far below the harness's own limit, so that the bed is closed by us.
-RUN_LIMIT_S = 240
-# Every case and every wait in it.
+# Every wait, and the waits of a case together.
 CASE_LIMIT_S = 30
+CASE_WAITS_S = 40
+# The whole run: the start and six cases that use up their waits, below the limit ctest sets,
+# so that the bed is closed by us.
+RUN_LIMIT_S = 330
 
 # Groups as the program writes them: folders named by creation time, each with its list and
 # settings. Large icons without captions, five columns, a fixed background so that only
@@ -257,6 +259,7 @@ class SyncedPanelsTest(unittest.TestCase):
     def setUp(self):
         self.a, self.b = Side("A"), Side("B")
         self.started = time.monotonic()
+        self.waits_end = self.started + CASE_WAITS_S
 
     def tearDown(self):
         elapsed = time.monotonic() - self.started
@@ -269,9 +272,11 @@ class SyncedPanelsTest(unittest.TestCase):
         """Waits for predicate to answer something true, and answers that. The message may be
         a function, asked at the failure for the state then."""
         began = time.monotonic()
+        timeout = max(1, min(timeout, self.waits_end - began))
         value = testbed.wait_for(predicate, timeout, 0.1)
         if not value:
-            self.fail(f"{message() if callable(message) else message} (after {timeout} s)")
+            self.fail(f"{message() if callable(message) else message} "
+                      f"(after {timeout:.0f} s)")
         # Slow steps are named, so that a run near its limit shows where the time went.
         if time.monotonic() - began > 5:
             print(f"  {time.monotonic() - began:.1f} s until not: {message}")
