@@ -531,6 +531,40 @@ class SyncedPanelsTest(unittest.TestCase):
                            100, "the target group of A shows no new icon")
         self.assertTrue(in_step(), "the pair did not settle")
 
+    def test_7_a_group_added_on_a_shows_on_the_panel_of_b(self):
+        self.show_panels()
+        groups = self.a.groups()
+        self.assertEqual(groups, self.b.groups())
+        before = self.b.screenshot("added", "before")
+        mark = self.b.log_mark()
+
+        # The add button: 23 x 24, 8 from the client's right edge and 2 from its bottom.
+        _, _, width, height = self.a.panel()
+        self.a.display.xdotool("mousemove", "--sync",
+                               *self.a.on_screen((width - 2 * BORDER - 8 - 12,
+                                                  height - 2 * BORDER - 2 - 12)), "click", "1")
+        added = self.assertWithin(
+            lambda: [g for g in self.a.groups() if g not in groups] and
+            [g for g in self.a.groups() if g not in groups][0],
+            lambda: f"A added no group: {self.a.groups()}")
+        added_on_a = time.monotonic()
+
+        self.assertWithin(lambda: added in self.b.groups() and (self.b.home.data / added).is_dir(),
+                          lambda: f"B's list lacks {added}: {self.b.groups()}")
+        self.assertLogged(self.b, mark, "Reloaded the group list after an outside change")
+        took = time.monotonic() - added_on_a
+        print(f"  group {added} on B's panel in {took:.1f} s")
+        self.assertLess(took, 10, "B took too long to follow")
+        # A new group is empty and has no place stored yet: wherever it shows, the client area
+        # above the bottom strip (where the promotional link changes its text) changes by its
+        # size.
+        after = self.b.screenshot("added", "after")
+        left, top = self.b.on_screen((0, 0))
+        self.assertGreater(after.differing(before, (left, top, width - 2 * BORDER,
+                                                    height - 2 * BORDER - 30)), 5000,
+                           "the new group does not show on B")
+        self.assertTrue(in_step(), "the pair did not settle")
+
 
 def _out_of_time(signum, frame):
     raise KeyboardInterrupt(f"out of time or ended by signal {signum}")
