@@ -4,7 +4,10 @@ loopback, the program running on each home's own X server, driven with xdotool a
 drives it. What one side does must reach the other's files, log and panel without a restart,
 also after both sides changed the same group while the link was down.
 
-    sync_e2e.py PELLAVO SHORTCUT_TOOL DRAG_SOURCE SCREENSHOT_FOLDER
+    sync_e2e.py PELLAVO SHORTCUT_TOOL DRAG_SOURCE SCREENSHOT_FOLDER [CASE...]
+
+With CASE words, only the cases whose names hold one of them run (after the first, which checks
+the pair itself).
 
 Exit status: 0 when every case passed, 1 otherwise; 77 (a skip for ctest) when a tool is
 missing, except when CI is set: then 1."""
@@ -23,11 +26,14 @@ import testbed  # noqa: E402
 
 PELLAVO, SHORTCUT_TOOL, DRAG_SOURCE, SHOTS = (
     [os.path.abspath(a) for a in sys.argv[1:5]] + [""] * 4)[:4]
+CASES = sys.argv[5:]
 
-# The whole run, far below the harness's own limit, so that the bed is closed by us.
-RUN_LIMIT_S = 240
-# Every case and every wait in it.
+# Every wait, and the waits of a case together.
 CASE_LIMIT_S = 30
+CASE_WAITS_S = 40
+# The whole run: the start and six cases that use up their waits, below the limit ctest sets,
+# so that the bed is closed by us.
+RUN_LIMIT_S = 330
 
 # Groups as the program writes them: folders named by creation time, each with its list and
 # settings. Large icons without captions, five columns, a fixed background so that only
@@ -157,7 +163,8 @@ class Side:
         return shown
 
     def park(self):
-        self.display.xdotool("mousemove", "--sync", *PARKED)
+        # Without --sync: xdotool waits 15 s for a motion when the pointer is there already.
+        self.display.xdotool("mousemove", *PARKED)
         time.sleep(0.3)
 
     def on_screen(self, client):
@@ -217,10 +224,8 @@ class Side:
     def drag(self, start, end):
         """Drags with the left button inside the panel, in small steps a person makes."""
         self.display.xdotool("mousemove", "--sync", *start, "mousedown", "1")
-        for dx in (8, 20):
-            self.display.xdotool("mousemove", "--sync", start[0] + dx, start[1])
-            time.sleep(0.1)
-        for point in (end, (end[0] + 2, end[1] + 1)):
+        for point in ((start[0] + 8, start[1]), ((start[0] + end[0]) // 2, start[1]), end,
+                      (end[0] + 2, end[1] + 1)):
             self.display.xdotool("mousemove", "--sync", *point)
             time.sleep(0.2)
         self.display.xdotool("mouseup", "1")
@@ -241,7 +246,11 @@ class Side:
 
 
 def in_step():
-    return testbed.wait_for(bed.in_step, CASE_LIMIT_S, 0.2)
+    began = time.monotonic()
+    done = testbed.wait_for(bed.in_step, CASE_LIMIT_S, 0.2)
+    if time.monotonic() - began > 5:
+        print(f"  {time.monotonic() - began:.1f} s until the pair was in step")
+    return done
 
 
 class SyncedPanelsTest(unittest.TestCase):
@@ -250,6 +259,7 @@ class SyncedPanelsTest(unittest.TestCase):
     def setUp(self):
         self.a, self.b = Side("A"), Side("B")
         self.started = time.monotonic()
+        self.waits_end = self.started + CASE_WAITS_S
 
     def tearDown(self):
         elapsed = time.monotonic() - self.started
@@ -259,8 +269,33 @@ class SyncedPanelsTest(unittest.TestCase):
                 print(f"program of {side.name} ended: {side.program.output()[-3000:]}")
 
     def assertWithin(self, predicate, message, timeout=CASE_LIMIT_S):
-        if not testbed.wait_for(predicate, timeout, 0.1):
-            self.fail(f"{message} (after {timeout} s)")
+        """Waits for predicate to answer something true, and answers that. The message may be
+        a function, asked at the failure for the state then."""
+        began = time.monotonic()
+        timeout = max(1, min(timeout, self.waits_end - began))
+        value = testbed.wait_for(predicate, timeout, 0.1)
+        if not value:
+            self.fail(f"{message() if callable(message) else message} "
+                      f"(after {timeout:.0f} s)")
+        # Slow steps are named, so that a run near its limit shows where the time went.
+        if time.monotonic() - began > 5:
+            print(f"  {time.monotonic() - began:.1f} s until not: {message}")
+        return value
+
+    def assertLogged(self, side, mark, line):
+        """Waits for a line of the side's log, since mark, that holds line."""
+        self.assertWithin(lambda: any(line in entry for entry in side.log_since(mark)),
+                          f"no '{line}' in the log of {side.name}")
+
+    def show_panels(self):
+        for side in (self.a, self.b):
+            self.assertTrue(side.show_panel(), f"the panel of {side.name} did not show")
+
+    def pause_link(self):
+        bed.pause_link()
+        self.assertWithin(lambda: not self.a.syncthing.connected(self.b.syncthing)
+                          and not self.b.syncthing.connected(self.a.syncthing),
+                          "the link stayed up")
 
     def test_1_a_plain_file_crosses_in_seconds_and_waits_while_paused(self):
         carried = self.a.home.data / "carried.txt"
@@ -271,9 +306,7 @@ class SyncedPanelsTest(unittest.TestCase):
         print(f"  a plain file reached B in {time.monotonic() - began:.2f} s")
         self.assertLess(time.monotonic() - began, 5)
 
-        bed.pause_link()
-        self.assertWithin(lambda: not self.a.syncthing.connected(self.b.syncthing),
-                          "the link stayed up")
+        self.pause_link()
         held = self.b.home.data / "held.txt"
         held.write_text("held\n")
         time.sleep(3)
@@ -304,8 +337,7 @@ class SyncedPanelsTest(unittest.TestCase):
         self.assertWithin(lambda: (self.b.group(key) / added).is_file(),
                           f"{added} did not reach B")
         line = f"Reloaded group {folder} after an outside change"
-        self.assertWithin(lambda: any(line in entry for entry in self.b.log_since(mark)),
-                          f"no '{line}' in the log of B")
+        self.assertLogged(self.b, mark, line)
         self.assertWithin(lambda: self.b.shortcuts(key) == self.a.shortcuts(key),
                           "the lists of the two sides differ")
         after = self.b.screenshot("dropped", "after")
@@ -319,8 +351,7 @@ class SyncedPanelsTest(unittest.TestCase):
     def test_3_a_group_deleted_on_b_leaves_the_panel_of_a(self):
         key = "deleted"
         folder = GROUPS[key][0]
-        self.assertTrue(self.a.show_panel(), "the panel of A did not show")
-        self.assertTrue(self.b.show_panel(), "the panel of B did not show")
+        self.show_panels()
         _, x, y, _ = GROUPS[key]
         inside = self.a.on_screen((x + 8, y + 60))
         before = self.a.screenshot("deleted", "before")
@@ -342,8 +373,7 @@ class SyncedPanelsTest(unittest.TestCase):
         self.assertWithin(lambda: folder not in self.a.groups(), "A's list kept the group")
         self.assertEqual(self.a.groups(), self.b.groups())
         line = "Reloaded the group list after an outside change"
-        self.assertWithin(lambda: any(line in entry for entry in self.a.log_since(mark)),
-                          f"no '{line}' in the log of A")
+        self.assertLogged(self.a, mark, line)
         after = self.a.screenshot("deleted", "after")
         self.assertNotEqual(after.pixel(*inside), before.pixel(*inside),
                             "the group still shows on A")
@@ -351,13 +381,9 @@ class SyncedPanelsTest(unittest.TestCase):
 
     def test_4_changes_made_apart_to_one_group_all_survive_the_reconnection(self):
         key = "changed-apart"
-        for side in (self.a, self.b):
-            self.assertTrue(side.show_panel(), f"the panel of {side.name} did not show")
+        self.show_panels()
         before = {side.name: side.screenshot("apart", "before") for side in (self.a, self.b)}
-        bed.pause_link()
-        self.assertWithin(lambda: not self.a.syncthing.connected(self.b.syncthing)
-                          and not self.b.syncthing.connected(self.a.syncthing),
-                          "the link stayed up")
+        self.pause_link()
 
         files = pathlib.Path(bed.root) / "Files"
         local = {}
@@ -379,7 +405,8 @@ class SyncedPanelsTest(unittest.TestCase):
                 first = side.shortcuts(key)[0]
                 side.drag(side.cell_centre(key, 0), side.cell_centre(key, 2))
                 wanted = lambda s=side, n=first: s.shortcuts(key)[-1:] == [n]
-            self.assertWithin(wanted, f"{side.name} did not reorder: {side.shortcuts(key)}")
+            self.assertWithin(wanted, lambda s=side: f"{s.name} did not reorder: "
+                                                     f"{s.shortcuts(key)}")
             local[side.name] = side.shortcuts(key)
             side.screenshot("apart", "paused")
         print(f"  apart: A {local['A']}, B {local['B']}")
@@ -397,9 +424,9 @@ class SyncedPanelsTest(unittest.TestCase):
             return (lists[0] == lists[1] and set(lists[0]) == everything
                     and not list_conflict_copies(self.a.home.data)
                     and not list_conflict_copies(self.b.home.data) and bed.in_step())
-        self.assertWithin(agreed, f"no agreement: A {self.a.shortcuts(key)} "
-                                  f"{list_conflict_copies(self.a.home.data)}, B "
-                                  f"{self.b.shortcuts(key)} {list_conflict_copies(self.b.home.data)}")
+        self.assertWithin(agreed, lambda: "no agreement: " + ", ".join(
+            f"{side.name} {side.shortcuts(key)} {list_conflict_copies(side.home.data)}"
+            for side in (self.a, self.b)))
         took = time.monotonic() - reconnected
         print(f"  after the reconnection, in {took:.1f} s: {self.a.shortcuts(key)}")
         self.assertLess(took, 10, "the two sides took too long to agree")
@@ -415,9 +442,10 @@ class SyncedPanelsTest(unittest.TestCase):
             self.assertLessEqual(everything, set(files_there),
                                  f"{side.name} lost a file: {files_there}")
             after = side.screenshot("apart", "after")
-            empty = _contrast(after, side.icon_box(key, 4))
+            # An empty cell shows the group's background, as the empty fifth one does.
+            empty = side.icon_box(key, 4)
             for i in range(4):
-                self.assertGreater(_contrast(after, side.icon_box(key, i)), empty + 10,
+                self.assertGreater(after.differing(after, side.icon_box(key, i), empty), 100,
                                    f"no icon in cell {i} on {side.name}")
             for i in (2, 3):
                 self.assertGreater(after.differing(before[side.name], side.icon_box(key, i)),
@@ -428,15 +456,11 @@ class SyncedPanelsTest(unittest.TestCase):
     def test_5_a_shortcut_changed_apart_on_both_sides_keeps_its_conflict_copy_off_the_panels(
             self):
         key = "dropped-on"
-        for side in (self.a, self.b):
-            self.assertTrue(side.show_panel(), f"the panel of {side.name} did not show")
+        self.show_panels()
         before = {side.name: side.screenshot("edited", "before") for side in (self.a, self.b)}
         listed = self.a.shortcuts(key)
         self.assertEqual(listed, self.b.shortcuts(key))
-        bed.pause_link()
-        self.assertWithin(lambda: not self.a.syncthing.connected(self.b.syncthing)
-                          and not self.b.syncthing.connected(self.a.syncthing),
-                          "the link stayed up")
+        self.pause_link()
         marks = {side.name: side.log_mark() for side in (self.a, self.b)}
         # Each side points the same shortcut elsewhere, as a properties dialog does.
         for side, target in ((self.a, "Report.pdf"), (self.b, "Sheet.csv")):
@@ -455,22 +479,91 @@ class SyncedPanelsTest(unittest.TestCase):
                          (self.b.group(key) / "Notes.lnk").read_bytes())
         line = f"Conflict copy {copy} kept out of the panel"
         for side in (self.a, self.b):
-            self.assertWithin(lambda: any(line in entry
-                                          for entry in side.log_since(marks[side.name])),
-                              f"no '{line}' in the log of {side.name}")
+            self.assertLogged(side, marks[side.name], line)
             self.assertEqual(side.shortcuts(key), listed, f"the list of {side.name} changed")
             after = side.screenshot("edited", "after")
             self.assertEqual(after.differing(before[side.name],
                                              side.icon_box(key, len(listed))), 0,
                              f"the conflict copy shows on {side.name}")
 
+    def test_6_a_shortcut_moved_to_another_group_on_b_moves_on_a_too(self):
+        source, target = "dropped-on", "changed-apart"
+        self.show_panels()
+        lists = {key: self.b.shortcuts(key) for key in (source, target)}
+        self.assertEqual(lists, {key: self.a.shortcuts(key) for key in (source, target)})
+        self.assertTrue(lists[source] and len(lists[target]) < 5, lists)
+        moved = lists[source][0]
+        before = self.a.screenshot("moved", "before")
+        mark = self.a.log_mark()
 
-def _contrast(image, box):
-    left, top, width, height = box
-    grays = [sum(image.pixel(x, y)) / 3 for y in range(top, top + height)
-             for x in range(left, left + width)]
-    mean = sum(grays) / len(grays)
-    return (sum((g - mean) ** 2 for g in grays) / len(grays)) ** 0.5
+        # Onto the target's first empty cell: the shortcut goes last there.
+        self.b.drag(self.b.cell_centre(source, 0), self.b.cell_centre(target, len(lists[target])))
+
+        def moved_on(side):
+            """The shortcut's name in the target, once the side's lists show the move (a name
+            the target holds already gets a free one)."""
+            now = {key: side.shortcuts(key) for key in (source, target)}
+            if now[source] != lists[source][1:] or now[target][:-1] != lists[target]:
+                return None
+            return now[target][-1]
+        arrived = self.assertWithin(lambda: moved_on(self.b), f"B did not move {moved}")
+        moved_on_b = time.monotonic()
+        self.assertWithin(lambda: moved_on(self.a) == arrived,
+                          lambda: f"A's lists differ: {[self.a.shortcuts(k) for k in lists]}")
+        took = time.monotonic() - moved_on_b
+        print(f"  {moved} moved as {arrived}; A followed in {took:.1f} s")
+        self.assertLess(took, 10, "A took too long to follow")
+        self.assertWithin(lambda: (self.a.group(target) / arrived).is_file()
+                          and not (self.a.group(source) / moved).exists(),
+                          f"{moved} did not move on A")
+        wanted = {source: lists[source][1:], target: lists[target] + [arrived]}
+        for key in wanted:
+            line = f"Reloaded group {GROUPS[key][0]} after an outside change"
+            self.assertLogged(self.a, mark, line)
+        after = self.a.screenshot("moved", "after")
+        # The source's last cell emptied, the target's first empty one filled.
+        emptied = self.a.icon_box(source, len(wanted[source]))
+        self.assertGreater(after.differing(before, emptied), 100,
+                           "the source group of A still shows the shortcut")
+        self.assertEqual(after.differing(after, emptied, self.a.icon_box(source, 4)), 0,
+                         "the source group of A shows something in its emptied cell")
+        self.assertGreater(after.differing(before, self.a.icon_box(target, len(lists[target]))),
+                           100, "the target group of A shows no new icon")
+        self.assertTrue(in_step(), "the pair did not settle")
+
+    def test_7_a_group_added_on_a_shows_on_the_panel_of_b(self):
+        self.show_panels()
+        groups = self.a.groups()
+        self.assertEqual(groups, self.b.groups())
+        before = self.b.screenshot("added", "before")
+        mark = self.b.log_mark()
+
+        # The add button: 23 x 24, 8 from the client's right edge and 2 from its bottom.
+        _, _, width, height = self.a.panel()
+        self.a.display.xdotool("mousemove", "--sync",
+                               *self.a.on_screen((width - 2 * BORDER - 8 - 12,
+                                                  height - 2 * BORDER - 2 - 12)), "click", "1")
+        added = self.assertWithin(
+            lambda: [g for g in self.a.groups() if g not in groups] and
+            [g for g in self.a.groups() if g not in groups][0],
+            lambda: f"A added no group: {self.a.groups()}")
+        added_on_a = time.monotonic()
+
+        self.assertWithin(lambda: added in self.b.groups() and (self.b.home.data / added).is_dir(),
+                          lambda: f"B's list lacks {added}: {self.b.groups()}")
+        self.assertLogged(self.b, mark, "Reloaded the group list after an outside change")
+        took = time.monotonic() - added_on_a
+        print(f"  group {added} on B's panel in {took:.1f} s")
+        self.assertLess(took, 10, "B took too long to follow")
+        # A new group is empty and has no place stored yet: wherever it shows, the client area
+        # above the bottom strip (where the promotional link changes its text) changes by its
+        # size.
+        after = self.b.screenshot("added", "after")
+        left, top = self.b.on_screen((0, 0))
+        self.assertGreater(after.differing(before, (left, top, width - 2 * BORDER,
+                                                    height - 2 * BORDER - 30)), 5000,
+                           "the new group does not show on B")
+        self.assertTrue(in_step(), "the pair did not settle")
 
 
 def _out_of_time(signum, frame):
@@ -493,6 +586,7 @@ def main():
 
     global bed
     bed = testbed.TestBed()
+    ok = False
     try:
         seed(bed.homes["A"].data, bed.root / "Files")
         bed.start_syncthing()
@@ -513,7 +607,10 @@ def main():
         time.sleep(1.5)
         in_step()
         runner = unittest.TextTestRunner(verbosity=2, failfast=False)
-        result = runner.run(unittest.defaultTestLoader.loadTestsFromTestCase(SyncedPanelsTest))
+        loader = unittest.TestLoader()
+        if CASES:
+            loader.testNamePatterns = ["*test_1_*"] + [f"*{case}*" for case in CASES]
+        result = runner.run(loader.loadTestsFromTestCase(SyncedPanelsTest))
         ok = result.wasSuccessful()
         for name, program in bed.programs.items():
             status = program.stop()
@@ -523,9 +620,13 @@ def main():
         return 0 if ok else 1
     except KeyboardInterrupt as stopped:
         print(f"sync-e2e: {stopped}")
+        ok = False
         return 1
     finally:
         signal.alarm(0)
+        if not ok:
+            bed.keep_logs(pathlib.Path(SHOTS) / "logs")
+            print(f"logs kept in {pathlib.Path(SHOTS) / 'logs'}")
         bed.close()
 
 

@@ -224,11 +224,13 @@ class Image:
         i = (y * self.width + x) * 3
         return tuple(self.rgb[i:i + 3])
 
-    def differing(self, other, box):
-        """How many pixels of the box (left, top, width, height) differ between the two."""
+    def differing(self, other, box, other_box=None):
+        """How many pixels of the box (left, top, width, height) differ from those of the
+        other image at the same place, or in other_box of the same size."""
         left, top, width, height = box
-        return sum(1 for y in range(top, top + height) for x in range(left, left + width)
-                   if self.pixel(x, y) != other.pixel(x, y))
+        other_left, other_top = (other_box or box)[:2]
+        return sum(1 for y in range(height) for x in range(width)
+                   if self.pixel(left + x, top + y) != other.pixel(other_left + x, other_top + y))
 
 
 class Syncthing:
@@ -437,6 +439,19 @@ class TestBed:
     def in_step(self):
         a, b = self.syncthings["A"], self.syncthings["B"]
         return a.in_step_with(b) and b.in_step_with(a)
+
+    def keep_logs(self, folder):
+        """Copies what each side logged (the program, Syncthing, the X server) to folder/A
+        and folder/B, for a person to read after a failure."""
+        for name, home in self.homes.items():
+            kept = pathlib.Path(folder) / name
+            shutil.rmtree(kept, ignore_errors=True)
+            kept.mkdir(parents=True)
+            logs = list((home.app_folder / "Log").glob("*.log"))
+            logs += [p for p in (self.root / name).glob("*.log") if p.is_file()]
+            logs += list((self.root / name).glob("*.txt"))
+            for log in logs:
+                shutil.copy(log, kept / log.name)
 
     def close(self):
         while self.closers:
