@@ -287,8 +287,12 @@ void TMainForm::FormShow()
 
 bool TMainForm::IsBusy() const
 {
-    return mMouseRouter->IsMouseDown() || mMouseRouter->IsDragging() ||
-           mDragDropManager.IsDragging() || mDropTarget->IsActive() ||
+    // A drag from another program is under way while the drop target holds it; the holder
+    // keeps such a drag's type past the drop, until a release in the panel that may never come.
+    const bool ownDrag = mDragDropManager.IsDragging() &&
+                         mDragDropManager.GetDataType() != Views::kDragTypeExternal;
+    return mMouseRouter->IsMouseDown() || mMouseRouter->IsDragging() || ownDrag ||
+           mDropTarget->IsActive() ||
            QApplication::activePopupWidget() != nullptr ||
            QApplication::activeModalWidget() != nullptr;
 }

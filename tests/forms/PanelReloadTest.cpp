@@ -4,6 +4,7 @@
 
 #include "forms/AdItem.h"
 #include "forms/PanelCommands.h"
+#include "forms/PanelDropTarget.h"
 #include "forms/PanelKeyboard.h"
 #include "forms/PanelMenus.h"
 #include "forms/PanelReloader.h"
@@ -31,8 +32,10 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -288,6 +291,26 @@ INSTANTIATE_TEST_SUITE_P(Busy, PanelReloadWaitTest, testing::ValuesIn(kBusy),
                          [](const testing::TestParamInfo<Busy>& info) {
                              return std::string(info.param.name);
                          });
+
+TEST_F(PanelReloadTest, AnOutsideDropLeavesNothingToWaitFor)
+{
+    // A file dropped from the file manager onto the panel's empty area: the drag is over with
+    // the drop, though no button is released in the panel afterwards.
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(MakeShortcut("Dropped.lnk", "Dropped", mDir.path()))});
+    const Views::TPoint empty{mForm->Client()->width() - 4, mForm->Client()->height() - 4};
+    ASSERT_NE(mForm->DropTarget().DragEnter(&data, Qt::CopyAction | Qt::LinkAction,
+                                            Qt::CopyAction),
+              Qt::IgnoreAction);
+    ASSERT_TRUE(mForm->IsBusy());
+    mForm->DropTarget().Drop(&data, empty, Qt::CopyAction | Qt::LinkAction, Qt::CopyAction);
+    EXPECT_FALSE(mForm->IsBusy());
+
+    ASSERT_TRUE(QFile::copy(mFolder + "/Item0.lnk", mFolder + "/Copied.lnk"));
+    EXPECT_TRUE(WaitFor([this] { return First()->GetLinkCount() == 4; }, 1000))
+        << "the reload waited for a click after the drop";
+    EXPECT_FALSE(Reloader().IsWaiting());
+}
 
 TEST_F(PanelReloadTest, SelectionAndQueryStayOnTheirShortcut)
 {
