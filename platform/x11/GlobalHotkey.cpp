@@ -80,7 +80,9 @@ QString Text(const QKeySequence& sequence)
 
 std::unique_ptr<GlobalHotkey> GlobalHotkey::Create()
 {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    // A plain QCoreApplication (a command-line client, a test) has no display to ask.
+    auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    auto* x11 = gui ? gui->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     return std::make_unique<GlobalHotkey>(x11 ? x11->connection() : nullptr);
 }
 

@@ -24,7 +24,9 @@ bool WindowSystemChoice::PreferXcbOnWayland()
 std::unique_ptr<IWindowSystem> WindowSystemChoice::Create()
 {
     std::unique_ptr<IWindowSystem> system;
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    // A plain QCoreApplication (a command-line client, a test) has no display to ask.
+    auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    auto* x11 = gui ? gui->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     if (x11 && x11->connection())
         system = std::make_unique<X11WindowSystem>(x11->connection());
     else
