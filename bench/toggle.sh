@@ -27,11 +27,9 @@ readonly shown_top=5 hidden_top=-610
 for tool in "$probe" "$program"; do
     [ -x "$tool" ] || { echo "toggle: $tool is missing (build it first)" >&2; exit 1; }
 done
-if ! command -v xdotool >/dev/null; then
-    echo "toggle: xdotool is not installed" >&2
-    [ -n "${CI:-}" ] && exit 1
-    exit 77
-fi
+# shellcheck source=tests/e2e/runner-helpers.sh
+. "$here/../tests/e2e/runner-helpers.sh"
+command -v xdotool >/dev/null || fail_missing xdotool
 
 panel_top() {
     xwininfo -name Pellavo 2>/dev/null | sed -n 's/^ *Absolute upper-left Y: *//p'

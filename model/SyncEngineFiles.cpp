@@ -6,6 +6,12 @@ namespace Pellavo::Model {
 
 SyncEngineFile SyncEngineFile::Of(const QString& name)
 {
+    // Every name below carries one of these marks: an ordinary name (nearly every name a load
+    // meets) is told by a plain search, without the patterns.
+    if (!name.contains(QLatin1String(".sync-conflict-")) &&
+        !name.contains(QLatin1String("(conflicted copy ")) &&
+        !name.contains(QLatin1String("syncthing")) && !name.startsWith(QLatin1String(".st")))
+        return {};
     // Syncthing: "<base>.sync-conflict-<yyyyMMdd>-<hhmmss>-<short device id><ext>".
     static const QRegularExpression syncthingConflict(
         QStringLiteral(R"(^(.+)\.sync-conflict-\d{8}-\d{6}-[A-Z0-9]{7}(\.[^.]*)?$)"));

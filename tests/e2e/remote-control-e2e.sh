@@ -17,12 +17,10 @@ fail() {
     failures=$((failures + 1))
 }
 
+# shellcheck source=tests/e2e/runner-helpers.sh
+. "$(dirname -- "$(readlink -f -- "$0")")/runner-helpers.sh"
 for tool in xwininfo xdotool gdbus; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "remote-control-e2e: $tool is not installed" >&2
-        [ -n "${CI:-}" ] && exit 1
-        exit 77
-    fi
+    command -v "$tool" >/dev/null || fail_missing "$tool"
 done
 
 panel_top() {
