@@ -236,8 +236,12 @@ void X11WindowSystem::OnApplicationDeactivated()
     // No window is no application: under XWayland the compositor's window manager takes the
     // focus back from an unmanaged window it did not focus itself (sway does on every press
     // on the button). A window manager that hands the focus to a native window says so in
-    // _NET_ACTIVE_WINDOW, and sway in its list of toplevels.
-    if (focus->focus == XCB_NONE || focus->focus == XCB_INPUT_FOCUS_POINTER_ROOT) {
+    // _NET_ACTIVE_WINDOW, and sway in its list of toplevels. Where that list is read, the X
+    // focus tells nothing more: sway's manager gives it back to the X window that was active
+    // before, which is no activation either, and announces every real one in the list.
+    const bool noWindow =
+        focus->focus == XCB_NONE || focus->focus == XCB_INPUT_FOCUS_POINTER_ROOT;
+    if (noWindow || (mToplevels && mToplevels->IsWatching())) {
         // Taken back right after we asked for it, with no other window made active: the
         // manager lets no unmanaged window keep the focus (wlroots' XWayland manager).
         if (!mFocusRefused && !mReported && mSinceFocusAsked.isValid() &&

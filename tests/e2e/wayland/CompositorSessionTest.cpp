@@ -604,6 +604,25 @@ TEST_F(CompositorSessionTest, RemoteToggleShowsAndHidesThePanel)
     ExpectPanelTop(kHiddenTop, "after the second --toggle");
 }
 
+// With an X application active, sway's window manager hands the focus the panel asks for back
+// to that application at once; the panel must not take that for the application coming to the
+// front. A show while shown asks for the focus again, as a key bound to --show does.
+TEST_F(CompositorSessionTest, RemoteShowWhileShownKeepsThePanelWhenAnXApplicationWasActive)
+{
+    Peer xlogo;
+    ASSERT_TRUE(xlogo.Start(QStringLiteral("xlogo"), {"-title", "ActiveX"}));
+    ASSERT_TRUE(AwaitWindow(QStringLiteral("^ActiveX$")));
+    QThread::msleep(500);
+    Start();
+    for (const char* when : {"after --show", "after a second --show"}) {
+        const ToolResult show = RunCommand({"--show"});
+        ASSERT_TRUE(show.ran);
+        EXPECT_EQ(show.exitCode, 0);
+        ExpectPanelTop(kShownTop, when);
+        ExpectPanelStaysShown(1500, when);
+    }
+}
+
 TEST_F(CompositorSessionTest, RemoteShowWithNoInstanceStartsOneWithThePanelShown)
 {
     StartProgram({"--show"});
