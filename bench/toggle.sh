@@ -31,9 +31,6 @@ done
 . "$here/../tests/e2e/runner-helpers.sh"
 command -v xdotool >/dev/null || fail_missing xdotool
 
-panel_top() {
-    xwininfo -name Pellavo 2>/dev/null | sed -n 's/^ *Absolute upper-left Y: *//p'
-}
 await() { # WHAT COMMAND...
     local what=$1
     shift

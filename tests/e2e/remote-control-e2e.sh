@@ -23,10 +23,6 @@ for tool in xwininfo xdotool gdbus; do
     command -v "$tool" >/dev/null || fail_missing "$tool"
 done
 
-panel_top() {
-    xwininfo -name Pellavo 2>/dev/null | sed -n 's/^ *Absolute upper-left Y: *//p'
-}
-
 # Succeeds once COMMAND prints WANT, trying for up to 5 s.
 prints_soon() { # WANT COMMAND...
     local want=$1

@@ -26,3 +26,8 @@ await_while_alive() {
     done
     return 1
 }
+
+# The panel's top edge on the X display as the server has it; nothing while it has no window.
+panel_top() {
+    xwininfo -name Pellavo 2>/dev/null | sed -n 's/^ *Absolute upper-left Y: *//p'
+}

@@ -35,6 +35,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -54,20 +55,10 @@ using Pellavo::Testing::RecordingShell;
 using Pellavo::Testing::ReplaceAll;
 using Pellavo::Testing::WriteAll;
 
-/** Runs the event loop until the condition holds or the time is up; answers the condition. */
-bool WaitFor(const std::function<bool()>& condition, int milliseconds)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition() && clock.elapsed() < milliseconds)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-    return condition();
-}
-
 /** Runs the event loop for a while: long enough for a burst to be applied. */
 void Settle(int milliseconds = 3 * PanelReloader::kBurstMilliseconds)
 {
-    WaitFor([] { return false; }, milliseconds);
+    QTest::qWait(milliseconds);
 }
 
 class PanelReloadTest : public testing::Test
@@ -143,7 +134,7 @@ TEST_F(PanelReloadTest, ShortcutCopiedInShowsWithinASecondAndIsLogged)
     QElapsedTimer clock;
     clock.start();
     ASSERT_TRUE(QFile::copy(mFolder + "/Item0.lnk", mFolder + "/Copied.lnk"));
-    ASSERT_TRUE(WaitFor([this] { return First()->GetLinkCount() == 4; }, 1000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return First()->GetLinkCount() == 4; }, 1000));
     EXPECT_LT(clock.elapsed(), 1000);
     EXPECT_EQ(First()->mGroup->Item(3)->mPath, mFolder + "/Copied.lnk");
     EXPECT_EQ(Reloads(), 1);
@@ -160,7 +151,7 @@ TEST_F(PanelReloadTest, BurstOfChangesIsAppliedOnce)
             QFile::copy(mFolder + "/Item0.lnk", mFolder + QStringLiteral("/New%1.lnk").arg(i)));
     ReplaceAll(First()->mGroup->mSettings.FilePath,
                "[Rect]\nX=300\nY=200\n[Background]\nIndex=1\n");
-    ASSERT_TRUE(WaitFor([this] { return First()->GetLinkCount() == 8; }, 1000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return First()->GetLinkCount() == 8; }, 1000));
     Settle();
     EXPECT_EQ(Reloader().AppliedBursts() - bursts, 1);
     EXPECT_EQ(Reloads(), 1);
@@ -262,7 +253,7 @@ TEST_P(PanelReloadWaitTest, ReloadWaitsForTheEnd)
     EXPECT_EQ(First()->GetLinkCount(), 3) << "nothing changes while it is under way";
     EXPECT_EQ(Reloads(), 0);
     GetParam().end(*this);
-    ASSERT_TRUE(WaitFor([this] { return First()->GetLinkCount() == 4; }, 1000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return First()->GetLinkCount() == 4; }, 1000));
     EXPECT_FALSE(Reloader().IsWaiting());
     EXPECT_EQ(Reloads(), 1);
 }
@@ -307,7 +298,7 @@ TEST_F(PanelReloadTest, AnOutsideDropLeavesNothingToWaitFor)
     EXPECT_FALSE(mForm->IsBusy());
 
     ASSERT_TRUE(QFile::copy(mFolder + "/Item0.lnk", mFolder + "/Copied.lnk"));
-    EXPECT_TRUE(WaitFor([this] { return First()->GetLinkCount() == 4; }, 1000))
+    EXPECT_TRUE(QTest::qWaitFor([this] { return First()->GetLinkCount() == 4; }, 1000))
         << "the reload waited for a click after the drop";
     EXPECT_FALSE(Reloader().IsWaiting());
 }
@@ -323,7 +314,7 @@ TEST_F(PanelReloadTest, SelectionAndQueryStayOnTheirShortcut)
     ASSERT_TRUE(QFile::remove(mFolder + "/Item2.lnk"));
     ReplaceAll(mFolder + "/config.txt",
                "[Link]\nCount=2\n0=Item1.lnk\n1=Item0.lnk\n[LinkIsShowingToolTip]\n0=1\n1=1\n");
-    ASSERT_TRUE(WaitFor([this] { return First()->GetLinkCount() == 2; }, 1000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return First()->GetLinkCount() == 2; }, 1000));
     EXPECT_EQ(finder.Query(), "be");
     EXPECT_EQ(finder.Selection().view, First());
     EXPECT_EQ(finder.Selection().index, 0);
@@ -332,7 +323,7 @@ TEST_F(PanelReloadTest, SelectionAndQueryStayOnTheirShortcut)
 
     // A selected shortcut that goes leaves no selection behind.
     ASSERT_TRUE(QFile::remove(mFolder + "/Item1.lnk"));
-    ASSERT_TRUE(WaitFor([this] { return First()->GetLinkCount() == 1; }, 1000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return First()->GetLinkCount() == 1; }, 1000));
     EXPECT_EQ(finder.Selection().view, nullptr);
 }
 
@@ -343,7 +334,7 @@ TEST_F(PanelReloadTest, GroupsComeAndGoWithTheList)
     ASSERT_EQ(before.size(), 6U);
     const QString gone = before[1]->mGroup->mFolder;
     ASSERT_TRUE(QDir(gone).removeRecursively());
-    ASSERT_TRUE(WaitFor([this] { return Views().size() == 5; }, 1000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Views().size() == 5; }, 1000));
     EXPECT_EQ(Views()[1], before[2]) << "the views that stay are kept";
     EXPECT_NE(log.Text().find("Reloaded the group list after an outside change"),
               std::string::npos);
@@ -359,12 +350,12 @@ TEST_F(PanelReloadTest, GroupsComeAndGoWithTheList)
     for (qsizetype i = 0; i < names.size(); ++i)
         list += QByteArray::number(i) + "=" + names[i].toUtf8() + "\n";
     ReplaceAll(Root() + "/groups.txt", list);
-    ASSERT_TRUE(WaitFor([this] { return Views().size() == 6; }, 1000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Views().size() == 6; }, 1000));
     EXPECT_EQ(Views()[0]->mGroup->mFolder, made);
     EXPECT_EQ(Views()[0]->GetLinkCount(), 1);
     // Its folder is watched from now on.
     ASSERT_TRUE(QFile::copy(made + "/Far.lnk", made + "/Near.lnk"));
-    EXPECT_TRUE(WaitFor([this] { return Views()[0]->GetLinkCount() == 2; }, 1000));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return Views()[0]->GetLinkCount() == 2; }, 1000));
 }
 
 } // namespace

@@ -4,12 +4,11 @@
 #include "model/PathWatcher.h"
 #include "tests/support/TestFiles.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -36,11 +35,7 @@ protected:
     /** Runs the event loop until path is reported or a second is up. */
     bool Reported(const QString& path)
     {
-        QElapsedTimer clock;
-        clock.start();
-        while (!mReported.contains(path) && clock.elapsed() < 1000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        return mReported.contains(path);
+        return QTest::qWaitFor([this, &path] { return mReported.contains(path); }, 1000);
     }
 
     QTemporaryDir mDir;
