@@ -81,7 +81,8 @@ test-sanitized: sanitize-build
 bench: build
 	@for b in $(BUILD_DIR)/bin/pellavo_bench_*; do echo "== $$b"; $$b || exit 1; done
 	@echo "== bench/startup.sh"
-	@PELLAVO_E2E_TIMEOUT=900 tests/e2e/run-under-x.sh bench/startup.sh $(abspath $(BUILD_DIR))
+	@PELLAVO_E2E_TIMEOUT=900 PELLAVO_E2E_SCREEN=2560x2048x24 \
+	    tests/e2e/run-under-x.sh bench/startup.sh $(abspath $(BUILD_DIR))
 	@echo "== bench/toggle.sh (and bench/idle-wakeups.sh)"
 	@PELLAVO_E2E_TIMEOUT=300 tests/e2e/run-under-x.sh bench/toggle.sh $(abspath $(BUILD_DIR))
 

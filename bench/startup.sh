@@ -2,8 +2,9 @@
 # Times Pellavo's start-up to the panel's first complete paint with 100 groups of 50 shortcuts
 # against a first run with an empty data folder, and against a peer dock (plank) started under
 # the same X server; and a start with the global hotkey against one without it (an empty
-# data folder each, Settings.ini naming the default combination or none). Prints the ratios
-# with their limits and fails when one is over it.
+# data folder each, Settings.ini naming the default combination or none); and the large folder
+# at scale 2 (QT_SCALE_FACTOR) against scale 1, on a screen large enough for the same logical
+# panel at both. Prints the ratios with their limits and fails when one is over it.
 #
 #     tests/e2e/run-under-x.sh bench/startup.sh BUILD_DIR
 #
@@ -24,7 +25,7 @@ shortcut="$build/bin/pellavo-shortcut"
 work="$PELLAVO_E2E_SCRATCH/startup"
 
 readonly groups=100 links=50
-readonly time_limit=1.5 memory_limit=2 peer_limit=1.0 hotkey_limit=1.05
+readonly time_limit=1.5 memory_limit=2 peer_limit=1.0 hotkey_limit=1.05 scale_limit=3
 
 for tool in "$probe" "$program" "$shortcut"; do
     if [ ! -x "$tool" ]; then
@@ -122,6 +123,13 @@ measure() { # CASE
             rm -f "$work/large/Documents/Pellavo/Settings.ini"
             line=$(panel_probe "$work/large" 2>>"$work/programs.log") || status=$?
             ;;
+        large2x)
+            # Four times the device pixels; the probe's sample lies on the panel's background
+            # at both scales.
+            rm -f "$work/large/Documents/Pellavo/Settings.ini"
+            line=$(QT_SCALE_FACTOR=2 panel_probe "$work/large" 2>>"$work/programs.log") ||
+                status=$?
+            ;;
         hotkey | nohotkey)
             rm -rf "${work:?}/$1"
             mkdir -p "$work/$1/Documents/Pellavo"
@@ -160,7 +168,7 @@ build_large_data "$work/large/Documents/Pellavo/Data"
 echo "startup: built $groups groups x $links shortcuts in" \
     "$(awk -v a="$started" -v b="$(date +%s.%N)" 'BEGIN {printf "%.1f", b - a}') s"
 
-readonly cases=(empty large peer hotkey nohotkey)
+readonly cases=(empty large peer hotkey nohotkey large2x)
 declare -A ms rss hwm
 for case in "${cases[@]}"; do
     measure "$case" >/dev/null
@@ -168,9 +176,9 @@ done
 for run in $(seq "$runs"); do
     # Alternate the order, so a slow phase of the machine does not fall on one case only.
     if [ $((run % 2)) -eq 1 ]; then
-        order=(empty large peer hotkey nohotkey)
+        order=(empty large peer hotkey nohotkey large2x)
     else
-        order=(nohotkey hotkey peer large empty)
+        order=(large2x nohotkey hotkey peer large empty)
     fi
     for case in "${order[@]}"; do
         line=$(measure "$case")
@@ -210,4 +218,7 @@ ratio "peak resident memory, $groups x $links / empty data" "${med_hwm[large]}" 
 ratio "start-up, $groups x $links / plank" "${med_ms[large]}" "${med_ms[peer]}" $peer_limit
 # The hotkey is grabbed after the first show: it must cost the first paint nothing.
 ratio "start-up with hotkey / without" "${med_ms[hotkey]}" "${med_ms[nohotkey]}" $hotkey_limit
+# Icons come from the theme's larger size once, not scaled at every paint.
+ratio "start-up to first paint at scale 2 / scale 1, $groups x $links" "${med_ms[large2x]}" \
+    "${med_ms[large]}" $scale_limit
 exit $failed

@@ -34,7 +34,9 @@ public:
     virtual void MakeEdgeWindow(QWidget* window) = 0;
 
     /** Moves the window's top-left corner to the screen point at once and answers where the
-        window system has it afterwards; the point itself where the system cannot tell. */
+        window system has it afterwards; the point itself where the system cannot tell. Points
+        are logical pixels, as Qt's geometry is: the window takes the scale factor of the screen
+        it goes to, also while it hangs above that screen's top edge. */
     virtual QPoint MoveTo(QWidget* window, QPoint topLeft) = 0;
 
     /** Where the window system has the window's top-left corner now, in screen coordinates;

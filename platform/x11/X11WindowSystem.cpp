@@ -9,11 +9,13 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 #include <QWindow>
 
 #include <xcb/xcb.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -46,6 +48,117 @@ xcb_atom_t InternAtom(xcb_connection_t* connection, const char* name)
 xcb_window_t WindowOf(const QWidget* widget)
 {
     return widget ? static_cast<xcb_window_t>(widget->internalWinId()) : kNoWindow;
+}
+
+// A point in the X server's own pixels. Qt's window positions are logical (device pixels
+// divided by the screen's scale factor); a distinct type keeps the two from being mixed.
+struct NativePoint
+{
+    int x = 0;
+    int y = 0;
+    bool operator==(const NativePoint&) const = default;
+};
+
+// Qt scales about each screen's top-left corner, which has the same coordinates in both
+// units. A point beside a screen rounds away from it, so that a window placed exactly above
+// the top edge keeps every device pixel of its (rounded) height off the screen.
+int ScaleAbout(int value, int origin, qreal factor)
+{
+    return origin + static_cast<int>(std::lround((value - origin) * factor));
+}
+
+NativePoint ToNative(QPoint logical, const QScreen* screen)
+{
+    const qreal factor = screen ? screen->devicePixelRatio() : 1.0;
+    const QPoint origin = screen ? screen->geometry().topLeft() : QPoint();
+    return {ScaleAbout(logical.x(), origin.x(), factor),
+            ScaleAbout(logical.y(), origin.y(), factor)};
+}
+
+QPoint ToLogical(NativePoint native, const QScreen* screen)
+{
+    const qreal factor = screen ? screen->devicePixelRatio() : 1.0;
+    const QPoint origin = screen ? screen->geometry().topLeft() : QPoint();
+    return {ScaleAbout(native.x, origin.x(), 1.0 / factor),
+            ScaleAbout(native.y, origin.y(), 1.0 / factor)};
+}
+
+QRect NativeScreenRect(const QScreen* screen)
+{
+    const QRect logical = screen->geometry();
+    return {logical.topLeft(), (QSizeF(logical.size()) * screen->devicePixelRatio()).toSize()};
+}
+
+// The screen a window at this point belongs to: the one holding the point, else the one whose
+// columns hold it (an edge window hangs above its screen's top edge), nearest first.
+template <typename Contains, typename Columns>
+QScreen* ScreenFor(const QWidget* window, Contains contains, Columns columns)
+{
+    QScreen* best = nullptr;
+    int bestDistance = 0;
+    for (QScreen* screen : QGuiApplication::screens()) {
+        if (contains(screen))
+            return screen;
+        if (const std::optional<int> distance = columns(screen);
+            distance && (!best || *distance < bestDistance)) {
+            best = screen;
+            bestDistance = *distance;
+        }
+    }
+    if (best)
+        return best;
+    return window && window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+}
+
+std::optional<int> DistanceInColumns(const QRect& screen, QPoint p)
+{
+    if (p.x() < screen.left() || p.x() > screen.right())
+        return std::nullopt;
+    return p.y() < screen.top() ? screen.top() - p.y() : p.y() - screen.bottom();
+}
+
+QScreen* ScreenForLogical(QPoint logical, const QWidget* window)
+{
+    return ScreenFor(
+        window, [logical](const QScreen* s) { return s->geometry().contains(logical); },
+        [logical](const QScreen* s) { return DistanceInColumns(s->geometry(), logical); });
+}
+
+QScreen* ScreenForNative(NativePoint native, const QWidget* window)
+{
+    const QPoint p(native.x, native.y);
+    return ScreenFor(
+        window, [p](const QScreen* s) { return NativeScreenRect(s).contains(p); },
+        [p](const QScreen* s) { return DistanceInColumns(NativeScreenRect(s), p); });
+}
+
+// Where the server has the window and how large: its top-left corner on the root window.
+struct NativeGeometry
+{
+    NativePoint topLeft;
+    int width = 0;
+    int height = 0;
+};
+
+std::optional<NativeGeometry> NativeGeometryOf(xcb_connection_t* connection, xcb_window_t root,
+                                               xcb_window_t window)
+{
+    if (window == kNoWindow || root == kNoWindow)
+        return std::nullopt;
+    // One round trip for both; the replies come after every request sent before them, moves
+    // included.
+    const xcb_translate_coordinates_cookie_t where =
+        xcb_translate_coordinates(connection, window, root, 0, 0);
+    const xcb_get_geometry_cookie_t size = xcb_get_geometry(connection, window);
+    const Reply<xcb_translate_coordinates_reply_t> position(
+        xcb_translate_coordinates_reply(connection, where, nullptr));
+    const Reply<xcb_get_geometry_reply_t> geometry(
+        xcb_get_geometry_reply(connection, size, nullptr));
+    if (!position || !geometry) {
+        Logging::LogErr("X11WindowSystem::NativeGeometryOf", "no geometry for window ", window);
+        return std::nullopt;
+    }
+    return NativeGeometry{{position->dst_x, position->dst_y}, geometry->width, geometry->height};
 }
 
 } // namespace
@@ -102,33 +215,48 @@ QPoint X11WindowSystem::MoveTo(QWidget* window, QPoint topLeft)
 {
     if (!window)
         return topLeft;
+    // The window takes the scale factor of the screen it goes to, so its size in device
+    // pixels fits that screen also while it hangs above it, where Qt would keep the old one.
+    QScreen* screen = ScreenForLogical(topLeft, window);
+    if (QWindow* handle = window->windowHandle(); handle && handle->screen() != screen)
+        handle->setScreen(screen);
     window->move(topLeft);
     const xcb_window_t id = WindowOf(window);
     if (id == kNoWindow)
         return topLeft;
-    std::optional<QPoint> actual = ActualPosition(window);
-    if (actual && *actual != topLeft) {
-        // Qt skips a move to where it believes the window already is; tell the server.
-        const int32_t values[] = {topLeft.x(), topLeft.y()};
-        xcb_configure_window(mConnection, id, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
-        actual = ActualPosition(window);
+    const NativePoint wanted = ToNative(topLeft, screen);
+    const qreal factor = screen ? screen->devicePixelRatio() : 1.0;
+    const int width = qRound(window->width() * factor);
+    const int height = qRound(window->height() * factor);
+    std::optional<NativeGeometry> actual = NativeGeometryOf(mConnection, mRoot, id);
+    if (actual && (actual->topLeft != wanted || actual->width != width ||
+                   actual->height != height)) {
+        // Qt skips a move to where it believes the window already is, and rounds a fractional
+        // scale toward the screen; and a window that Qt moved to another screen when its own
+        // went away keeps its device size, which Qt would then read as a new logical size.
+        // The server is told the exact place and size.
+        const uint32_t values[] = {static_cast<uint32_t>(wanted.x),
+                                   static_cast<uint32_t>(wanted.y),
+                                   static_cast<uint32_t>(qMax(1, width)),
+                                   static_cast<uint32_t>(qMax(1, height))};
+        xcb_configure_window(mConnection, id,
+                             XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y |
+                                 XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
+                             values);
+        actual = NativeGeometryOf(mConnection, mRoot, id);
     }
-    return actual.value_or(topLeft);
+    if (!actual)
+        return topLeft;
+    return ToLogical(actual->topLeft, screen);
 }
 
 std::optional<QPoint> X11WindowSystem::ActualPosition(const QWidget* window) const
 {
-    const xcb_window_t id = WindowOf(window);
-    if (id == kNoWindow || mRoot == kNoWindow)
+    const std::optional<NativeGeometry> native =
+        NativeGeometryOf(mConnection, mRoot, WindowOf(window));
+    if (!native)
         return std::nullopt;
-    // A round trip: the reply comes after every request sent before it, moves included.
-    const Reply<xcb_translate_coordinates_reply_t> reply(xcb_translate_coordinates_reply(
-        mConnection, xcb_translate_coordinates(mConnection, id, mRoot, 0, 0), nullptr));
-    if (!reply) {
-        Logging::LogErr("X11WindowSystem::ActualPosition", "no position for window ", id);
-        return std::nullopt;
-    }
-    return QPoint(reply->dst_x, reply->dst_y);
+    return ToLogical(native->topLeft, ScreenForNative(native->topLeft, window));
 }
 
 void X11WindowSystem::Activate(QWidget* window)

@@ -6,6 +6,7 @@
 #include "tests/e2e/support/Describe.h"
 #include "tests/e2e/support/FirstRunLayout.h"
 #include "tests/e2e/support/ForeignWindow.h"
+#include "tests/e2e/support/IniText.h"
 #include "tests/e2e/support/Polling.h"
 #include "tests/e2e/support/ProgramLog.h"
 #include "tests/e2e/support/ScreenLayout.h"
@@ -112,58 +113,6 @@ QByteArray FileBytes(const QString& path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
-
-/** An INI file as the program writes it: sections and keys without regard to case. */
-class IniText
-{
-public:
-    static IniText Read(const QString& path)
-    {
-        IniText ini;
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            return ini;
-        QString section;
-        for (const QByteArray& raw : file.readAll().split('\n')) {
-            const QString line = QString::fromLocal8Bit(raw).trimmed();
-            if (line.startsWith(u'[') && line.endsWith(u']')) {
-                section = line.mid(1, line.size() - 2).toLower();
-            } else if (const qsizetype eq = line.indexOf(u'='); eq > 0) {
-                ini.mValues[section][line.left(eq).trimmed().toLower()] =
-                    line.mid(eq + 1).trimmed();
-            }
-        }
-        ini.mExists = true;
-        return ini;
-    }
-
-    bool Exists() const { return mExists; }
-
-    std::optional<QString> Value(const QString& section, const QString& key) const
-    {
-        const auto s = mValues.find(section.toLower());
-        if (s == mValues.end())
-            return std::nullopt;
-        const auto k = s->second.find(key.toLower());
-        if (k == s->second.end())
-            return std::nullopt;
-        return k->second;
-    }
-
-    /** The numbered list of a section: Count, then the keys 0 to Count - 1. */
-    QStringList List(const QString& section) const
-    {
-        QStringList items;
-        const int count = Value(section, QStringLiteral("Count")).value_or("0").toInt();
-        for (int i = 0; i < count; ++i)
-            items.append(Value(section, QString::number(i)).value_or(QString()));
-        return items;
-    }
-
-private:
-    std::map<QString, std::map<QString, QString>> mValues;
-    bool mExists = false;
-};
 
 bool WriteFile(const QString& path, const QByteArray& content)
 {

@@ -1,11 +1,20 @@
 // pellavo-render paints a data folder's panel offscreen: the first run's six groups at the
-// design size, and the same panel at twice the pixel ratio.
+// design size, and the same panel at twice and one and a half times the pixel ratio, which is
+// the same picture at that size.
 
+#include "model/LinkGroupSettings.h"
+#include "model/ShellUtilities.h"
+#include "toolkit/common/WriteRoot.h"
+
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -41,6 +50,97 @@ TEST(RenderTool, PaintsTheFirstRunPanelAtTheDesignSizeAndAtTwiceThePixelRatio)
     bad.start(QStringLiteral(PELLAVO_RENDER_PATH), {data, dir.filePath("x.png"), "100"});
     ASSERT_TRUE(bad.waitForFinished(60000));
     EXPECT_EQ(bad.exitCode(), 2);
+}
+
+/** The first group of a data folder (made by a first render) filled with shortcuts to text,
+    folders and a script, listed in its config.txt, with their captions shown. */
+void FillFirstGroup(const QString& data, const QString& targets)
+{
+    QFile list(data + QStringLiteral("/groups.txt"));
+    ASSERT_TRUE(list.open(QIODevice::ReadOnly));
+    QString group;
+    for (const QByteArray& line : list.readAll().split('\n')) {
+        if (line.trimmed().startsWith("0="))
+            group = data + u'/' + QString::fromLocal8Bit(line.trimmed().mid(2));
+    }
+    ASSERT_FALSE(group.isEmpty());
+    ASSERT_TRUE(QDir().mkpath(targets));
+    QByteArray config = "[Link]\r\nCount=4\r\n";
+    const QStringList names = {"Notes.txt", "Projects", "build.sh", "A rather long caption.txt"};
+    for (int i = 0; i < names.size(); ++i) {
+        const QString target = targets + u'/' + names[i];
+        if (names[i].contains(u'.')) {
+            QFile file(target);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("#!/bin/sh\n");
+        } else {
+            ASSERT_TRUE(QDir().mkpath(target));
+        }
+        const QString link = QStringLiteral("%1.lnk").arg(i);
+        ASSERT_TRUE(Pellavo::Model::CreateShortcutToPath(group + u'/' + link, target));
+        config += QByteArray::number(i) + '=' + link.toLatin1() + "\r\n";
+    }
+    QFile file(group + QStringLiteral("/config.txt"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(config);
+
+    Pellavo::Model::LinkGroupSettings settings;
+    settings.FilePath = group + QStringLiteral("/settings.txt");
+    settings.Root = Corvex::Common::WriteRoot(data);
+    settings.Load();
+    settings.IsTitleVisible = true;
+    ASSERT_TRUE(settings.Save());
+}
+
+/** How far a picture painted at a higher pixel ratio is from the one at ratio 1, once brought
+    down to its size: the mean difference per channel, and the share of pixels off by more than
+    a glyph's edge moves. */
+struct Difference
+{
+    double mean = 0;
+    double farShare = 0;
+};
+
+Difference Compare(const QImage& one, const QImage& higher)
+{
+    const QImage a = one.convertToFormat(QImage::Format_RGB32);
+    const QImage b = higher.scaled(one.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                         .convertToFormat(QImage::Format_RGB32);
+    double total = 0;
+    qint64 far = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* p = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* q = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x) {
+            const int d = std::abs(qRed(p[x]) - qRed(q[x])) + std::abs(qGreen(p[x]) - qGreen(q[x])) +
+                          std::abs(qBlue(p[x]) - qBlue(q[x]));
+            total += d / 3.0;
+            far += d > 3 * 64 ? 1 : 0;
+        }
+    }
+    const double pixels = double(a.width()) * a.height();
+    return {total / pixels, far / pixels};
+}
+
+TEST(RenderTool, AtHigherPixelRatiosThePanelIsTheSamePictureLarger)
+{
+    QTemporaryDir dir;
+    const QString data = dir.filePath(QStringLiteral("Data"));
+    Render(data, dir.filePath(QStringLiteral("first.png")), {});
+    FillFirstGroup(data, dir.filePath(QStringLiteral("Files")));
+    const QImage one = Render(data, dir.filePath(QStringLiteral("one.png")), {"1284", "762"});
+    ASSERT_EQ(one.size(), QSize(1284, 762));
+    for (const char* ratio : {"1.5", "2"}) {
+        const QImage higher = Render(data, dir.filePath(QStringLiteral("%1.png").arg(ratio)),
+                                     {"1284", "762", ratio});
+        const double factor = QString::fromLatin1(ratio).toDouble();
+        ASSERT_EQ(higher.size(), QSize(qRound(1284 * factor), qRound(762 * factor))) << ratio;
+        const Difference d = Compare(one, higher);
+        // Edges of glyphs, icons and frames fall on other pixels (measured: a mean of 0.3 and
+        // 0.06 % far at 1.5, less at 2); one icon missing or out of place is 0.1 % far.
+        EXPECT_LT(d.mean, 1.0) << ratio;
+        EXPECT_LT(d.farShare, 0.0015) << ratio;
+    }
 }
 
 } // namespace

@@ -12,8 +12,9 @@ namespace Pellavo::Testing {
 QImage Screenshot(const QString& folder, const QString& step)
 {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    const QString path =
-        QStringLiteral("%1/%2-%3.png").arg(folder, QString::fromLatin1(info->name()), step);
+    // A parameterised test's name holds a slash before its case.
+    const QString name = QString::fromLatin1(info->name()).replace(u'/', u'-');
+    const QString path = QStringLiteral("%1/%2-%3.png").arg(folder, name, step);
     const ToolResult shot = RunTool(QStringLiteral("import"), {"-window", "root", path});
     EXPECT_TRUE(shot.ran && shot.exitCode == 0) << "no screenshot " << path.toStdString();
     return QImage(path);
