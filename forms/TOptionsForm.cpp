@@ -158,15 +158,21 @@ void TOptionsForm::ShowHotkeyState()
     case State::Declined:
         key = QStringLiteral("Options_Tab_General_HotkeyDeclined");
         break;
-    case State::Off:
     case State::Active:
+        // Where the desktop binds it, the trigger it bound, which its user may have changed.
+        if (mHotkey != nullptr && !mHotkey->BoundTrigger().isEmpty())
+            key = QStringLiteral("Options_Tab_General_HotkeyBoundAs");
+        break;
+    case State::Off:
         break;
     }
     const auto text = [this](const QString& textKey) {
         return textKey.isEmpty() || mCultureManager == nullptr ? QString()
                                                                : mCultureManager->GetText(textKey);
     };
-    mUi.mLbHotkeyState->setText(text(key));
+    mUi.mLbHotkeyState->setText(key == QLatin1String("Options_Tab_General_HotkeyBoundAs")
+                                    ? text(key).arg(mHotkey->BoundTrigger())
+                                    : text(key));
     // Whatever the combination: under Wayland an X grab misses every native window.
     mUi.mLbHotkeyNote->setText(mHotkey != nullptr && mHotkey->ReachesOnlyXWindows()
                                    ? text(QStringLiteral("Options_Tab_General_HotkeyXOnly"))

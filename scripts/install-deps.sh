@@ -56,35 +56,57 @@ test_packages=(
     # sway's screen (util-linux's setpriv runs sway as a throwaway user, as it refuses root)
     mutter sway xwayland foot grim
 )
+# Installed without their recommendations, which are the rest of a Plasma desktop (some 500
+# packages more): Plasma's compositor, headless with XWayland, which also holds the desktop's
+# global shortcuts (org.kde.kglobalaccel), and Plasma's GlobalShortcuts portal behind the
+# portal's front end; the backend is a Qt 5 Wayland client (qtwayland5).
+test_packages_alone=(
+    kwin-wayland xdg-desktop-portal xdg-desktop-portal-kde qtwayland5
+)
 
 packages=("${run_packages[@]}")
+packages_alone=()
 case "${1:-}" in
     "") ;;
     --demo) packages+=("${demo_packages[@]}") ;;
     --package) packages+=("${package_packages[@]}") ;;
-    --test) packages+=("${demo_packages[@]}" "${package_packages[@]}" "${test_packages[@]}") ;;
+    --test)
+        packages+=("${demo_packages[@]}" "${package_packages[@]}" "${test_packages[@]}")
+        packages_alone+=("${test_packages_alone[@]}")
+        ;;
     *)
         echo "usage: $0 [--demo|--package|--test]" >&2
         exit 2
         ;;
 esac
 
-missing=()
-for p in "${packages[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
-        missing+=("$p")
-    fi
-done
+# The packages of the arguments that are not installed yet.
+not_installed() {
+    local p
+    for p in "$@"; do
+        if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+            echo "$p"
+        fi
+    done
+}
+mapfile -t missing < <(not_installed "${packages[@]}")
+mapfile -t missing_alone < <(not_installed "${packages_alone[@]}")
 
-if [ ${#missing[@]} -eq 0 ]; then
+if [ ${#missing[@]} -eq 0 ] && [ ${#missing_alone[@]} -eq 0 ]; then
     exit 0
 fi
 
-echo "Installing: ${missing[*]}"
+echo "Installing: ${missing[*]} ${missing_alone[*]}"
 if [ "$(id -u)" -ne 0 ]; then
     SUDO=sudo
 else
     SUDO=
 fi
 $SUDO apt-get update -q
-DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q "${missing[@]}"
+fi
+if [ ${#missing_alone[@]} -gt 0 ]; then
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommends \
+        "${missing_alone[@]}"
+fi

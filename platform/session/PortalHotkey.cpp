@@ -10,6 +10,7 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QPointer>
+#include <QTimer>
 
 #include <X11/Xlib.h>
 
@@ -24,6 +25,8 @@ const QString kPortalPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString kGlobalShortcuts = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
 const QString kRequest = QStringLiteral("org.freedesktop.portal.Request");
 const QString kSession = QStringLiteral("org.freedesktop.portal.Session");
+// How long after a session's Close the next one with its token is asked for.
+constexpr int kSessionReuseDelayMs = 1000;
 
 QString Text(const QKeySequence& sequence)
 {
@@ -49,6 +52,23 @@ QString PathText(const QVariant& value)
     if (value.metaType() == QMetaType::fromType<QDBusObjectPath>())
         return value.value<QDBusObjectPath>().path();
     return value.toString();
+}
+
+/** Whether a desktop's description of the triggers it bound ("Ctrl+Alt+Space", several
+    joined by ", ") names keys, none of them the combination asked for. A description in
+    words of another language names nothing readable: it counts as the one asked for. */
+bool DescribesAnother(const QString& description, const QKeySequence& asked)
+{
+    bool readable = false;
+    for (const QString& trigger : description.split(QStringLiteral(", "))) {
+        const QKeySequence keys = QKeySequence::fromString(trigger, QKeySequence::PortableText);
+        if (keys.isEmpty() || keys[0].key() == Qt::Key_unknown)
+            continue;
+        if (keys == asked)
+            return false;
+        readable = true;
+    }
+    return readable;
 }
 
 } // namespace
@@ -184,9 +204,10 @@ IGlobalHotkey::State PortalHotkey::Grab(const QKeySequence& sequence)
                     *TriggerOf(sequence));
     if (!mSession.isEmpty())
         Bind();
-    else if (!mSessionAsked)
+    else if (!mSessionAsked && !mClosing)
         CreateSession();
-    // else: the session's answer binds the combination asked for last.
+    // else: the session's answer binds the combination asked for last, or the answer to the
+    // Close asks for the session.
     return mState;
 }
 
@@ -227,50 +248,64 @@ void PortalHotkey::Ask(const QString& method, QVariantList arguments, QVariantMa
     });
 }
 
+QVariant PortalHotkey::Shortcuts() const
+{
+    QVariantMap properties;
+    properties.insert(QStringLiteral("description"), QStringLiteral("Show or hide the panel"));
+    properties.insert(QStringLiteral("preferred_trigger"),
+                      TriggerOf(mSequence).value_or(QString()));
+    return QVariant::fromValue(PortalShortcutList{{QString::fromLatin1(kShortcutId), properties}});
+}
+
 void PortalHotkey::CreateSession()
 {
     mSessionAsked = true;
+    mSessionSequence = mSequence;
     QVariantMap options;
-    options.insert(QStringLiteral("session_handle_token"), NextToken());
+    options.insert(QStringLiteral("session_handle_token"), QString::fromLatin1(kSessionToken));
+    // Plasma 5.27 binds what the session is created with; later portals leave it out.
+    options.insert(QStringLiteral("shortcuts"), Shortcuts());
     Ask(QStringLiteral("CreateSession"), {}, options,
         [this](uint response, const QVariantMap& results) { OnSessionAnswer(response, results); });
 }
 
 void PortalHotkey::OnSessionAnswer(uint response, const QVariantMap& results)
 {
+    constexpr const char* kFunction = "PortalHotkey::OnSessionAnswer";
     mSessionAsked = false;
     const QString session = PathText(results.value(QStringLiteral("session_handle")));
     if (response != 0 || session.isEmpty()) {
-        Logging::LogErr("PortalHotkey::OnSessionAnswer", "the desktop gave no session (",
-                        ResponseText(response), ")");
+        Logging::LogErr(kFunction, "the desktop gave no session (", ResponseText(response), ")");
         Settle(State::Declined);
         return;
     }
     mSession = session;
     // Heard only while there is a session: the bus sends nothing here before.
     if (!mBus.connect(kPortal, kPortalPath, kGlobalShortcuts, QStringLiteral("Activated"), this,
-                      SLOT(OnActivated(QDBusMessage))))
-        Logging::LogErr(
-            "PortalHotkey::OnSessionAnswer",
-            "the portal's Activated signal cannot be heard: ", mBus.lastError().message());
+                      SLOT(OnActivated(QDBusMessage))) ||
+        !mBus.connect(kPortal, kPortalPath, kGlobalShortcuts, QStringLiteral("ShortcutsChanged"),
+                      this, SLOT(OnShortcutsChanged(QDBusMessage))))
+        Logging::LogErr(kFunction,
+                        "the portal's signals cannot be heard: ", mBus.lastError().message());
     // No combination was left to ask for while the session was made: none is bound.
-    if (mState == State::Pending)
-        Bind();
-    else
+    if (mState != State::Pending) {
         CloseSession();
+        return;
+    }
+    // Bound to a key with the session (Plasma 5.27), and the combination is still the one it
+    // was made with: asking again would only open the desktop's shortcut settings.
+    if (mSequence == mSessionSequence &&
+        TakeBinding(results.value(QStringLiteral("shortcuts")), kFunction, true))
+        return;
+    Bind();
 }
 
 void PortalHotkey::Bind()
 {
-    QVariantMap properties;
-    properties.insert(QStringLiteral("description"), QStringLiteral("Show or hide the panel"));
-    properties.insert(QStringLiteral("preferred_trigger"),
-                      TriggerOf(mSequence).value_or(QString()));
-    const PortalShortcutList shortcuts{{QString::fromLatin1(kShortcutId), properties}};
     const int bind = mBindCount;
     Ask(QStringLiteral("BindShortcuts"),
-        {QVariant::fromValue(QDBusObjectPath(mSession)), QVariant::fromValue(shortcuts), QString()},
-        {}, [this, bind](uint response, const QVariantMap& results) {
+        {QVariant::fromValue(QDBusObjectPath(mSession)), Shortcuts(), QString()}, {},
+        [this, bind](uint response, const QVariantMap& results) {
             // Only the answer to the latest Grab counts.
             if (bind == mBindCount)
                 OnBindAnswer(response, results);
@@ -286,22 +321,39 @@ void PortalHotkey::OnBindAnswer(uint response, const QVariantMap& results)
         Settle(State::Declined);
         return;
     }
-    for (const PortalShortcut& shortcut :
-         PortalShortcutsOf(results.value(QStringLiteral("shortcuts")))) {
-        if (shortcut.id != QLatin1String(kShortcutId))
-            continue;
-        mTriggerDescription =
-            shortcut.properties.value(QStringLiteral("trigger_description")).toString();
-        Logging::LogInf(kFunction, "hotkey ", Text(mSequence), " bound by the desktop's portal (",
-                        mTriggerDescription.isEmpty() ? QStringLiteral("no trigger described")
-                                                      : mTriggerDescription,
-                        ")");
-        Settle(State::Active);
+    if (TakeBinding(results.value(QStringLiteral("shortcuts")), kFunction, false))
         return;
-    }
     Logging::LogErr(kFunction, "hotkey ", Text(mSequence),
                     " declined by the desktop (the shortcut is not among those it bound)");
     Settle(State::Declined);
+}
+
+bool PortalHotkey::TakeBinding(const QVariant& shortcuts, const char* function,
+                               bool onlyWithTrigger)
+{
+    for (const PortalShortcut& shortcut : PortalShortcutsOf(shortcuts)) {
+        if (shortcut.id != QLatin1String(kShortcutId))
+            continue;
+        const QString trigger =
+            shortcut.properties.value(QStringLiteral("trigger_description")).toString();
+        if (trigger.isEmpty() && onlyWithTrigger)
+            return false;
+        mTriggerDescription = trigger;
+        if (mTriggerDescription.isEmpty())
+            Logging::LogInf(function, "hotkey ", Text(mSequence),
+                            " bound by the desktop's portal (no trigger described)");
+        else if (DescribesAnother(mTriggerDescription, mSequence))
+            // The desktop keeps the trigger its user chose for this session's token.
+            Logging::LogInf(function, "hotkey ", Text(mSequence),
+                            " asked of the desktop's portal, which binds ", mTriggerDescription,
+                            " instead (the desktop's shortcut settings change it)");
+        else
+            Logging::LogInf(function, "hotkey ", Text(mSequence),
+                            " bound by the desktop's portal (", mTriggerDescription, ")");
+        Settle(State::Active);
+        return true;
+    }
+    return false;
 }
 
 void PortalHotkey::OnActivated(const QDBusMessage& signal)
@@ -316,6 +368,28 @@ void PortalHotkey::OnActivated(const QDBusMessage& signal)
     emit Activated();
 }
 
+void PortalHotkey::OnShortcutsChanged(const QDBusMessage& signal)
+{
+    const QVariantList arguments = signal.arguments();
+    if (arguments.size() < 2 || mState != State::Active ||
+        arguments[0].value<QDBusObjectPath>().path() != mSession)
+        return;
+    for (const PortalShortcut& shortcut : PortalShortcutsOf(arguments[1])) {
+        if (shortcut.id != QLatin1String(kShortcutId))
+            continue;
+        const QString trigger =
+            shortcut.properties.value(QStringLiteral("trigger_description")).toString();
+        if (trigger == mTriggerDescription)
+            return;
+        mTriggerDescription = trigger;
+        Logging::LogInf("PortalHotkey::OnShortcutsChanged", "the desktop now binds hotkey ",
+                        Text(mSequence), " as ",
+                        trigger.isEmpty() ? QStringLiteral("no trigger") : trigger);
+        emit StateChanged();
+        return;
+    }
+}
+
 void PortalHotkey::Settle(State state)
 {
     mState = state;
@@ -328,8 +402,25 @@ void PortalHotkey::CloseSession()
         return;
     mBus.disconnect(kPortal, kPortalPath, kGlobalShortcuts, QStringLiteral("Activated"), this,
                     SLOT(OnActivated(QDBusMessage)));
-    mBus.send(QDBusMessage::createMethodCall(kPortal, mSession, kSession, QStringLiteral("Close")));
+    mBus.disconnect(kPortal, kPortalPath, kGlobalShortcuts, QStringLiteral("ShortcutsChanged"),
+                    this, SLOT(OnShortcutsChanged(QDBusMessage)));
+    // The next session has the same token, and Plasma 5.27 lets the old session's binding go
+    // only after it has answered the Close: one made at once would find no trigger bound.
+    mClosing = true;
+    auto* watcher =
+        new QDBusPendingCallWatcher(mBus.asyncCall(QDBusMessage::createMethodCall(
+                                        kPortal, mSession, kSession, QStringLiteral("Close"))),
+                                    this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        QTimer::singleShot(kSessionReuseDelayMs, this, [this] {
+            mClosing = false;
+            if (mState == State::Pending && mSession.isEmpty() && !mSessionAsked)
+                CreateSession();
+        });
+    });
     mSession.clear();
+    mTriggerDescription.clear();
 }
 
 } // namespace Pellavo::Platform

@@ -42,6 +42,9 @@ public:
         in a Wayland session): the desktop's own keyboard settings then have to run the
         remote control for the rest. */
     virtual bool ReachesOnlyXWindows() const { return false; }
+    /** Where the desktop binds the hotkey for the program: how it describes the trigger it
+        bound, which its user may have chosen; empty elsewhere. */
+    virtual QString BoundTrigger() const { return {}; }
 
 signals:
     /** The combination was pressed (once per press; holding it down repeats nothing). */

@@ -58,6 +58,9 @@ KEYS_AND_TEXTS = [
      "settings.",
      "在 Wayland 下，此热键仅在 X11 窗口获得焦点时有效。若要在任何地方显示面板，请在桌面的"
      "键盘设置中为命令 pellavo --toggle 绑定一个按键。"),
+    ("Options_Tab_General_HotkeyBoundAs",
+     "The desktop binds %1 to show the panel; its shortcut settings change it.",
+     "桌面将 %1 绑定为显示面板的热键；可在桌面的快捷键设置中更改。"),
 ]
 
 

@@ -77,11 +77,13 @@ public:
     QKeySequence Sequence() const override { return mSequence; }
     State GetState() const override { return mState; }
     bool ReachesOnlyXWindows() const override { return mOnlyXWindows; }
+    QString BoundTrigger() const override { return mBound; }
 
-    /** A desktop's late answer, as the portal's hotkey gives it. */
-    void Answer(State state)
+    /** A desktop's late answer, as the portal's hotkey gives it, with the trigger it bound. */
+    void Answer(State state, const QString& bound = {})
     {
         mState = state;
+        mBound = bound;
         emit StateChanged();
     }
 
@@ -95,6 +97,7 @@ public:
     QKeySequence mSequence;
     State mState = State::Off;
     bool mOnlyXWindows = false;
+    QString mBound;
 };
 
 class TOptionsFormTest : public ::testing::Test
@@ -519,6 +522,27 @@ TEST_F(TOptionsFormTest, ADesktopsLateAnswerShowsWhileTheDialogIsOpen)
     EXPECT_EQ(HotkeyStateText(*form), "The desktop did not bind this hotkey.");
     mHotkey.Answer(HotkeyState::Active);
     EXPECT_EQ(HotkeyStateText(*form), "");
+}
+
+// Where the desktop binds the hotkey, the field says which trigger it bound, also when its user
+// changes it later in the desktop's settings.
+TEST_F(TOptionsFormTest, TheTriggerTheDesktopBoundShowsNextToTheField)
+{
+    UseCulture("zh", "CN");
+    LoadSettings("[Keyboard]\nHotkey=Ctrl+Alt+K\n");
+    mHotkey.Answer(HotkeyState::Active, QStringLiteral("Ctrl+Alt+Space"));
+    const auto form = Shown();
+    EXPECT_EQ(HotkeyStateText(*form),
+              QString::fromUtf8(
+                  "桌面将 Ctrl+Alt+Space 绑定为显示面板的热键；可在桌面的快捷键设置中更改。"));
+    UseCulture("en", "US");
+    const auto english = Shown();
+    mHotkey.Answer(HotkeyState::Active, QStringLiteral("Meta+F5"));
+    EXPECT_EQ(HotkeyStateText(*english),
+              "The desktop binds Meta+F5 to show the panel; its shortcut settings change it.");
+    // Another combination in the field has not been asked for yet.
+    HotkeyEdit(*english)->setKeySequence(QKeySequence(Qt::META | Qt::Key_F3));
+    EXPECT_EQ(HotkeyStateText(*english), QString());
 }
 
 // An X grab in a Wayland session: the note under the field says what to bind instead, in the

@@ -264,7 +264,7 @@ TEST(PortalHotkeyTest, BindsTheCombinationAndActivatedFollowsItsPressesOnly)
     EXPECT_EQ(hotkey.Grab(kDefault), State::Pending);
     ASSERT_EQ(Settled(hotkey), State::Active) << log.Text();
     EXPECT_EQ(portal.Control(QStringLiteral("Trigger")).toString(), "CTRL+ALT+space");
-    EXPECT_EQ(hotkey.TriggerDescription(), "CTRL+ALT+space");
+    EXPECT_EQ(hotkey.BoundTrigger(), "CTRL+ALT+space");
     EXPECT_EQ(log.CountLines("INF, PortalHotkey::OnBindAnswer() # hotkey Ctrl+Alt+Space bound "
                              "by the desktop's portal (CTRL+ALT+space)"),
               1)

@@ -1,9 +1,11 @@
 // The real program in a Wayland session, through XWayland, as a desktop user meets it: run by
-// run-under-compositor.sh under headless mutter or sway. The X side is driven with xdotool and
-// read with xwininfo; native Wayland windows are foot terminals; pixels come from grim where
-// the compositor lets a client capture the screen (sway; mutter offers no screencopy).
+// run-under-compositor.sh under headless mutter, sway or KWin. The X side is driven with
+// xdotool and read with xwininfo; native Wayland windows are foot terminals; pixels come from
+// grim under sway and from KWin's own screenshot interface under KWin (mutter offers neither).
 //
-// The tests named Remote* drive the running program from the command line (--toggle, --show).
+// The tests named Remote* drive the running program from the command line (--toggle, --show);
+// those named KdePortal* bind the hotkey through Plasma's real GlobalShortcuts portal, under
+// KWin only.
 
 #include "tests/e2e/support/Describe.h"
 #include "tests/e2e/support/FirstRunLayout.h"
@@ -12,10 +14,15 @@
 #include "tests/e2e/support/Tools.h"
 #include "tests/e2e/support/XTestRun.h"
 #include "tests/e2e/support/XWindows.h"
+#include "tests/support/KdePortal.h"
 #include "tests/support/PeerCheck.h"
 #include "tests/support/PrivateHome.h"
 
 #include <QCoreApplication>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusUnixFileDescriptor>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -29,10 +36,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <thread>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -45,6 +57,9 @@ constexpr QPoint kFirstCell =
 constexpr int kSettleMs = 1500;
 // Over the button's visible rows, where a person clicks it.
 constexpr QPoint kButtonStrip(kButtonLeft + kButtonWidth / 2, kVisibleHeight - 3);
+// In the Options dialog's client area: the hotkey field and the OK button.
+constexpr QPoint kHotkeyField(300, 148);
+constexpr QPoint kOkButton(278, 367);
 
 QString Compositor()
 {
@@ -53,7 +68,47 @@ QString Compositor()
 
 bool OffersScreenCapture()
 {
-    return Compositor() == QStringLiteral("sway");
+    return Compositor() == QStringLiteral("sway") || Compositor() == QStringLiteral("kwin");
+}
+
+/** The whole screen as KWin captures it (org.kde.KWin.ScreenShot2, which the session allows
+    without asking): the pixels come through a pipe, their layout in the answer. */
+QImage KWinScreenshot()
+{
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0)
+        return {};
+    QByteArray pixels;
+    // Read while KWin writes, so that a screen larger than the pipe never stalls it.
+    std::thread reader([&pixels, in = fds[0]] {
+        char chunk[65536];
+        ssize_t got = 0;
+        while ((got = read(in, chunk, sizeof chunk)) > 0)
+            pixels.append(chunk, got);
+    });
+    QDBusMessage answer;
+    {
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            QStringLiteral("org.kde.KWin.ScreenShot2"), QStringLiteral("/org/kde/KWin/ScreenShot2"),
+            QStringLiteral("org.kde.KWin.ScreenShot2"), QStringLiteral("CaptureWorkspace"));
+        call << QVariantMap() << QVariant::fromValue(QDBusUnixFileDescriptor(fds[1]));
+        close(fds[1]);
+        answer = QDBusConnection::sessionBus().call(call, QDBus::Block, 10000);
+        // The message holds a copy of the pipe's end until it goes.
+    }
+    reader.join();
+    close(fds[0]);
+    if (answer.type() != QDBusMessage::ReplyMessage || answer.arguments().isEmpty())
+        return {};
+    const QVariantMap layout = qdbus_cast<QVariantMap>(answer.arguments().constFirst());
+    const int width = layout.value(QStringLiteral("width")).toInt();
+    const int height = layout.value(QStringLiteral("height")).toInt();
+    const int stride = layout.value(QStringLiteral("stride")).toInt();
+    const auto format = static_cast<QImage::Format>(layout.value(QStringLiteral("format")).toInt());
+    if (width <= 0 || height <= 0 || pixels.size() < qsizetype(stride) * height)
+        return {};
+    return QImage(reinterpret_cast<const uchar*>(pixels.constData()), width, height, stride, format)
+        .convertToFormat(QImage::Format_RGB32);
 }
 
 std::optional<XwininfoReport> PanelReport()
@@ -84,6 +139,15 @@ QPoint OnScreen(QPoint client)
 bool IsYellow(QColor c)
 {
     return c.red() > 200 && c.green() > 200 && c.blue() < 80;
+}
+
+/** The button's yellow as the compositor shows it: KWin honours the button's window opacity
+    (180/255), over the black of an empty desktop; sway draws it opaque. */
+bool IsButtonColour(QColor c)
+{
+    if (Compositor() == QStringLiteral("kwin"))
+        return Text(c) == "#b4b400";
+    return IsYellow(c);
 }
 
 /** The root's child that holds the window (its frame under a window manager, or itself). */
@@ -352,9 +416,16 @@ protected:
         if (!OffersScreenCapture())
             return {};
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        QString name = QString::fromLatin1(info->name());
+        name.replace(u'/', u'-');
         const QString path =
-            QStringLiteral("%1/%2-%3-%4.png")
-                .arg(mShots, Compositor(), QString::fromLatin1(info->name()), step);
+            QStringLiteral("%1/%2-%3-%4.png").arg(mShots, Compositor(), name, step);
+        if (Compositor() == QStringLiteral("kwin")) {
+            const QImage screen = KWinScreenshot();
+            EXPECT_FALSE(screen.isNull()) << "KWin gave no screenshot";
+            EXPECT_TRUE(screen.isNull() || screen.save(path)) << path.toStdString();
+            return screen;
+        }
         const ToolResult shot = RunTool(QStringLiteral("grim"), {path});
         EXPECT_TRUE(shot.ran && shot.exitCode == 0) << "no screenshot " << path.toStdString();
         return QImage(path);
@@ -402,6 +473,23 @@ protected:
         ExpectPanelTop(kShownTop, "when a drag came over the button");
     }
 
+    /** Shows the panel, pins it, and opens the Options dialog from the background's menu. */
+    std::optional<unsigned long> OpenOptions()
+    {
+        if (PanelRect().top() != kShownTop) {
+            ShowPanel();
+            ClickStick();
+        }
+        // The background menu's first item opens the Options dialog.
+        const QPoint background = OnScreen({kClientWidth - 100, kClientHeight - 100});
+        if (!ClickAt(background, 3))
+            return std::nullopt;
+        QThread::msleep(500);
+        if (!Xdo({"key", "Down"}) || !Xdo({"key", "Return"}))
+            return std::nullopt;
+        return AwaitWindow(QStringLiteral("^Options$"));
+    }
+
     PrivateHome mHome;
     QProcess mProgram;
     unsigned long mSourceId = 0;
@@ -419,7 +507,7 @@ TEST_F(CompositorSessionTest, AClickOnTheButtonOpensThePanelAndItStays)
     const QImage screen = Screenshot(QStringLiteral("shown"));
     if (screen.isNull())
         return;
-    EXPECT_TRUE(IsYellow(screen.pixelColor(kButtonLeft + 50, kVisibleHeight - 1)))
+    EXPECT_TRUE(IsButtonColour(screen.pixelColor(kButtonLeft + 50, kVisibleHeight - 1)))
         << Text(screen.pixelColor(kButtonLeft + 50, kVisibleHeight - 1));
     EXPECT_EQ(Text(screen.pixelColor(kPanelLeft, 300)), "#404040");
 }
@@ -438,6 +526,14 @@ void PrintTo(const FocusTaker& taker, std::ostream* out)
 class FocusTakerTest : public CompositorSessionTest,
                        public ::testing::WithParamInterface<FocusTaker>
 {
+protected:
+    /** Starts the application, which takes the focus as it maps. */
+    static bool StartOther(Peer& other, const QString& title)
+    {
+        if (GetParam().native)
+            return StartFoot(other, title);
+        return other.Start(QStringLiteral("xlogo"), {"-title", title});
+    }
 };
 
 TEST_P(FocusTakerTest, AnotherApplicationTakingTheFocusHidesThePanel)
@@ -445,11 +541,31 @@ TEST_P(FocusTakerTest, AnotherApplicationTakingTheFocusHidesThePanel)
     Start();
     ShowPanel();
     Peer other;
-    if (GetParam().native)
-        ASSERT_TRUE(StartFoot(other, QStringLiteral("Other")));
-    else
-        ASSERT_TRUE(other.Start(QStringLiteral("xlogo"), {"-title", "Other"}));
+    ASSERT_TRUE(StartOther(other, QStringLiteral("Other")));
     ExpectPanelTop(kHiddenTop, "after another application took the focus");
+}
+
+TEST_P(FocusTakerTest, APinnedPanelStaysWhenAnotherApplicationTakesTheFocus)
+{
+    Start();
+    ShowPanel();
+    ClickStick();
+    Peer other;
+    ASSERT_TRUE(StartOther(other, QStringLiteral("Pinned")));
+    QThread::msleep(kSettleMs);
+    ExpectPanelStaysShown(1000, "while pinned and another application has the focus");
+    const QImage screen =
+        Screenshot(QStringLiteral("pinned-over-%1").arg(QLatin1String(GetParam().name)));
+    if (!screen.isNull()) {
+        EXPECT_EQ(Text(screen.pixelColor(kPanelLeft, 300)), "#404040")
+            << "the other application covers the panel";
+    }
+
+    // Up again: the next window that takes the focus hides it.
+    ClickStick();
+    Peer next;
+    ASSERT_TRUE(StartOther(next, QStringLiteral("Next")));
+    ExpectPanelTop(kHiddenTop, "after the stick button was released");
 }
 
 INSTANTIATE_TEST_SUITE_P(Applications, FocusTakerTest,
@@ -458,27 +574,6 @@ INSTANTIATE_TEST_SUITE_P(Applications, FocusTakerTest,
                          [](const ::testing::TestParamInfo<FocusTaker>& info) {
                              return info.param.name;
                          });
-
-TEST_F(CompositorSessionTest, APinnedPanelStaysWhenANativeWindowTakesTheFocus)
-{
-    Start();
-    ShowPanel();
-    ClickStick();
-    Peer foot;
-    ASSERT_TRUE(StartFoot(foot, QStringLiteral("Pinned")));
-    QThread::msleep(kSettleMs);
-    ExpectPanelStaysShown(1000, "while pinned and foot has the focus");
-    const QImage screen = Screenshot(QStringLiteral("pinned-over-foot"));
-    if (!screen.isNull()) {
-        EXPECT_EQ(Text(screen.pixelColor(kPanelLeft, 300)), "#404040") << "foot covers the panel";
-    }
-
-    // Up again: the next window that takes the focus hides it.
-    ClickStick();
-    Peer next;
-    ASSERT_TRUE(StartFoot(next, QStringLiteral("Next")));
-    ExpectPanelTop(kHiddenTop, "after the stick button was released");
-}
 
 TEST_F(CompositorSessionTest, AFileDraggedFromAnXApplicationOntoAGroupBecomesAShortcut)
 {
@@ -543,15 +638,7 @@ TEST_F(CompositorSessionTest, ThePanelAndItsDialogStayAboveOtherApplications)
     QThread::msleep(500);
 
     Start();
-    ShowPanel();
-    ClickStick();
-    // The background menu's first item opens the Options dialog.
-    const QPoint background = OnScreen({kClientWidth - 100, kClientHeight - 100});
-    ASSERT_TRUE(ClickAt(background, 3));
-    QThread::msleep(500);
-    ASSERT_TRUE(Xdo({"key", "Down"}));
-    ASSERT_TRUE(Xdo({"key", "Return"}));
-    const auto dialog = AwaitWindow(QStringLiteral("^Options$"));
+    const auto dialog = OpenOptions();
     ASSERT_TRUE(dialog) << "the Options dialog did not open";
     QThread::msleep(kSettleMs);
     ExpectPanelStaysShown(500, "with the dialog open");
@@ -628,6 +715,176 @@ TEST_F(CompositorSessionTest, RemoteShowWithNoInstanceStartsOneWithThePanelShown
     StartProgram({"--show"});
     ExpectPanelTop(kShownTop, "after --show started the program");
     ExpectPanelStaysShown(3000, "after --show started the program");
+}
+
+// ---- the hotkey through Plasma's real GlobalShortcuts portal ----------------------------------
+
+const QString kPortalComponent = QStringLiteral("pellavo");
+const QString kPortalShortcut = QStringLiteral("toggle-panel");
+
+/** Under KWin, with Plasma's portal started for each case and ended after it. */
+class KdePortalTest : public CompositorSessionTest
+{
+protected:
+    void SetUp() override
+    {
+        if (Compositor() != QStringLiteral("kwin"))
+            GTEST_SKIP() << "Plasma's portal runs under KWin only";
+        CompositorSessionTest::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        if (const QString missing = KdePortal::Missing(); !missing.isEmpty())
+            PELLAVO_PEER_MISSING(missing.toStdString());
+        mPortal = std::make_unique<KdePortal>(mHome.FilePath(QStringLiteral("portals.log")));
+        ASSERT_TRUE(mPortal->IsReady()) << mPortal->Failure().toStdString();
+        // Every case starts from the binding the program's first start makes.
+        if (!KdePortal::Bound(kPortalComponent, kPortalShortcut).isEmpty())
+            ASSERT_TRUE(KdePortal::Rebind(kPortalComponent, kPortalShortcut,
+                                          QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Space)));
+    }
+
+    void TearDown() override
+    {
+        if (Compositor() != QStringLiteral("kwin"))
+            return;
+        if (HasFailure() && mPortal)
+            std::printf("%s\n", qPrintable(mPortal->Failure()));
+        CompositorSessionTest::TearDown();
+        mPortal.reset();
+    }
+
+    /** Waits for a line of the program's log holding every part; answers it. */
+    QString AwaitLogLine(const QStringList& parts, int timeoutMs = 10000) const
+    {
+        QString found;
+        PollFor(
+            [&] {
+                for (const QString& line : LogOfLastRun()) {
+                    if (std::all_of(parts.begin(), parts.end(),
+                                    [&line](const QString& part) { return line.contains(part); })) {
+                        found = line;
+                        return true;
+                    }
+                }
+                return false;
+            },
+            timeoutMs);
+        return found;
+    }
+
+    /** Moves a dialog off the panel, which covers whatever lies below it, as a person drags
+        it away; answers where it is then (nothing if it stays). */
+    static QRect MovedOffThePanel(unsigned long dialog)
+    {
+        const QPoint clear(kPanelLeft + kPanelWidth + 20, kShownTop + kPanelHeight - 30);
+        if (!Xdo({"windowmove", QString::number(dialog), QString::number(clear.x()),
+                  QString::number(clear.y())}))
+            return {};
+        QRect at;
+        const bool moved = PollFor([&] {
+            at = WindowGeometry({"-id", QString::number(dialog)}).value_or(QRect());
+            return at.topLeft() == clear;
+        });
+        return moved ? at : QRect();
+    }
+
+    /** The desktop triggers the program's shortcut, as its key does. */
+    static void Trigger()
+    {
+        ASSERT_TRUE(KdePortal::Invoke(kPortalComponent, kPortalShortcut))
+            << "KWin has no component " << kPortalComponent.toStdString();
+    }
+
+    std::unique_ptr<KdePortal> mPortal;
+};
+
+TEST_F(KdePortalTest, TheDesktopBindsTheHotkeyAndItsTriggerTogglesThePanel)
+{
+    Start();
+    EXPECT_FALSE(AwaitLogLine({"PortalHotkey::OnSessionAnswer() # hotkey Ctrl+Alt+Space bound by "
+                               "the desktop's portal (Ctrl+Alt+Space)"})
+                     .isEmpty())
+        << "the log names no combination the desktop bound";
+    EXPECT_EQ(KdePortal::Bound(kPortalComponent, kPortalShortcut),
+              QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Space));
+
+    Trigger();
+    ExpectPanelTop(kShownTop, "after the desktop's trigger");
+    ExpectPanelStaysShown(1500, "after the desktop's trigger");
+    const QImage screen = Screenshot(QStringLiteral("triggered"));
+    if (!screen.isNull()) {
+        EXPECT_TRUE(IsButtonColour(screen.pixelColor(kButtonLeft + 50, kVisibleHeight - 1)))
+            << Text(screen.pixelColor(kButtonLeft + 50, kVisibleHeight - 1));
+        EXPECT_EQ(Text(screen.pixelColor(kPanelLeft, 300)), "#404040");
+    }
+    Trigger();
+    ExpectPanelTop(kHiddenTop, "after the desktop's trigger again");
+}
+
+// The desktop keeps the binding under the program's session token: a second start finds it as
+// the first left it, with the trigger the desktop's user chose.
+TEST_F(KdePortalTest, ASecondStartKeepsTheDesktopsBinding)
+{
+    Start();
+    ASSERT_FALSE(AwaitLogLine({"OnSessionAnswer() # hotkey Ctrl+Alt+Space bound"}).isEmpty());
+    // As the desktop's shortcut settings change it.
+    ASSERT_TRUE(KdePortal::Rebind(kPortalComponent, kPortalShortcut,
+                                  QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_J)));
+    EXPECT_FALSE(AwaitLogLine({"OnShortcutsChanged() # the desktop now binds hotkey Ctrl+Alt+Space "
+                               "as Ctrl+Alt+J"})
+                     .isEmpty());
+    StopProgram();
+
+    Start();
+    EXPECT_FALSE(AwaitLogLine({"OnSessionAnswer() # hotkey Ctrl+Alt+Space asked of the desktop's "
+                               "portal, which binds Ctrl+Alt+J instead"})
+                     .isEmpty())
+        << "the second start did not find the binding the first left";
+    EXPECT_EQ(KdePortal::Bound(kPortalComponent, kPortalShortcut),
+              QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_J));
+    Trigger();
+    ExpectPanelTop(kShownTop, "after the desktop's trigger in the second start");
+}
+
+// A combination changed in the Options dialog is asked of the desktop again; Plasma 5.27 keeps
+// its own binding (its shortcut settings change it), and the dialog says which.
+TEST_F(KdePortalTest, ACombinationChangedInOptionsIsAskedOfTheDesktopAgain)
+{
+    Start();
+    ASSERT_FALSE(AwaitLogLine({"OnSessionAnswer() # hotkey Ctrl+Alt+Space bound"}).isEmpty());
+    const auto dialog = OpenOptions();
+    ASSERT_TRUE(dialog) << "the Options dialog did not open";
+    const QRect at = MovedOffThePanel(*dialog);
+    ASSERT_FALSE(at.isNull());
+    ASSERT_TRUE(ClickAt(at.topLeft() + kHotkeyField));
+    QThread::msleep(300);
+    ASSERT_TRUE(Xdo({"key", "ctrl+alt+k"}));
+    QThread::msleep(1500);
+    Screenshot(QStringLiteral("options-typed"));
+    ASSERT_TRUE(ClickAt(at.topLeft() + kOkButton));
+
+    EXPECT_FALSE(AwaitLogLine({"PortalHotkey::Grab() # hotkey Ctrl+Alt+K asked of the desktop's "
+                               "portal as CTRL+ALT+k"})
+                     .isEmpty())
+        << "the changed combination was not asked of the desktop";
+    EXPECT_FALSE(AwaitLogLine({"OnBindAnswer() # hotkey Ctrl+Alt+K asked of the desktop's portal, "
+                               "which binds Ctrl+Alt+Space instead"})
+                     .isEmpty());
+    QFile portalLog(mHome.FilePath(QStringLiteral("portals.log")));
+    ASSERT_TRUE(portalLog.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(
+        portalLog.readAll().contains("\"preferred_trigger\", QVariant(QString, \"CTRL+ALT+k\")"))
+        << "the portal was not asked for the changed combination";
+
+    // The dialog again: it names the combination the desktop bound.
+    const auto again = OpenOptions();
+    ASSERT_TRUE(again);
+    ASSERT_FALSE(MovedOffThePanel(*again).isNull());
+    QThread::msleep(kSettleMs);
+    Screenshot(QStringLiteral("options-bound"));
+    ASSERT_TRUE(Xdo({"key", "Escape"}));
+    Trigger();
+    ExpectPanelTop(kHiddenTop, "after the desktop's trigger");
 }
 
 } // namespace

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Runs one command in a headless Wayland session with XWayland, as a desktop user has it.
 #
-#   tests/e2e/wayland/run-under-compositor.sh mutter|sway COMMAND [ARGS...]
+#   tests/e2e/wayland/run-under-compositor.sh mutter|sway|kwin COMMAND [ARGS...]
 #
 # mutter (GNOME's compositor) runs with a 1600x1000 virtual monitor; sway (wlroots) on its
-# headless backend with one 1600x1000 output. Each runs inside a private dbus-run-session with
-# a private 0700 XDG_RUNTIME_DIR and starts XWayland. COMMAND gets WAYLAND_DISPLAY, DISPLAY
-# (the XWayland server; XAUTHORITY where the compositor made one), SWAYSOCK under sway,
-# PELLAVO_E2E_COMPOSITOR (mutter or sway), HOME a fresh temporary folder and
+# headless backend with one 1600x1000 output; kwin (Plasma's kwin_wayland) on its virtual
+# backend with a 1600x1000 screen. Each runs inside a private dbus-run-session with a private
+# 0700 XDG_RUNTIME_DIR and starts XWayland. COMMAND gets WAYLAND_DISPLAY, DISPLAY (the
+# XWayland server; XAUTHORITY where the compositor made one), SWAYSOCK under sway,
+# PELLAVO_E2E_COMPOSITOR (mutter, sway or kwin), HOME a fresh temporary folder and
 # PELLAVO_E2E_SHOTS a folder for screenshots.
 #
 # sway refuses to run as root, and XWayland only lets its own user connect, so as root the
@@ -73,6 +74,20 @@ EOF
         WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
             sway --config "$scratch/sway.config" >"$scratch/compositor.log" 2>&1 &
         ;;
+    kwin)
+        # kwin_wayland carries a file capability that a container may refuse to run: a copy
+        # has none. XWayland's sockets go to /tmp/.X11-unix, which a fresh machine may lack.
+        # Screenshots over D-Bus (org.kde.KWin.ScreenShot2) without asking the user. KWin
+        # starts each argument after its options as one shell-quoted command line.
+        cp -- "$(command -v kwin_wayland)" "$scratch/kwin_wayland"
+        if [ ! -d /tmp/.X11-unix ]; then
+            mkdir -p /tmp/.X11-unix && chmod 1777 /tmp/.X11-unix
+        fi
+        KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1 "$scratch/kwin_wayland" --virtual --xwayland \
+            --width "$screen_width" --height "$screen_height" --socket pellavo-kwin \
+            --no-lockscreen -- "$(printf '%q ' "$self" --report-session "$report")" \
+            >"$scratch/compositor.log" 2>&1 &
+        ;;
     esac
     compositor_pid=$!
     session_ready() {
@@ -101,14 +116,18 @@ EOF
     exit "$status"
 fi
 
-if [ $# -lt 2 ] || { [ "$1" != mutter ] && [ "$1" != sway ]; }; then
-    echo "usage: $0 mutter|sway COMMAND [ARGS...]" >&2
+if [ $# -lt 2 ] || { [ "$1" != mutter ] && [ "$1" != sway ] && [ "$1" != kwin ]; }; then
+    echo "usage: $0 mutter|sway|kwin COMMAND [ARGS...]" >&2
     exit 2
 fi
 compositor=$1
 shift
+compositor_program=$compositor
+if [ "$compositor" = kwin ]; then
+    compositor_program=kwin_wayland
+fi
 
-for tool in "$compositor" Xwayland xprop dbus-run-session timeout setsid; do
+for tool in "$compositor_program" Xwayland xprop dbus-run-session timeout setsid; do
     command -v "$tool" >/dev/null || fail_missing "$tool"
 done
 
