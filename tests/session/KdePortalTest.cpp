@@ -97,8 +97,9 @@ protected:
             PELLAVO_PEER_MISSING(KdePortal::Missing().toStdString());
         ASSERT_TRUE(sPortal->IsReady()) << sPortal->Failure().toStdString();
         // Every case starts from the desktop's binding the program's first start makes.
-        if (!KdePortal::Bound(kComponent, kShortcut).isEmpty())
+        if (!KdePortal::Bound(kComponent, kShortcut).isEmpty()) {
             ASSERT_TRUE(KdePortal::Rebind(kComponent, kShortcut, kDefault));
+        }
     }
 
     void TearDown() override

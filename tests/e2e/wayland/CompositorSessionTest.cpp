@@ -738,9 +738,10 @@ protected:
         mPortal = std::make_unique<KdePortal>(mHome.FilePath(QStringLiteral("portals.log")));
         ASSERT_TRUE(mPortal->IsReady()) << mPortal->Failure().toStdString();
         // Every case starts from the binding the program's first start makes.
-        if (!KdePortal::Bound(kPortalComponent, kPortalShortcut).isEmpty())
+        if (!KdePortal::Bound(kPortalComponent, kPortalShortcut).isEmpty()) {
             ASSERT_TRUE(KdePortal::Rebind(kPortalComponent, kPortalShortcut,
                                           QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Space)));
+        }
     }
 
     void TearDown() override
