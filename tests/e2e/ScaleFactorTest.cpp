@@ -16,6 +16,7 @@
 #include "tests/e2e/support/XWindows.h"
 #include "tests/support/PeerCheck.h"
 #include "tests/support/PrivateHome.h"
+#include "tests/support/ScaledPicture.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <optional>
 
 namespace {
@@ -151,13 +153,15 @@ protected:
 
     QPoint Device(QPoint logical) const { return {Device(logical.x()), Device(logical.y())}; }
 
-    void StartProgram()
+    void StartProgram() { StartProgram(GetParam()); }
+
+    void StartProgram(const ScaleCase& scale)
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        if (std::string(GetParam().variable) != kXftDpi)
-            environment.insert(QString::fromLatin1(GetParam().variable),
-                               QString::fromLatin1(GetParam().value));
+        if (std::string(scale.variable) != kXftDpi)
+            environment.insert(QString::fromLatin1(scale.variable),
+                               QString::fromLatin1(scale.value));
         mProgram.setProcessEnvironment(environment);
         mProgram.setWorkingDirectory(mHome.Path());
         mProgram.setProcessChannelMode(QProcess::MergedChannels);
@@ -413,6 +417,48 @@ TEST_P(MixedMonitorsTest, TheWindowsTakeTheFactorOfTheMonitorTheyHangFrom)
     EXPECT_EQ(Text(IniText::Read(settings).Value("StartButtonForm", "StartButtonPos")),
               "150000500");
 }
+
+// The real window at a higher factor shows what it shows at 1, larger: the groups, their
+// frames, backgrounds and the panel's own background (its label and buttons left out, the
+// label shows a random entry).
+class RealWindowPictureTest : public ScaleFactorTest
+{
+};
+
+TEST_P(RealWindowPictureTest, ThePanelAtTheHigherFactorIsTheSamePictureLarger)
+{
+    const ScaleCase one{"Factor1", "QT_SCALE_FACTOR", "1", 1.0};
+    QImage panels[2];
+    int index = 0;
+    for (const ScaleCase& scale : {one, GetParam()}) {
+        const auto device = [&scale](int logical) {
+            return static_cast<int>(std::lround(logical * scale.factor));
+        };
+        StartProgram(scale);
+        ExpectPanelTop(-device(10 + kPanelHeight), "once hidden");
+        const QRect button = Button().value_or(QRect());
+        ASSERT_TRUE(ClickAt({button.center().x(), button.top() + button.height() - 2}));
+        ExpectPanelTop(device(kShownTop), "after a click on the button");
+        ASSERT_TRUE(MovePointer(mParking));
+        QThread::msleep(300);
+        const QImage screen = Shot(QString::fromLatin1(scale.name));
+        ASSERT_FALSE(screen.isNull());
+        const QRect panel = Panel().value_or(QRect());
+        panels[index++] = screen.copy(panel.adjusted(0, 0, 0, -device(40)));
+        StopProgram();
+    }
+    const PictureDifference d = CompareScaled(panels[0], panels[1]);
+    std::printf("difference from scale 1: mean %.3f, %.4f %% of the pixels far\n", d.mean,
+                100 * d.farShare);
+    EXPECT_LT(d.mean, 1.0) << d.mean;
+    EXPECT_LT(d.farShare, 0.0015) << d.farShare;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HiDpi, RealWindowPictureTest,
+    ::testing::Values(ScaleCase{"Factor1_5", "QT_SCALE_FACTOR", "1.5", 1.5},
+                      ScaleCase{"Factor2", "QT_SCALE_FACTOR", "2", 2.0}),
+    [](const ::testing::TestParamInfo<ScaleCase>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     HiDpi, MixedMonitorsTest,

@@ -4,6 +4,7 @@
 
 #include "model/LinkGroupSettings.h"
 #include "model/ShellUtilities.h"
+#include "tests/support/ScaledPicture.h"
 #include "toolkit/common/WriteRoot.h"
 
 #include <QDir>
@@ -13,8 +14,6 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
 
 namespace {
 
@@ -92,36 +91,6 @@ void FillFirstGroup(const QString& data, const QString& targets)
     ASSERT_TRUE(settings.Save());
 }
 
-/** How far a picture painted at a higher pixel ratio is from the one at ratio 1, once brought
-    down to its size: the mean difference per channel, and the share of pixels off by more than
-    a glyph's edge moves. */
-struct Difference
-{
-    double mean = 0;
-    double farShare = 0;
-};
-
-Difference Compare(const QImage& one, const QImage& higher)
-{
-    const QImage a = one.convertToFormat(QImage::Format_RGB32);
-    const QImage b = higher.scaled(one.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                         .convertToFormat(QImage::Format_RGB32);
-    double total = 0;
-    qint64 far = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        const auto* p = reinterpret_cast<const QRgb*>(a.constScanLine(y));
-        const auto* q = reinterpret_cast<const QRgb*>(b.constScanLine(y));
-        for (int x = 0; x < a.width(); ++x) {
-            const int d = std::abs(qRed(p[x]) - qRed(q[x])) + std::abs(qGreen(p[x]) - qGreen(q[x])) +
-                          std::abs(qBlue(p[x]) - qBlue(q[x]));
-            total += d / 3.0;
-            far += d > 3 * 64 ? 1 : 0;
-        }
-    }
-    const double pixels = double(a.width()) * a.height();
-    return {total / pixels, far / pixels};
-}
-
 TEST(RenderTool, AtHigherPixelRatiosThePanelIsTheSamePictureLarger)
 {
     QTemporaryDir dir;
@@ -135,7 +104,7 @@ TEST(RenderTool, AtHigherPixelRatiosThePanelIsTheSamePictureLarger)
                                      {"1284", "762", ratio});
         const double factor = QString::fromLatin1(ratio).toDouble();
         ASSERT_EQ(higher.size(), QSize(qRound(1284 * factor), qRound(762 * factor))) << ratio;
-        const Difference d = Compare(one, higher);
+        const Pellavo::Testing::PictureDifference d = Pellavo::Testing::CompareScaled(one, higher);
         // Edges of glyphs, icons and frames fall on other pixels (measured: a mean of 0.3 and
         // 0.06 % far at 1.5, less at 2); one icon missing or out of place is 0.1 % far.
         EXPECT_LT(d.mean, 1.0) << ratio;
