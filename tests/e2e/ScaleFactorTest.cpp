@@ -2,7 +2,8 @@
 // own factor, the X resources' Xft.dpi), checked in the X server's device pixels with
 // xwininfo and screenshots: the button shows its five logical rows, the hidden panel not one
 // device pixel, a click opens the panel below the button, a drop lands in the group under the
-// pointer, and Settings.ini holds the same logical places as at scale 1.
+// pointer, a group dragged by its strip lands where it does at scale 1, and Settings.ini and the
+// group's settings.txt hold the same logical places as at scale 1.
 
 #include "tests/e2e/support/Describe.h"
 #include "tests/e2e/support/FirstRunLayout.h"
@@ -317,6 +318,22 @@ TEST_P(ScaleFactorTest, PlacesOpensTakesADropAndStoresInLogicalPixels)
     source.kill();
     source.waitForFinished(2000);
 
+    // The sixth group dragged by its strip, (53, -37) logical pixels from (40, 408): it lands
+    // on (88, 368) in the grid, as at scale 1.
+    const QString sixthSettings = data + groups[5] + QStringLiteral("/settings.txt");
+    const auto sixthPlace = [&sixthSettings] {
+        const IniText ini = IniText::Read(sixthSettings);
+        return Text(ini.Value("Rect", "X")) + "," + Text(ini.Value("Rect", "Y"));
+    };
+    ASSERT_EQ(sixthPlace(), "40,408");
+    const QPoint strip = OnScreen(QPoint(40 + 150, 408 + 10));
+    ASSERT_TRUE(MovePointer(strip));
+    ASSERT_TRUE(Xdo({"mousedown", "1"}));
+    for (const QPoint by : {QPoint(6, 0), QPoint(30, -20), QPoint(53, -37)})
+        ASSERT_TRUE(MovePointer(strip + Device(by)));
+    ASSERT_TRUE(Xdo({"mouseup", "1"}));
+    EXPECT_TRUE(PollFor([&] { return sixthPlace() == "88,368"; })) << sixthPlace();
+
     // What is stored is logical: the same numbers a 1x machine writes.
     StopProgram();
     const QString settings = mHome.AppFolder() + QStringLiteral("/Settings.ini");
@@ -324,9 +341,7 @@ TEST_P(ScaleFactorTest, PlacesOpensTakesADropAndStoresInLogicalPixels)
     EXPECT_EQ(Text(ini.Value("StartButtonForm", "StartButtonPos")), "30000500");
     EXPECT_EQ(Text(ini.Value("MainForm", "WindowPos")), "10000005");
     EXPECT_EQ(Text(ini.Value("MainForm", "WindowSize")), "100000600");
-    const IniText sixth = IniText::Read(data + groups[5] + QStringLiteral("/settings.txt"));
-    EXPECT_EQ(Text(sixth.Value("Rect", "X")), "40");
-    EXPECT_EQ(Text(sixth.Value("Rect", "Y")), "408");
+    EXPECT_EQ(sixthPlace(), "88,368");
 
     // Places a 1x machine stored come back at this scale, and are stored back unchanged.
     QByteArray stored = "[StartButtonForm]\r\nStartButtonPos=" +
