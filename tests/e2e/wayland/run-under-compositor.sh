@@ -140,7 +140,8 @@ trap 'exit 143' TERM
 # Copies this script with its helpers, COMMAND and the programs PELLAVO_BINARY and
 # PELLAVO_DRAG_SOURCE name into $scratch/stage, which every user can read and only root can
 # change (the checkout may lie in a private folder, as a clone in /root does); self, those
-# variables and staged_command (COMMAND with its arguments) then name the copies.
+# variables and staged_command (COMMAND with its arguments) then name the copies. The session
+# starts in its home, as that user may not enter the current folder (foot starts its shell there).
 stage_for_test_user() {
     local stage=$scratch/stage variable path
     mkdir -m 0755 "$stage" "$stage/wayland" "$stage/bin"
@@ -160,6 +161,7 @@ stage_for_test_user() {
         fi
     done
     chmod -R a+rX,go-w "$stage"
+    as_user+=(env --chdir="$scratch/home")
 }
 
 mkdir -m 0700 "$scratch/home" "$scratch/run" "$scratch/shots"
