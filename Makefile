@@ -4,6 +4,9 @@ FUZZ_BUILD_DIR     ?= build-fuzz
 SANITIZE_BUILD_DIR ?= build-sanitize
 BUILD_TYPE         ?= RelWithDebInfo
 JOBS               ?= $(shell nproc)
+# Tests mostly wait on X servers, compositors and peers (two side by side keep half a core
+# busy), so twice as many run side by side as there are cores.
+TEST_JOBS          ?= $(shell expr 2 '*' $(JOBS))
 
 # ccache is one of the packages every target installs first, so every configure call names it
 # as the compiler launcher: a tree configured before the install and one configured after it
@@ -11,11 +14,16 @@ JOBS               ?= $(shell nproc)
 # Paths relative to the checkout, so a fresh clone elsewhere reuses what another compiled.
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
-LAUNCHER := -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
+# Where CI builds every tree from nothing, each target compiles as a few large units, so that
+# Qt's and GoogleTest's headers and inline code are compiled once a unit rather than once a
+# file. Elsewhere one file at a time: an edit recompiles one file, and checkouts in other
+# folders share the cache (a unit's source names its files by absolute path).
+UNITY ?= $(if $(CI),ON,OFF)
+LAUNCHER := -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_UNITY_BUILD=$(UNITY)
 CONFIGURE = cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(LAUNCHER)
 
 .PHONY: all deps deps-demo deps-test deps-package program build fuzz-build sanitize-build run demo \
-        test test-sanitized bench package clean format
+        test test-sanitized check check-sanitized bench package clean format
 
 all: build
 
@@ -41,16 +49,18 @@ build: deps-test
 	$(CONFIGURE) -DBUILD_TESTING=ON -DPELLAVO_FUZZ_DIR=$(abspath $(FUZZ_BUILD_DIR))/bin
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
-# The fuzz targets need clang's libFuzzer, so they live in a build of their own.
+# The fuzz targets need clang's libFuzzer, so they live in a build of their own. Line tables
+# are all the debug information a checker's report uses, and cost a fraction of the full.
 fuzz-build: deps-test
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-	    -DPELLAVO_FUZZ=ON $(LAUNCHER)
+	    -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DPELLAVO_FUZZ=ON $(LAUNCHER)
 	cmake --build $(FUZZ_BUILD_DIR) -j $(JOBS) --target pellavo_fuzzers
 
-# The whole program and its tests once more, with the address and undefined-behaviour checkers.
+# The whole program and its tests once more, with the address and undefined-behaviour checkers
+# (line tables for their reports, as in the fuzz build).
 sanitize-build: deps-test
 	cmake -S . -B $(SANITIZE_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-	    -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DPELLAVO_SANITIZE=ON $(LAUNCHER)
+	    -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" -DPELLAVO_SANITIZE=ON $(LAUNCHER)
 	cmake --build $(SANITIZE_BUILD_DIR) -j $(JOBS)
 
 run: program
@@ -65,15 +75,24 @@ run: program
 demo: program deps-demo
 	tests/e2e/run-under-x.sh scripts/demo.sh $(abspath $(BUILD_DIR))
 
+# Every tree built first: the normal tree's suite runs the fuzz targets briefly. .ci/run makes
+# these steps one by one, to time each.
 test: build fuzz-build sanitize-build
-	scripts/ctest-run.sh --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS) --timeout 900
-	$(MAKE) --no-print-directory test-sanitized
+	$(MAKE) --no-print-directory check
+	$(MAKE) --no-print-directory check-sanitized
+
+test-sanitized: sanitize-build
+	$(MAKE) --no-print-directory check-sanitized
+
+# The suites of trees already built.
+check:
+	scripts/ctest-run.sh --test-dir $(BUILD_DIR) --output-on-failure -j $(TEST_JOBS) --timeout 900
 
 # Leak reports are left out: Qt's font and platform libraries keep caches until exit.
-test-sanitized: sanitize-build
+check-sanitized:
 	ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	    scripts/ctest-run.sh --test-dir $(SANITIZE_BUILD_DIR) --output-on-failure -j $(JOBS) --timeout 900
+	    scripts/ctest-run.sh --test-dir $(SANITIZE_BUILD_DIR) --output-on-failure -j $(TEST_JOBS) --timeout 900
 
 # Each benchmark prints its ratios against a baseline measured in the same run; the last two
 # start the real program on a private virtual screen: its start-up, with a peer dock as a

@@ -66,6 +66,13 @@ QString Compositor()
     return qEnvironmentVariable("PELLAVO_E2E_COMPOSITOR");
 }
 
+// The programs it starts: as root the runner copies them where the session's user can read
+// them (the build may lie in a private folder) and names the copies; else those of the build.
+QString Program(const char* variable, const char* built)
+{
+    return qEnvironmentVariable(variable, QString::fromUtf8(built));
+}
+
 bool OffersScreenCapture()
 {
     return Compositor() == QStringLiteral("sway") || Compositor() == QStringLiteral("kwin");
@@ -277,7 +284,7 @@ protected:
         mProgram.setProcessChannelMode(QProcess::MergedChannels);
         mProgram.setStandardOutputFile(mHome.FilePath(QStringLiteral("program-output.txt")),
                                        QIODevice::Append);
-        mProgram.start(QStringLiteral(PELLAVO_BINARY), arguments);
+        mProgram.start(Program("PELLAVO_BINARY", PELLAVO_BINARY), arguments);
         ASSERT_TRUE(mProgram.waitForStarted(5000));
         ASSERT_TRUE(PollFor([] { return Panel() && Button(); })) << "the program showed no windows";
     }
@@ -317,7 +324,7 @@ protected:
     /** Runs the program as a command that ends by itself. */
     static ToolResult RunCommand(const QStringList& arguments)
     {
-        return RunTool(QStringLiteral(PELLAVO_BINARY), arguments, 10000);
+        return RunTool(Program("PELLAVO_BINARY", PELLAVO_BINARY), arguments, 10000);
     }
 
     /** The shortcut files of every group. */
@@ -439,7 +446,7 @@ protected:
         if (!content.open(QIODevice::WriteOnly) || content.write("dragged\n") < 0)
             return std::nullopt;
         content.close();
-        if (!source.Start(QStringLiteral(PELLAVO_DRAG_SOURCE),
+        if (!source.Start(Program("PELLAVO_DRAG_SOURCE", PELLAVO_DRAG_SOURCE),
                           {QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded)}) ||
             !source.Process().waitForReadyRead(10000))
             return std::nullopt;

@@ -12,8 +12,9 @@
 # PELLAVO_E2E_SHOTS a folder for screenshots.
 #
 # sway refuses to run as root, and XWayland only lets its own user connect, so as root the
-# session and COMMAND run as the user pellavo-e2e (made when missing); COMMAND and its files
-# must then be readable by that user.
+# session and COMMAND run as the user pellavo-e2e (made when missing), from copies of this
+# script, of COMMAND and of the programs named by PELLAVO_BINARY and PELLAVO_DRAG_SOURCE in the
+# scratch folder: the checkout may lie where that user cannot reach it.
 #
 # Everything started runs in a process group of its own and is ended when COMMAND ends, fails
 # or times out. Environment: PELLAVO_E2E_TIMEOUT in seconds for COMMAND (120);
@@ -155,6 +156,33 @@ trap cleanup EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
+# Copies this script with its helpers, COMMAND and the programs PELLAVO_BINARY and
+# PELLAVO_DRAG_SOURCE name into $scratch/stage, which every user can read and only root can
+# change (the checkout may lie in a private folder, as a clone in /root does); self, those
+# variables and staged_command (COMMAND with its arguments) then name the copies. The session
+# starts in its home, as that user may not enter the current folder (foot starts its shell there).
+stage_for_test_user() {
+    local stage=$scratch/stage variable path
+    mkdir -m 0755 "$stage" "$stage/wayland" "$stage/bin"
+    cp -- "$(dirname -- "$self")/../runner-helpers.sh" "$stage/"
+    cp -- "$self" "$stage/wayland/"
+    self=$stage/wayland/$(basename -- "$self")
+    staged_command=("$@")
+    if [[ $1 == */* ]]; then
+        cp -- "$1" "$stage/bin/"
+        staged_command[0]=$stage/bin/$(basename -- "$1")
+    fi
+    for variable in PELLAVO_BINARY PELLAVO_DRAG_SOURCE; do
+        path=${!variable:-}
+        if [ -n "$path" ]; then
+            cp -- "$path" "$stage/bin/"
+            export "$variable=$stage/bin/$(basename -- "$path")"
+        fi
+    done
+    chmod -R a+rX,go-w "$stage"
+    as_user+=(env --chdir="$scratch/home")
+}
+
 mkdir -m 0700 "$scratch/home" "$scratch/run" "$scratch/shots"
 as_user=()
 user_name=$(id -un)
@@ -167,8 +195,10 @@ if [ "$(id -u)" -eq 0 ]; then
     chown -R "$test_user:" "$scratch"
     as_user=(setpriv --reuid="$test_user" --regid="$test_user" --init-groups)
     user_name=$test_user
+    stage_for_test_user "$@"
+    set -- "${staged_command[@]}"
     if ! "${as_user[@]}" test -x "$(type -P -- "$1" || echo "$1")"; then
-        echo "run-under-compositor: $test_user cannot run $1; build in a folder others can read" >&2
+        echo "run-under-compositor: $test_user cannot run $1" >&2
         exit 1
     fi
 fi
