@@ -75,11 +75,11 @@ run: program
 demo: program deps-demo
 	tests/e2e/run-under-x.sh scripts/demo.sh $(abspath $(BUILD_DIR))
 
-# Every tree built first: the normal tree's suite runs the fuzz targets briefly. .ci/run makes
-# these steps one by one, to time each.
-test: build fuzz-build sanitize-build
-	$(MAKE) --no-print-directory check
-	$(MAKE) --no-print-directory check-sanitized
+# Every tree built first: the normal tree's suite runs the fuzz targets briefly. The script
+# makes deps-test, build, fuzz-build, sanitize-build, check and check-sanitized one by one and
+# prints the time of each.
+test:
+	@scripts/test-steps.sh
 
 test-sanitized: sanitize-build
 	$(MAKE) --no-print-directory check-sanitized
