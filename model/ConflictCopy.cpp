@@ -46,7 +46,8 @@ bool ListFileConflict::Merge(const Corvex::Common::WriteRoot& root) const
     IniDocument list = IniDocument::Load(listPath);
     const ReadList winner = Read(list, section, flagSection);
     const ReadList other = Read(IniDocument::Load(copyPath), section, flagSection);
-    const QStringList names = UniteLists(winner.names, other.names);
+    const QStringList names = base != nullptr ? MergeLists(*base, winner.names, other.names)
+                                              : UniteLists(winner.names, other.names);
     StoredList::Write(list, section, names, true);
     if (!flagSection.isEmpty()) {
         QStringList flags;
