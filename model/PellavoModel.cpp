@@ -158,7 +158,9 @@ bool PellavoModel::Rebuild(const QSet<QString>& folders, bool keepGroups, bool n
             continue;
         std::unique_ptr<LinkGroupModel> group = TakeNamed(kept, name);
         const bool present = folders.contains(name);
-        if (!present && !(keepGroups && group)) {
+        // A save keeps a group whose folder it never saw; one whose folder was here and went
+        // leaves as at a reload, handed out alive.
+        if (!present && !(keepGroups && group && !mGroupFolders.contains(name))) {
             if (group)
                 removed.push_back(std::move(group));
             // A folder that was here and went was deleted; one that never came may still.
@@ -211,7 +213,7 @@ bool PellavoModel::Rebuild(const QSet<QString>& folders, bool keepGroups, bool n
         mGroups.push_back(std::move(group));
     }
     for (auto& [name, group] : kept) {
-        if (keepGroups) {
+        if (keepGroups && !mGroupFolders.contains(name)) {
             order.append(name);
             mGroups.push_back(std::move(group));
         } else {
