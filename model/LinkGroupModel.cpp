@@ -453,6 +453,12 @@ bool LinkGroupModel::TakeInStoredList(const QSet<QString>& files, const Platform
     OrderFromItems();
     const StoredLinks ours = ListedLinks();
     QStringList merged = MergeLists(mStored.names, ours.names, theirs.names);
+    // An entry without its file here that the arriving list leaves out was dropped there; kept
+    // here, the two machines would hand it back and forth for ever. Only its place is lost:
+    // a file that still comes is taken in as an unlisted one.
+    merged.removeIf([&](const QString& name) {
+        return !files.contains(name) && !theirTips.contains(name);
+    });
     // A list never takes a shortcut whose file is here: it stays where it was.
     merged = PlaceAfterPredecessors(merged, ours.names,
                                     [&](const QString& name) { return files.contains(name); });

@@ -427,14 +427,13 @@ std::optional<Platform::TrashedItem> PellavoModel::DeleteGroup(LinkGroupModel* g
         return std::nullopt;
     const QString folder = (*found)->mFolder;
     mGroups.erase(found);
-    mOrder.removeAll(QFileInfo(folder).fileName());
-    SaveGroups();
-
     const QFileInfo info(folder);
     const QString name = info.fileName();
+    mOrder.removeAll(name);
     if (!IsPlainName(name) || QDir::cleanPath(info.absolutePath()) !=
                                   QDir::cleanPath(QFileInfo(mRoot).absoluteFilePath())) {
         Logging::LogErr("PellavoModel::DeleteGroup", "kept ", folder, ": not below ", mRoot);
+        SaveGroups();
         return std::nullopt;
     }
     // One unconfirmed click must not lose the user's shortcuts: the folder goes to the Trash.
@@ -443,7 +442,10 @@ std::optional<Platform::TrashedItem> PellavoModel::DeleteGroup(LinkGroupModel* g
     const Platform::DiscardResult result = Platform::MoveToTrashOrRemove(folder, &trashed);
     if (result == Platform::DiscardResult::Kept)
         Logging::LogErr("PellavoModel::DeleteGroup", "could not delete ", folder);
-    else
+    // Saved once the folder is gone: a list from the other machine still naming the group,
+    // merged in by this save, would otherwise bring the group back from its folder.
+    SaveGroups();
+    if (result != Platform::DiscardResult::Kept)
         mGroupFolders.remove(name);
     if (result != Platform::DiscardResult::Trashed)
         return std::nullopt;
