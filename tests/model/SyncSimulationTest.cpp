@@ -628,11 +628,15 @@ private:
             const auto before1 = Snapshot(1);
             while (!mFinishes.empty())
                 FinishOne();
-            for (int i = 0; i < 2000; ++i) {
-                const std::vector<QString> paths = OutOfStep();
+            // One scan per pass, its paths carried in a random order: a scan per path made
+            // the settling cost the square of the files.
+            for (int pass = 0; pass < 100; ++pass) {
+                std::vector<QString> paths = OutOfStep();
                 if (paths.empty())
                     break;
-                SyncPath(paths[mRandom() % paths.size()]);
+                std::shuffle(paths.begin(), paths.end(), mRandom);
+                for (const QString& path : paths)
+                    SyncPath(path);
             }
             for (int side = 0; side < 2; ++side)
                 Reload(side, true);
@@ -792,6 +796,9 @@ TEST(SyncSimulationTest, TwoMachinesConvergeWithoutLoss)
                           << "\nreplay with PELLAVO_SYNC_SEED=" << seed << "\n"
                           << world.History();
         }
+        // Emptied after each history: a Trash that fills up makes every later trashing look
+        // for a free name among thousands.
+        QDir(Testing::PrivateHome::TrashFolder()).removeRecursively();
     }
     std::printf("%d histories run, %d failed\n", count, failed);
 }
