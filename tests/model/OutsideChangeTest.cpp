@@ -309,6 +309,21 @@ TEST_F(OutsideChangeTest, ConflictCopyOfTheListIsMergedAndGoesToTheTrash)
         << log.Text();
 }
 
+TEST_F(OutsideChangeTest, EntryWithoutItsFileThatOneSideDroppedLeavesTheListNotTheFile)
+{
+    // The other machine deleted gone.lnk, which never came here; a conflict copy still
+    // naming it, kept, would be written back and forth by the two machines for ever.
+    ReplaceAll(Folder() + "/" + kConflictOfConfig, ListText("Link", {"a.lnk", "gone.lnk", "b.lnk"}));
+    Group(0).ReloadIfChanged();
+    EXPECT_EQ(Names(Group(0)), (QStringList{"a.lnk", "b.lnk"}));
+    EXPECT_EQ(ListedIn(Folder() + "/config.txt", "Link"), (QStringList{"a.lnk", "b.lnk"}));
+    // Only its place went: a file that still comes is a shortcut of the group.
+    MakeShortcut("g0", "gone.lnk");
+    Group(0).ReloadIfChanged();
+    EXPECT_EQ(Names(Group(0)), (QStringList{"a.lnk", "b.lnk", "gone.lnk"}));
+    EXPECT_EQ(ListedIn(Folder() + "/config.txt", "Link"), Names(Group(0)));
+}
+
 TEST_F(OutsideChangeTest, ConflictCopyOfAShortcutIsLoggedOnceAndKept)
 {
     const LogCapture log;
