@@ -65,6 +65,12 @@ PanelReloader::PanelReloader(IPanelHost& panel, std::function<bool()> isBusy)
     for (const auto& group : model.Groups())
         BindGroup(group.get());
     WatchWhatTheModelHolds();
+    // What changed between the read before the panel was made and the start of watching told
+    // no one: every stamp is looked at once, as soon as the panel runs.
+    mListChanged = true;
+    for (const auto& group : model.Groups())
+        mChangedGroups.insert(QFileInfo(group->mFolder).fileName());
+    mBurst.start(0);
 }
 
 PanelReloader::~PanelReloader()
@@ -87,7 +93,7 @@ void PanelReloader::BindGroup(Model::LinkGroupModel* group)
     };
 }
 
-void PanelReloader::WatchWhatTheModelHolds()
+QStringList PanelReloader::WatchWhatTheModelHolds()
 {
     const Model::PellavoModel& model = mPanel.Model();
     QStringList paths{model.Root(), model.GroupsFilePath()};
@@ -95,7 +101,7 @@ void PanelReloader::WatchWhatTheModelHolds()
         paths << group->mFolder << group->mFolder + QStringLiteral("/config.txt")
               << group->mSettings.FilePath;
     }
-    mWatcher.Watch(paths);
+    return mWatcher.Watch(paths);
 }
 
 void PanelReloader::OnChanged(const QString& path)
@@ -159,8 +165,16 @@ void PanelReloader::Apply()
     }
     mListChanged = false;
 
-    // Files replaced by a rename are watched anew, new group folders for the first time.
-    WatchWhatTheModelHolds();
+    // Files replaced by a rename are watched anew, new group folders for the first time. A
+    // group folder replaced whole (a restore, some sync engines) is read again: nothing
+    // told of what changed in the new one.
+    for (const QString& path : WatchWhatTheModelHolds()) {
+        const QFileInfo info(path);
+        if (info.absolutePath() != QFileInfo(mPanel.Model().Root()).absoluteFilePath())
+            continue;
+        if (Model::LinkGroupModel* group = mPanel.Model().GroupOfFolderName(info.fileName()))
+            ReloadGroup(group);
+    }
     // What the panel wrote itself comes back as a burst too: nothing to show then.
     if (mReloadCount == reloadsBefore && !viewsOutOfStep)
         return;
@@ -219,13 +233,11 @@ void PanelReloader::PutViewsInListOrder()
         if (i < views.size() && views[i]->mGroup == group)
             continue;
         changed = true;
-        std::unique_ptr<Views::IElementView> view;
-        if (Views::LinkGroupView* existing = ViewOf(root, group)) {
-            view = root.RemoveChild(existing);
-        } else {
-            view = mPanel.CreateLinkGroupView(group);
-        }
-        root.InsertChild(i, std::move(view));
+        // A view that stays is moved, never taken out: a screen reader keeps its place.
+        if (Views::LinkGroupView* existing = ViewOf(root, group))
+            root.MoveChild(existing, i);
+        else
+            root.InsertChild(i, mPanel.CreateLinkGroupView(group));
     }
     if (!changed)
         return;

@@ -61,7 +61,8 @@ private:
     /** Views out for the groups that left, in for those that came, in the list's order. */
     void RemoveViewsOf(const Model::GroupListChange& change);
     void PutViewsInListOrder();
-    void WatchWhatTheModelHolds();
+    /** Answers the watched paths whose file or folder was replaced since the last call. */
+    QStringList WatchWhatTheModelHolds();
     void StopWaiting();
 
     IPanelHost& mPanel;

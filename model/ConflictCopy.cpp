@@ -6,6 +6,7 @@
 #include "toolkit/ini/IniFile.h"
 #include "toolkit/logging/Log.h"
 
+#include <QFileInfo>
 #include <QHash>
 
 namespace Pellavo::Model {
@@ -46,7 +47,14 @@ bool ListFileConflict::Merge(const Corvex::Common::WriteRoot& root) const
     IniDocument list = IniDocument::Load(listPath);
     const ReadList winner = Read(list, section, flagSection);
     const ReadList other = Read(IniDocument::Load(copyPath), section, flagSection);
-    const QStringList names = UniteLists(winner.names, other.names);
+    QStringList names = base != nullptr ? MergeLists(*base, winner.names, other.names)
+                                        : UniteLists(winner.names, other.names);
+    // An entry one side alone names, whose file is not here, was dropped by the other: kept,
+    // the machines would hand it back and forth. A file that still comes is taken in unlisted.
+    names.removeIf([&](const QString& name) {
+        return !(winner.names.contains(name) && other.names.contains(name)) &&
+               !QFileInfo::exists(folder + QLatin1Char('/') + name);
+    });
     StoredList::Write(list, section, names, true);
     if (!flagSection.isEmpty()) {
         QStringList flags;

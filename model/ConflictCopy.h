@@ -7,6 +7,7 @@
 #include "toolkit/common/WriteRoot.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace Pellavo::Model {
 
@@ -21,8 +22,12 @@ struct ListFileConflict
         empty). */
     QString section;
     QString flagSection;
+    /** What this machine last read or wrote of the list, when it read it: the two versions
+        are then merged three-way (MergeLists), so that an entry one side removed stays
+        removed; without it every entry of either is kept. */
+    const QStringList* base = nullptr;
 
-    /** Writes into the list file every entry of either file (UniteLists, the winner's flag
+    /** Writes into the list file the merge of both (the winner's order; the winner's flag
         where it has the entry), then moves the copy to the Trash and logs it. False, with
         both files left as they were, when the list file could not be written. */
     bool Merge(const Corvex::Common::WriteRoot& root) const;

@@ -11,6 +11,7 @@
 #include "toolkit/ini/IniFile.h"
 #include "toolkit/logging/Log.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -200,19 +201,21 @@ void LinkGroupModel::Load(const QString& folder, WriteRoot root)
 void LinkGroupModel::LoadLinks()
 {
     mItems.clear();
+    mOrder.clear();
+    mHiddenTips.clear();
+    mMissingSince.clear();
+    mShortcutFiles.clear();
     const QString configPath = ConfigPath(mFolder);
-    // One listing of the folder serves the conflict copies, the list and the adoption.
+    // One listing of the folder serves the conflict copies, the list and the shortcut files.
     const FolderFiles files(mFolder);
     ResolveConflictCopies(files);
     // Taken before the read: a write that comes between shows as a change the next time.
     const Platform::FileStamp stamp = Platform::FileStamp::Of(configPath);
-    const IniDocument config = IniDocument::Load(configPath);
+    StoredLinks listed;
     bool countDamaged = false;
-    const QList<int> positions = StoredList::Positions(config, kLink, countDamaged);
-    for (const int i : positions) {
-        const QString key = QString::number(i);
-        const QString name = config.ReadString(kLink, key, QString());
-        const bool tip = config.ReadBool(kToolTip, key, true);
+    const bool told = ReadList(configPath, listed, countDamaged);
+    for (qsizetype i = 0; i < listed.names.size(); ++i) {
+        const QString& name = listed.names[i];
         // A hand-edited list must not name a file outside the group folder: RemoveLink
         // would delete it.
         if (!IsPlainName(name)) {
@@ -221,23 +224,40 @@ void LinkGroupModel::LoadLinks()
                                 configPath, ": not a file name in the folder");
             continue;
         }
-        // A regular file (or a link to one) is a shortcut file; a folder, a device or a pipe
-        // is none, nor is a sync engine's file.
-        if (!files.IsFile(name) || SyncEngineFile::IsEngineFile(name))
+        if (mOrder.contains(name))
             continue;
-        AddLink(mFolder + QLatin1Char('/') + name)->mIsShowingToolTip = tip;
+        mOrder.append(name);
+        mHiddenTips.insert(name, listed.tips[i]);
     }
-    Remember(CurrentLinks(), stamp);
-    mShortcutFiles = ShortcutFiles(files);
-    if (countDamaged && !positions.isEmpty()) {
+    Remember(listed, stamp);
+    // With no list at all every file is unlisted: they come in the order of a listing.
+    const bool adopted = Rebuild(ShortcutFiles(files), false, mOrder.isEmpty());
+    const bool damaged = told && countDamaged && !listed.names.isEmpty();
+    if (damaged) {
         Logging::LogInf("LinkGroupModel::LoadLinks", "unreadable count in ", configPath,
-                        ": kept the ", positions.size(), " numbered entries");
-        SaveConfig();
-        return;
+                        ": kept the ", listed.names.size(), " numbered entries");
     }
-    if (config.ReadInteger(kLink, kCount, 0) != 0 && !countDamaged)
-        return;
-    AdoptFolderFiles(files);
+    // One write for the whole list: a run stopped before it leaves the files unlisted, and
+    // the next start picks them up again.
+    if (adopted || damaged)
+        SaveConfig();
+}
+
+bool LinkGroupModel::ReadList(const QString& configPath, StoredLinks& list, bool& countDamaged)
+{
+    list = {};
+    countDamaged = false;
+    const IniDocument config = IniDocument::Load(configPath);
+    // No count and no first entry: a list deleted, cut short or not yet whole, which tells
+    // nothing of what is listed.
+    if (!config.ValueExists(kLink, kCount) && !config.ValueExists(kLink, QStringLiteral("0")))
+        return false;
+    for (const int i : StoredList::Positions(config, kLink, countDamaged)) {
+        const QString key = QString::number(i);
+        list.names.append(config.ReadString(kLink, key, QString()));
+        list.tips.append(config.ReadBool(kToolTip, key, true));
+    }
+    return true;
 }
 
 QSet<QString> LinkGroupModel::ShortcutFiles(const FolderFiles& files) const
@@ -258,7 +278,9 @@ void LinkGroupModel::ResolveConflictCopies(const FolderFiles& files)
         if (file.kind != SyncEngineFile::Kind::ConflictCopy)
             continue;
         if (file.original == kConfigName) {
-            ListFileConflict{mFolder, kConfigName, name, kLink, kToolTip}.Merge(mWriteRoot);
+            ListFileConflict{mFolder, kConfigName, name,
+                             kLink,   kToolTip,    mConfigStamp.Exists() ? &mStored.names : nullptr}
+                .Merge(mWriteRoot);
         } else if (name.endsWith(kLnkSuffix, Qt::CaseInsensitive) &&
                    !mLoggedConflictCopies.contains(name)) {
             mLoggedConflictCopies.insert(name);
@@ -268,15 +290,117 @@ void LinkGroupModel::ResolveConflictCopies(const FolderFiles& files)
     }
 }
 
-void LinkGroupModel::AdoptFolderFiles(const FolderFiles& files)
+qint64 LinkGroupModel::Now() const
 {
-    const QSet<QString> shortcuts = ShortcutFiles(files);
-    for (const QString& name : SortedLikeAListing(shortcuts))
-        AddLink(mFolder + QLatin1Char('/') + name);
-    // One write for the whole list: a run stopped before it leaves no list, so the next start
-    // picks up every file again.
-    if (!mItems.empty())
-        SaveConfig();
+    return mNow ? mNow() : QDateTime::currentMSecsSinceEpoch();
+}
+
+bool LinkGroupModel::Rebuild(const QSet<QString>& files, bool keepItems, bool nameOrder)
+{
+    const qint64 now = Now();
+    std::unordered_map<QString, std::unique_ptr<LinkItemModel>> kept;
+    for (auto& item : mItems) {
+        const QString name = QFileInfo(item->mPath).fileName();
+        mHiddenTips.insert(name, item->mIsShowingToolTip);
+        kept.emplace(name, std::move(item));
+    }
+    mItems.clear();
+    QStringList order;
+    QSet<QString> inOrder;
+    for (const QString& name : std::as_const(mOrder)) {
+        if (inOrder.contains(name))
+            continue;
+        std::unique_ptr<LinkItemModel> item = TakeNamed(kept, name);
+        const bool present = files.contains(name);
+        // A save keeps an item whose file it never saw (one just inserted); one whose file
+        // was here and went leaves as at a reload.
+        if (!present && !(keepItems && item && !mShortcutFiles.contains(name))) {
+            // A file that was here and went was deleted; one that never came may still come.
+            if (mShortcutFiles.contains(name))
+                continue;
+            const qint64 since = mMissingSince.value(name, now);
+            if (now - since > kPendingMilliseconds) {
+                Logging::LogInf("LinkGroupModel::Rebuild", "dropped ", name, " from the list of ",
+                                mFolder, ": its file has not come for ",
+                                kPendingMilliseconds / 86400000, " days");
+                continue;
+            }
+            mMissingSince.insert(name, since);
+            order.append(name);
+            inOrder.insert(name);
+            continue;
+        }
+        mMissingSince.remove(name);
+        if (!item)
+            item = NewItem(mFolder + QLatin1Char('/') + name);
+        item->mIsShowingToolTip = mHiddenTips.value(name, true);
+        order.append(name);
+        inOrder.insert(name);
+        mItems.push_back(std::move(item));
+    }
+    // Files that no list names: after the listed ones, oldest first (a listing's order when
+    // there is no list at all), so that both machines show them alike until the list names
+    // them.
+    QSet<QString> unlisted = files - inOrder;
+    QStringList appended = SortedLikeAListing(unlisted);
+    if (!nameOrder) {
+        std::vector<std::pair<qint64, QString>> byAge;
+        for (const QString& name : std::as_const(appended))
+            byAge.emplace_back(
+                Platform::FileStamp::CreatedMilliseconds(mFolder + QLatin1Char('/') + name), name);
+        std::stable_sort(byAge.begin(), byAge.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        appended.clear();
+        for (auto& [age, name] : byAge)
+            appended.append(name);
+    }
+    for (const QString& name : std::as_const(appended)) {
+        std::unique_ptr<LinkItemModel> item = TakeNamed(kept, name);
+        if (!item)
+            item = NewItem(mFolder + QLatin1Char('/') + name);
+        item->mIsShowingToolTip = mHiddenTips.value(name, true);
+        order.append(name);
+        mItems.push_back(std::move(item));
+    }
+    // Items a save keeps though their file is not (yet) here.
+    if (keepItems) {
+        for (auto& [name, item] : kept) {
+            if (mShortcutFiles.contains(name))
+                continue;
+            order.append(name);
+            mItems.push_back(std::move(item));
+        }
+    }
+    mOrder = std::move(order);
+    QSet<QString> shown;
+    for (const auto& item : mItems)
+        shown.insert(QFileInfo(item->mPath).fileName());
+    QHash<QString, bool> hiddenTips;
+    for (const QString& name : std::as_const(mOrder)) {
+        if (!shown.contains(name))
+            hiddenTips.insert(name, mHiddenTips.value(name, true));
+    }
+    mHiddenTips = std::move(hiddenTips);
+    // An item kept without its file counts as seen: the next look finds it gone.
+    mShortcutFiles = files;
+    if (keepItems)
+        mShortcutFiles.unite(shown);
+    return !appended.isEmpty();
+}
+
+void LinkGroupModel::OrderFromItems()
+{
+    QStringList shown;
+    shown.reserve(Count());
+    QSet<QString> itemNames;
+    for (const auto& item : mItems) {
+        const QString name = QFileInfo(item->mPath).fileName();
+        shown.append(name);
+        itemNames.insert(name);
+    }
+    mOrder = PlaceAfterPredecessors(shown, mOrder, [&](const QString& name) {
+        return !itemNames.contains(name) && mHiddenTips.contains(name);
+    });
 }
 
 LinkGroupModel::StoredLinks LinkGroupModel::CurrentLinks() const
@@ -291,63 +415,75 @@ LinkGroupModel::StoredLinks LinkGroupModel::CurrentLinks() const
     return links;
 }
 
+LinkGroupModel::StoredLinks LinkGroupModel::ListedLinks() const
+{
+    QHash<QString, bool> tips = mHiddenTips;
+    for (const auto& item : mItems)
+        tips.insert(QFileInfo(item->mPath).fileName(), item->mIsShowingToolTip);
+    StoredLinks links;
+    for (const QString& name : mOrder) {
+        links.names.append(name);
+        links.tips.append(tips.value(name, true));
+    }
+    return links;
+}
+
 void LinkGroupModel::Remember(StoredLinks links, const Platform::FileStamp& stamp)
 {
     mStored = std::move(links);
     mConfigStamp = stamp;
 }
 
-bool LinkGroupModel::TakeInStoredList(const FolderFiles& files, const Platform::FileStamp& stamp)
+bool LinkGroupModel::TakeInStoredList(const QSet<QString>& files, const Platform::FileStamp& stamp)
 {
-    const QString configPath = ConfigPath(mFolder);
-    const IniDocument config = IniDocument::Load(configPath);
-    bool countDamaged = false;
     StoredLinks theirs;
-    QHash<QString, bool> theirTips;
-    for (const int i : StoredList::Positions(config, kLink, countDamaged)) {
-        const QString key = QString::number(i);
-        const QString name = config.ReadString(kLink, key, QString());
-        const bool tip = config.ReadBool(kToolTip, key, true);
-        theirs.names.append(name);
-        theirs.tips.append(tip);
-        theirTips.insert(name, tip);
+    bool countDamaged = false;
+    if (!ReadList(ConfigPath(mFolder), theirs, countDamaged)) {
+        // What it tells is nothing: the next save writes the list whole again.
+        mConfigStamp = stamp;
+        return false;
     }
+    QHash<QString, bool> theirTips;
+    for (qsizetype i = 0; i < theirs.names.size(); ++i)
+        theirTips.insert(theirs.names[i], theirs.tips[i]);
     QHash<QString, bool> baseTips;
     for (qsizetype i = 0; i < mStored.names.size(); ++i)
         baseTips.insert(mStored.names[i], mStored.tips[i]);
 
-    const StoredLinks before = CurrentLinks();
-    const QStringList merged = MergeLists(mStored.names, before.names, theirs.names);
-    std::unordered_map<QString, std::unique_ptr<LinkItemModel>> kept;
-    for (auto& item : mItems)
-        kept.emplace(QFileInfo(item->mPath).fileName(), std::move(item));
-    mItems.clear();
-    for (const QString& name : merged) {
-        std::unique_ptr<LinkItemModel> item = TakeNamed(kept, name);
-        if (!item) {
-            if (!IsPlainName(name) || !files.IsFile(name) || SyncEngineFile::IsEngineFile(name))
-                continue;
-            item = NewItem(mFolder + QLatin1Char('/') + name);
-        }
+    OrderFromItems();
+    const StoredLinks ours = ListedLinks();
+    QStringList merged = MergeLists(mStored.names, ours.names, theirs.names);
+    // An entry without its file here that the arriving list leaves out was dropped there; kept
+    // here, the two machines would hand it back and forth for ever. Only its place is lost:
+    // a file that still comes is taken in as an unlisted one.
+    merged.removeIf([&](const QString& name) {
+        return !files.contains(name) && !theirTips.contains(name);
+    });
+    // A list never takes a shortcut whose file is here: it stays where it was.
+    merged = PlaceAfterPredecessors(merged, ours.names,
+                                    [&](const QString& name) { return files.contains(name); });
+    QHash<QString, bool> tips;
+    for (qsizetype i = 0; i < ours.names.size(); ++i)
+        tips.insert(ours.names[i], ours.tips[i]);
+    for (const QString& name : std::as_const(merged)) {
         // A flag they changed is theirs; otherwise ours stands.
         const auto their = theirTips.constFind(name);
         const auto base = baseTips.constFind(name);
-        if (their != theirTips.cend() && (base == baseTips.cend() || *base != *their))
-            item->mIsShowingToolTip = *their;
-        mItems.push_back(std::move(item));
+        if (their != theirTips.cend() &&
+            (!tips.contains(name) || base == baseTips.cend() || *base != *their))
+            tips.insert(name, *their);
     }
-    // The base of the next merge: their list as far as it is shown, with their flags.
-    const StoredLinks after = CurrentLinks();
-    const QSet<QString> shown(after.names.begin(), after.names.end());
-    StoredLinks base;
-    for (qsizetype i = 0; i < theirs.names.size(); ++i) {
-        if (shown.contains(theirs.names[i])) {
-            base.names.append(theirs.names[i]);
-            base.tips.append(theirs.tips[i]);
-        }
+    for (const auto& item : mItems) {
+        const QString name = QFileInfo(item->mPath).fileName();
+        item->mIsShowingToolTip = tips.value(name, item->mIsShowingToolTip);
     }
-    Remember(std::move(base), stamp);
-    return after.names != before.names || after.tips != before.tips;
+    mHiddenTips.clear();
+    for (const QString& name : std::as_const(merged))
+        mHiddenTips.insert(name, tips.value(name, true));
+    mOrder = merged;
+    // The base of the next merge: their list as it stands.
+    Remember(std::move(theirs), stamp);
+    return true;
 }
 
 bool LinkGroupModel::ReloadIfChanged()
@@ -361,53 +497,67 @@ bool LinkGroupModel::ReloadIfChanged()
         changed = !mSettings.SameValues(before);
     }
     const Platform::FileStamp stamp = Platform::FileStamp::Of(ConfigPath(mFolder));
-    QSet<QString> shortcuts = ShortcutFiles(files);
+    const QSet<QString> shortcuts = ShortcutFiles(files);
     if (stamp == mConfigStamp && shortcuts == mShortcutFiles)
         return changed;
 
     const StoredLinks before = CurrentLinks();
-    // Also for a listing change alone: a listed file that had not come yet may be here now.
-    TakeInStoredList(files, stamp);
-    // Shortcuts whose file went are gone; files that came since the last look are shown
-    // after the others, as the adoption orders them, and listed at the next save.
-    std::erase_if(
-        mItems, [&](const auto& item) { return !files.IsFile(QFileInfo(item->mPath).fileName()); });
-    QSet<QString> arrived = shortcuts - mShortcutFiles;
-    for (const QString& name : CurrentLinks().names)
-        arrived.remove(name);
-    for (const QString& name : SortedLikeAListing(arrived)) {
-        AddLink(mFolder + QLatin1Char('/') + name);
-        // Counted as read, not as our own addition: the list that names it later (a sync
-        // engine often brings the file first) places it where that list has it.
-        mStored.names.append(name);
-        mStored.tips.append(true);
-    }
-    mShortcutFiles = std::move(shortcuts);
+    if (stamp != mConfigStamp)
+        TakeInStoredList(shortcuts, stamp);
+    else
+        OrderFromItems();
+    // Shortcuts whose file went are gone; files that came are shown and listed at once, and
+    // so is one whose file is here though the list dropped it.
+    const bool adopted = Rebuild(shortcuts, false);
+    const StoredLinks listed = ListedLinks();
+    if (adopted || listed.names != mStored.names || listed.tips != mStored.tips)
+        SaveConfig();
     const StoredLinks after = CurrentLinks();
     return changed || after.names != before.names || after.tips != before.tips;
 }
 
 bool LinkGroupModel::SaveConfig()
 {
-    // One document, one atomic write: a crash leaves the old list or the new one.
+    // One document, one atomic write: a crash leaves the old list or the new one. A list
+    // another writer puts in place while ours is written is merged, and ours written again.
     const QString configPath = ConfigPath(mFolder);
-    const Platform::FileStamp stamp = Platform::FileStamp::Of(configPath);
-    if (stamp != mConfigStamp && stamp.Exists() && TakeInStoredList(FolderFiles(mFolder), stamp) &&
-        mOnTakenIn)
-        mOnTakenIn();
-    IniDocument config = IniDocument::Load(configPath);
-    StoredLinks links = CurrentLinks();
-    QStringList tips;
-    tips.reserve(Count());
-    for (const bool tip : links.tips)
-        tips.append(tip ? QStringLiteral("1") : QStringLiteral("0"));
-    StoredList::Write(config, kLink, links.names, true);
-    StoredList::Write(config, kToolTip, tips, false);
-    // A refusal or failure is logged by the save, naming the file.
-    if (!config.Save(configPath, mWriteRoot))
-        return false;
-    Remember(std::move(links), Platform::FileStamp::Of(configPath));
-    return true;
+    constexpr int kAttempts = 8;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        const Platform::FileStamp stamp = Platform::FileStamp::Of(configPath);
+        if (stamp != mConfigStamp && stamp.Exists()) {
+            const StoredLinks before = CurrentLinks();
+            const FolderFiles files(mFolder);
+            const QSet<QString> shortcuts = ShortcutFiles(files);
+            TakeInStoredList(shortcuts, stamp);
+            Rebuild(shortcuts, true);
+            const StoredLinks after = CurrentLinks();
+            if ((after.names != before.names || after.tips != before.tips) && mOnTakenIn)
+                mOnTakenIn();
+        } else {
+            OrderFromItems();
+        }
+        IniDocument config = IniDocument::Load(configPath);
+        StoredLinks links = ListedLinks();
+        QStringList tips;
+        tips.reserve(links.tips.size());
+        for (const bool tip : links.tips)
+            tips.append(tip ? QStringLiteral("1") : QStringLiteral("0"));
+        StoredList::Write(config, kLink, links.names, true);
+        StoredList::Write(config, kToolTip, tips, false);
+        RegularFile::ReplaceGuard guard;
+        guard.mayRename = [&] { return Platform::FileStamp::Of(configPath) == stamp; };
+        RegularFile::Status status = RegularFile::Status::Failed;
+        // A refusal or failure is logged by the save, naming the file.
+        if (config.Save(configPath, mWriteRoot, guard, status)) {
+            Remember(std::move(links), Platform::FileStamp::FromStatus(guard.written));
+            return true;
+        }
+        if (status != RegularFile::Status::Overtaken)
+            return false;
+    }
+    Logging::LogErr("LinkGroupModel::SaveConfig", "gave up writing ", configPath,
+                    ": another writer replaced it every time");
+    return false;
 }
 
 LinkItemModel* LinkGroupModel::ItemOfPath(const QString& path) const
@@ -462,11 +612,12 @@ LinkItemModel* LinkGroupModel::AddLinkFile(const QString& source, int position)
         written = RegularFile::Status::Failed;
     else if (read == RegularFile::Status::Opened)
         written = RegularFile::WriteNew(destination, bytes, mWriteRoot);
-    if (written != RegularFile::Status::Opened)
+    if (written != RegularFile::Status::Opened) {
         Logging::LogErr("LinkGroupModel::AddLinkFile", "could not copy ", source, " to ",
                         destination, ": ", RegularFile::Describe(written));
-    else
-        mShortcutFiles.insert(name);
+        return nullptr;
+    }
+    mShortcutFiles.insert(name);
     return InsertLink(destination, position);
 }
 
@@ -513,9 +664,12 @@ std::optional<Platform::TrashedItem> LinkGroupModel::RemoveLink(int index, LinkR
                Platform::MoveToTrashOrRemove(path, &where) == Platform::DiscardResult::Trashed) {
         trashed = std::move(where);
     }
+    const QString name = QFileInfo(path).fileName();
     if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
-        mShortcutFiles.remove(QFileInfo(path).fileName());
+        mShortcutFiles.remove(name);
     mItems.erase(at);
+    mOrder.removeAll(name);
+    mHiddenTips.remove(name);
     SaveConfig();
     return trashed;
 }

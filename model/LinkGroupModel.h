@@ -3,6 +3,12 @@
 // One group: a folder of shortcut files, config.txt listing them in display order with their
 // tooltip flags, and settings.txt with the display settings. Every change of the list is
 // written to config.txt at once.
+//
+// Membership comes from the files, order from the list: every shortcut file in the folder is
+// shown, listed or not (the unlisted ones after the listed, oldest first, and written into the
+// list at once), and a shortcut leaves only when its file goes. A listed name whose file has
+// not come (yet) stays in the list, not shown, for kPendingMilliseconds; a missing, empty or
+// damaged list removes nothing.
 
 #include "model/LinkGroupSettings.h"
 #include "model/LinkRemoval.h"
@@ -13,7 +19,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <QHash>
 #include <cstddef>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -45,21 +53,28 @@ public:
     /** The same, with every write (config.txt, settings.txt, copied shortcuts) confined to
         root; what an interrupted save left beside the two files is removed first. */
     void Load(const QString& folder, Corvex::Common::WriteRoot root);
-    /** Rebuilds mItems from config.txt; with no listed shortcut, adopts the folder's *.lnk in
-        name order and writes the list once. An unreadable count keeps the numbered entries
-        present and writes the list back with a valid count. */
+    /** How long a listed name whose file is missing stays in the list. */
+    static constexpr qint64 kPendingMilliseconds = 7LL * 24 * 60 * 60 * 1000;
+
+    /** Rebuilds mItems from config.txt and the folder's shortcut files: the listed ones in
+        list order, then the unlisted ones (with no list at all in name order, else oldest
+        first), which are written into the list at once. An unreadable count keeps the
+        numbered entries present and writes the list back with a valid count. */
     void LoadLinks();
-    /** Writes config.txt from mItems in one atomic write; false when refused. A list that
-        someone else wrote since it was last read is taken in first (MergeLists of what was
-        read, what memory holds and what the file holds), so that their shortcuts are not
-        dropped by this save; mOnTakenIn is called then. */
+    /** Writes config.txt from mItems (and the listed names not shown) in one atomic write;
+        false when refused. A list that someone else wrote since it was last read is taken
+        in first (MergeLists of what was read, what memory holds and what the file holds),
+        also when it is renamed into place while ours is written; mOnTakenIn is called
+        then. No item is destroyed by a save. */
     bool SaveConfig();
     /** Takes in what changed in the folder since it was last read or written: settings.txt,
-        config.txt (merged as SaveConfig does) and shortcut files that came or went (a new
-        one is appended, unwritten). A sync engine's conflict copy of config.txt is merged
-        into it first and goes to the Trash. Answers whether anything shown changed; what
-        this model wrote itself is no change. */
+        config.txt (merged as SaveConfig does) and shortcut files that came or went (the new
+        ones are shown and listed at once). A sync engine's conflict copy of config.txt is
+        merged into it first and goes to the Trash. Answers whether anything shown changed;
+        what this model wrote itself is no change. */
     bool ReloadIfChanged();
+    /** The names config.txt holds or will hold at the next save, shown or not, in order. */
+    const QStringList& ListedNames() const { return mOrder; }
     /** The item at path, or null. */
     LinkItemModel* ItemOfPath(const QString& path) const;
 
@@ -101,6 +116,8 @@ public:
     /** Called when a save took in items that another writer listed or dropped; set by
         whoever shows the items. */
     std::function<void()> mOnTakenIn;
+    /** The clock that ages listed names whose file is missing, in milliseconds. */
+    std::function<qint64()> mNow;
 
 private:
     class FolderFiles;
@@ -112,16 +129,29 @@ private:
     };
 
     std::unique_ptr<LinkItemModel> NewItem(const QString& path) const;
-    void AdoptFolderFiles(const FolderFiles& files);
-    /** Rebuilds mItems from the three-way merge with the list on disk, whose stamp that is. */
-    bool TakeInStoredList(const FolderFiles& files, const Platform::FileStamp& stamp);
+    /** Reads config.txt; false when it tells nothing (missing, empty, no count, damaged). */
+    static bool ReadList(const QString& configPath, StoredLinks& list, bool& countDamaged);
+    /** Merges the list on disk, whose stamp that is, into mOrder (three-way, with what was
+        read as base); a shortcut whose file is here keeps its place when the list drops it.
+        Answers whether the list held anything. */
+    bool TakeInStoredList(const QSet<QString>& files, const Platform::FileStamp& stamp);
+    /** mItems anew from mOrder and the shortcut files: listed names with a file shown,
+        those without kept for a while unless their file was here and went, the unlisted
+        files appended. With keepItems no item goes (a save in the middle of a command).
+        Answers whether unlisted files were appended. */
+    bool Rebuild(const QSet<QString>& files, bool keepItems, bool nameOrder = false);
+    /** mOrder from mItems, the names not shown kept after their predecessors. */
+    void OrderFromItems();
     /** Merges a sync engine's conflict copies of config.txt into it; logs the copies of
         shortcuts once. */
     void ResolveConflictCopies(const FolderFiles& files);
     /** The shortcut files of the folder, without a sync engine's files. */
     QSet<QString> ShortcutFiles(const FolderFiles& files) const;
     StoredLinks CurrentLinks() const;
+    /** mOrder with its flags: what a save writes. */
+    StoredLinks ListedLinks() const;
     void Remember(StoredLinks links, const Platform::FileStamp& stamp);
+    qint64 Now() const;
 
     IDesktopShell* mShell;
     Corvex::Common::WriteRoot mWriteRoot;
@@ -130,6 +160,11 @@ private:
     StoredLinks mStored;
     Platform::FileStamp mConfigStamp;
     QSet<QString> mShortcutFiles;
+    // Every name the list holds, shown or not, in order; the flags of those not shown; when
+    // each of those was first found missing.
+    QStringList mOrder;
+    QHash<QString, bool> mHiddenTips;
+    QHash<QString, qint64> mMissingSince;
     QSet<QString> mLoggedConflictCopies;
 };
 

@@ -81,6 +81,38 @@ QStringList MergeLists(const QStringList& base, const QStringList& ours, const Q
     return MergeInOrderOf(base, ours, theirs);
 }
 
+QStringList PlaceAfterPredecessors(const QStringList& lead, const QStringList& previous,
+                                   const std::function<bool(const QString&)>& keep)
+{
+    QStringList placed = WithoutRepeats(lead);
+    QSet<QString> inPlaced(placed.begin(), placed.end());
+    qsizetype at = 0;
+    for (const QString& entry : previous) {
+        if (inPlaced.contains(entry)) {
+            at = placed.indexOf(entry) + 1;
+            continue;
+        }
+        if (!keep(entry))
+            continue;
+        placed.insert(at++, entry);
+        inPlaced.insert(entry);
+    }
+    return placed;
+}
+
+QStringList WithoutRepeats(const QStringList& list)
+{
+    QStringList unique;
+    QSet<QString> seen;
+    for (const QString& entry : list) {
+        if (!seen.contains(entry)) {
+            unique.append(entry);
+            seen.insert(entry);
+        }
+    }
+    return unique;
+}
+
 QStringList UniteLists(const QStringList& winner, const QStringList& other)
 {
     QStringList united;

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <unordered_map>
 
@@ -18,6 +19,16 @@ namespace Pellavo::Model {
     front when it leads, at the end when that entry is gone). An entry added on both sides
     appears once. */
 QStringList MergeLists(const QStringList& base, const QStringList& ours, const QStringList& theirs);
+
+/** lead in its order, with each entry of previous that lead lacks and that keep accepts
+    placed right after the entry before it in previous (at the front when it led there). How
+    entries a list holds without showing them keep their place when the shown ones move, and
+    how a shortcut whose file is here keeps its place when a list drops it. */
+QStringList PlaceAfterPredecessors(const QStringList& lead, const QStringList& previous,
+                                   const std::function<bool(const QString&)>& keep);
+
+/** The list without repeated entries, each at its first place. */
+QStringList WithoutRepeats(const QStringList& list);
 
 /** Every entry of either list, once: the winner's in its order, then the other's that the
     winner lacks, in their order. How a sync engine's conflict copy is taken back in. */

@@ -1,7 +1,6 @@
 #include "model/PathWatcher.h"
 
-#include <QFileInfo>
-#include <QSet>
+#include "platform/shell/FileStamp.h"
 
 namespace Pellavo::Model {
 
@@ -15,22 +14,39 @@ PathWatcher::PathWatcher()
     QObject::connect(&mWatcher, &QFileSystemWatcher::directoryChanged, &mWatcher, report);
 }
 
-void PathWatcher::Watch(const QStringList& paths)
+QStringList PathWatcher::Watch(const QStringList& paths)
 {
-    QSet<QString> wanted;
+    QStringList replaced;
+    QHash<QString, std::pair<qint64, qint64>> wanted;
     for (const QString& path : paths) {
-        if (QFileInfo::exists(path))
-            wanted.insert(path);
+        const Platform::FileStamp stamp = Platform::FileStamp::Of(path);
+        if (stamp.Exists())
+            wanted.insert(path, {stamp.device, stamp.inode});
     }
     QStringList stale;
     for (const QString& path : Watched()) {
-        if (!wanted.remove(path))
-            stale.append(path);
+        const auto want = wanted.constFind(path);
+        // Another file or folder under the same name (a folder replaced by a rename): the
+        // watch follows the old one, so it is set anew.
+        if (want != wanted.cend() && mWatchedAs.value(path) == *want) {
+            wanted.remove(path);
+            continue;
+        }
+        if (want != wanted.cend())
+            replaced.append(path);
+        stale.append(path);
+        mWatchedAs.remove(path);
     }
     if (!stale.isEmpty())
         mWatcher.removePaths(stale);
-    if (!wanted.isEmpty())
-        mWatcher.addPaths(QStringList(wanted.begin(), wanted.end()));
+    if (wanted.isEmpty())
+        return replaced;
+    const QStringList failed = mWatcher.addPaths(QStringList(wanted.keyBegin(), wanted.keyEnd()));
+    for (auto it = wanted.cbegin(); it != wanted.cend(); ++it) {
+        if (!failed.contains(it.key()))
+            mWatchedAs.insert(it.key(), it.value());
+    }
+    return replaced;
 }
 
 QStringList PathWatcher::Watched() const

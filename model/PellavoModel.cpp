@@ -8,6 +8,7 @@
 #include "model/SyncEngineFiles.h"
 #include "platform/system/EnsureFolder.h"
 #include "platform/system/Trash.h"
+#include "toolkit/common/RegularFile.h"
 #include "toolkit/ini/IniFile.h"
 #include "toolkit/logging/Log.h"
 
@@ -77,23 +78,19 @@ QString PellavoModel::GroupsFilePath() const
 void PellavoModel::LoadGroups()
 {
     mGroups.clear();
+    mOrder.clear();
+    mMissingSince.clear();
+    mGroupFolders.clear();
     const QString listPath = GroupsFilePath();
     IniDocument::RemoveStaleSaves(listPath, mWriteRoot);
     ResolveConflictCopies();
-    mGroupFolders = GroupFolders();
     // Taken before the read: a write that comes between shows as a change the next time.
     const Platform::FileStamp stamp = Platform::FileStamp::Of(listPath);
-    const IniDocument list = IniDocument::Load(listPath);
+    QStringList listed;
     bool countDamaged = false;
-    const QList<int> positions = StoredList::Positions(list, kGroup, countDamaged);
-    const QFileInfo listInfo(listPath);
-    if (positions.isEmpty() && listInfo.isFile() && listInfo.size() == 0) {
-        Remember({}, stamp);
-        ListGroupFoldersAgain();
-        return;
-    }
-    for (const int i : positions) {
-        const QString name = list.ReadString(kGroup, QString::number(i), QString());
+    const bool told = ReadList(listed, countDamaged);
+    for (qsizetype i = 0; i < listed.size(); ++i) {
+        const QString& name = listed[i];
         // Only folders directly below the root belong to the list: DeleteGroup removes what
         // an entry names.
         if (!IsPlainName(name)) {
@@ -102,38 +99,144 @@ void PellavoModel::LoadGroups()
                                 ": not a folder name below the data root");
             continue;
         }
-        const QString folder = mRoot + QLatin1Char('/') + name;
-        if (!QFileInfo(folder).isDir() || SyncEngineFile::IsEngineFile(name))
-            continue;
-        auto group = std::make_unique<LinkGroupModel>(mShell);
-        group->Load(folder, mWriteRoot);
-        mGroups.push_back(std::move(group));
+        if (!mOrder.contains(name))
+            mOrder.append(name);
     }
-    Remember(CurrentNames(), stamp);
-    if (countDamaged && !positions.isEmpty()) {
+    Remember(listed, stamp);
+    std::vector<std::unique_ptr<LinkGroupModel>> removed;
+    // A list that tells nothing lists every folder again, as it was before it was damaged.
+    const bool adopted =
+        Rebuild(GroupFolders(!told && QFileInfo(listPath).isFile()), false, !told, removed);
+    const bool damaged = told && countDamaged && !listed.isEmpty();
+    if (damaged)
         Logging::LogInf("PellavoModel::LoadGroups", "unreadable count in ", listPath, ": kept the ",
-                        positions.size(), " numbered entries");
+                        listed.size(), " numbered entries");
+    if (!told && QFileInfo(listPath).isFile())
+        Logging::LogErr("PellavoModel::LoadGroups", "empty list ", listPath, ": listed the ",
+                        static_cast<int>(mGroups.size()), " group folders found below ", mRoot,
+                        " again");
+    if (adopted || damaged)
         SaveGroups();
-    }
 }
 
-void PellavoModel::ListGroupFoldersAgain()
+bool PellavoModel::ReadList(QStringList& names, bool& countDamaged) const
 {
-    // Name order is creation order for the names CreateGroup gives; hidden folders (a sync
-    // tool's own, say) were never groups.
-    const QStringList names = QDir(mRoot).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QString& name : names) {
-        if (!IsPlainName(name))
+    names.clear();
+    countDamaged = false;
+    const IniDocument list = IniDocument::Load(GroupsFilePath());
+    if (!list.ValueExists(kGroup, QStringLiteral("Count")) &&
+        !list.ValueExists(kGroup, QStringLiteral("0")))
+        return false;
+    for (const int i : StoredList::Positions(list, kGroup, countDamaged))
+        names.append(list.ReadString(kGroup, QString::number(i), QString()));
+    return true;
+}
+
+qint64 PellavoModel::Now() const
+{
+    return mNow ? mNow() : QDateTime::currentMSecsSinceEpoch();
+}
+
+bool PellavoModel::Rebuild(const QSet<QString>& folders, bool keepGroups, bool nameOrder,
+                           std::vector<std::unique_ptr<LinkGroupModel>>& removed)
+{
+    const qint64 now = Now();
+    std::unordered_map<QString, std::unique_ptr<LinkGroupModel>> kept;
+    for (auto& group : mGroups) {
+        const QString name = QFileInfo(group->mFolder).fileName();
+        // A group listed twice (by a hand) is one group; the second object goes.
+        if (kept.count(name) != 0)
+            removed.push_back(std::move(group));
+        else
+            kept.emplace(name, std::move(group));
+    }
+    mGroups.clear();
+    QStringList order;
+    QSet<QString> inOrder;
+    for (const QString& name : std::as_const(mOrder)) {
+        if (inOrder.contains(name) || !IsPlainName(name))
             continue;
-        auto group = std::make_unique<LinkGroupModel>(mShell);
-        group->Load(mRoot + QLatin1Char('/') + name, mWriteRoot);
+        std::unique_ptr<LinkGroupModel> group = TakeNamed(kept, name);
+        const bool present = folders.contains(name);
+        // A save keeps a group whose folder it never saw; one whose folder was here and went
+        // leaves as at a reload, handed out alive.
+        if (!present && !(keepGroups && group && !mGroupFolders.contains(name))) {
+            if (group)
+                removed.push_back(std::move(group));
+            // A folder that was here and went was deleted; one that never came may still.
+            if (mGroupFolders.contains(name))
+                continue;
+            const qint64 since = mMissingSince.value(name, now);
+            if (now - since > LinkGroupModel::kPendingMilliseconds) {
+                Logging::LogInf("PellavoModel::Rebuild", "dropped ", name, " from ",
+                                GroupsFilePath(), ": its folder has not come for ",
+                                LinkGroupModel::kPendingMilliseconds / 86400000, " days");
+                continue;
+            }
+            mMissingSince.insert(name, since);
+            order.append(name);
+            inOrder.insert(name);
+            continue;
+        }
+        mMissingSince.remove(name);
+        if (!group) {
+            group = std::make_unique<LinkGroupModel>(mShell);
+            group->Load(mRoot + QLatin1Char('/') + name, mWriteRoot);
+        }
+        order.append(name);
+        inOrder.insert(name);
         mGroups.push_back(std::move(group));
     }
-    Logging::LogErr("PellavoModel::LoadGroups", "empty list ", GroupsFilePath(), ": listed the ",
-                    static_cast<int>(mGroups.size()), " group folders found below ", mRoot,
-                    " again");
-    if (!mGroups.empty())
-        SaveGroups();
+    // Folders no list names: after the listed ones, oldest first (in name order, which is
+    // the order of creation for the names CreateGroup gives, when there is no list at all).
+    QStringList appended(folders.begin(), folders.end());
+    appended.removeIf([&](const QString& name) { return inOrder.contains(name); });
+    std::sort(appended.begin(), appended.end());
+    if (!nameOrder) {
+        std::vector<std::pair<qint64, QString>> byAge;
+        for (const QString& name : std::as_const(appended))
+            byAge.emplace_back(
+                Platform::FileStamp::CreatedMilliseconds(mRoot + QLatin1Char('/') + name), name);
+        std::stable_sort(byAge.begin(), byAge.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        appended.clear();
+        for (auto& [age, name] : byAge)
+            appended.append(name);
+    }
+    for (const QString& name : std::as_const(appended)) {
+        std::unique_ptr<LinkGroupModel> group = TakeNamed(kept, name);
+        if (!group) {
+            group = std::make_unique<LinkGroupModel>(mShell);
+            group->Load(mRoot + QLatin1Char('/') + name, mWriteRoot);
+        }
+        order.append(name);
+        mGroups.push_back(std::move(group));
+    }
+    for (auto& [name, group] : kept) {
+        if (keepGroups && !mGroupFolders.contains(name)) {
+            order.append(name);
+            mGroups.push_back(std::move(group));
+        } else {
+            removed.push_back(std::move(group));
+        }
+    }
+    mOrder = std::move(order);
+    // A group kept without its folder counts as seen: the next look finds it gone.
+    mGroupFolders = folders;
+    if (keepGroups) {
+        for (const QString& name : CurrentNames())
+            mGroupFolders.insert(name);
+    }
+    return !appended.isEmpty();
+}
+
+void PellavoModel::OrderFromGroups()
+{
+    const QStringList shown = CurrentNames();
+    const QSet<QString> shownSet(shown.begin(), shown.end());
+    mOrder = PlaceAfterPredecessors(shown, mOrder, [&](const QString& name) {
+        return !shownSet.contains(name) && mMissingSince.contains(name);
+    });
 }
 
 bool PellavoModel::AdoptGroups(PellavoModel& loaded)
@@ -146,6 +249,8 @@ bool PellavoModel::AdoptGroups(PellavoModel& loaded)
     mStoredNames = std::move(loaded.mStoredNames);
     mListStamp = loaded.mListStamp;
     mGroupFolders = std::move(loaded.mGroupFolders);
+    mOrder = std::move(loaded.mOrder);
+    mMissingSince = std::move(loaded.mMissingSince);
     for (const auto& group : mGroups)
         group->SetShell(mShell);
     return true;
@@ -154,20 +259,37 @@ bool PellavoModel::AdoptGroups(PellavoModel& loaded)
 bool PellavoModel::SaveGroups()
 {
     const QString listPath = GroupsFilePath();
-    const Platform::FileStamp stamp = Platform::FileStamp::Of(listPath);
-    if (stamp != mListStamp && stamp.Exists()) {
-        GroupListChange change = TakeInStoredList(stamp);
-        if (change.changed && mOnTakenIn)
-            mOnTakenIn(change);
+    constexpr int kAttempts = 8;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        const Platform::FileStamp stamp = Platform::FileStamp::Of(listPath);
+        if (stamp != mListStamp && stamp.Exists()) {
+            const QStringList before = CurrentNames();
+            TakeInStoredList(stamp);
+            GroupListChange change;
+            Rebuild(GroupFolders(), true, false, change.removed);
+            change.changed = CurrentNames() != before || !change.removed.empty();
+            if (change.changed && mOnTakenIn)
+                mOnTakenIn(change);
+        } else {
+            OrderFromGroups();
+        }
+        IniDocument list = IniDocument::Load(listPath);
+        QStringList names = mOrder;
+        StoredList::Write(list, kGroup, names, true);
+        Corvex::Common::RegularFile::ReplaceGuard guard;
+        guard.mayRename = [&] { return Platform::FileStamp::Of(listPath) == stamp; };
+        auto status = Corvex::Common::RegularFile::Status::Failed;
+        // A refusal or failure is logged by the save, naming the file.
+        if (list.Save(listPath, mWriteRoot, guard, status)) {
+            Remember(std::move(names), Platform::FileStamp::FromStatus(guard.written));
+            return true;
+        }
+        if (status != Corvex::Common::RegularFile::Status::Overtaken)
+            return false;
     }
-    IniDocument list = IniDocument::Load(listPath);
-    QStringList names = CurrentNames();
-    StoredList::Write(list, kGroup, names, true);
-    // A refusal or failure is logged by the save, naming the file.
-    if (!list.Save(listPath, mWriteRoot))
-        return false;
-    Remember(std::move(names), Platform::FileStamp::Of(listPath));
-    return true;
+    Logging::LogErr("PellavoModel::SaveGroups", "gave up writing ", listPath,
+                    ": another writer replaced it every time");
+    return false;
 }
 
 QStringList PellavoModel::CurrentNames() const
@@ -185,12 +307,21 @@ void PellavoModel::Remember(QStringList names, const Platform::FileStamp& stamp)
     mListStamp = stamp;
 }
 
-QSet<QString> PellavoModel::GroupFolders() const
+QSet<QString> PellavoModel::GroupFolders(bool anyFolder) const
 {
     const QStringList names = QDir(mRoot).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    const QSet<QString> listed(mOrder.begin(), mOrder.end());
     QSet<QString> folders;
     for (const QString& name : names) {
-        if (IsPlainName(name) && !SyncEngineFile::IsEngineFile(name))
+        if (!IsPlainName(name) || name.startsWith(QLatin1Char('.')) ||
+            SyncEngineFile::IsEngineFile(name))
+            continue;
+        // A listed folder is a group as it stands; another one when it holds what only a
+        // group holds (a folder that a sync engine or a hand left empty is none).
+        const QString folder = mRoot + QLatin1Char('/') + name;
+        if (anyFolder || listed.contains(name) ||
+            QFileInfo(folder + QStringLiteral("/settings.txt")).isFile() ||
+            !QDir(folder).entryList({QStringLiteral("*.lnk")}, QDir::Files).isEmpty())
             folders.insert(name);
     }
     return folders;
@@ -203,65 +334,50 @@ void PellavoModel::ResolveConflictCopies()
     for (const QString& name : names) {
         const SyncEngineFile file = SyncEngineFile::Of(name);
         if (file.kind == SyncEngineFile::Kind::ConflictCopy && file.original == listName)
-            ListFileConflict{mRoot, listName, name, kGroup, {}}.Merge(mWriteRoot);
+            ListFileConflict{mRoot,  listName, name,
+                             kGroup, {},       mListStamp.Exists() ? &mStoredNames : nullptr}
+                .Merge(mWriteRoot);
     }
 }
 
-GroupListChange PellavoModel::TakeInStoredList(const Platform::FileStamp& stamp)
+void PellavoModel::TakeInStoredList(const Platform::FileStamp& stamp)
 {
-    const IniDocument list = IniDocument::Load(GroupsFilePath());
-    bool countDamaged = false;
     QStringList theirs;
-    for (const int i : StoredList::Positions(list, kGroup, countDamaged))
-        theirs.append(list.ReadString(kGroup, QString::number(i), QString()));
-
-    const QStringList before = CurrentNames();
-    const QStringList merged = MergeLists(mStoredNames, before, theirs);
-    std::unordered_map<QString, std::unique_ptr<LinkGroupModel>> kept;
-    for (auto& group : mGroups)
-        kept.emplace(QFileInfo(group->mFolder).fileName(), std::move(group));
-    mGroups.clear();
-    for (const QString& name : merged) {
-        const QString folder = mRoot + QLatin1Char('/') + name;
-        std::unique_ptr<LinkGroupModel> group = TakeNamed(kept, name);
-        // A group whose folder went (deleted on another machine) leaves the list.
-        if (!IsPlainName(name) || !QFileInfo(folder).isDir() ||
-            SyncEngineFile::IsEngineFile(name)) {
-            if (group)
-                kept.emplace(name, std::move(group));
-            continue;
-        }
-        if (!group) {
-            group = std::make_unique<LinkGroupModel>(mShell);
-            group->Load(folder, mWriteRoot);
-        }
-        mGroups.push_back(std::move(group));
+    bool countDamaged = false;
+    if (!ReadList(theirs, countDamaged)) {
+        // What it tells is nothing: the next save writes the list whole again.
+        mListStamp = stamp;
+        return;
     }
-    GroupListChange change;
-    for (auto& [name, group] : kept)
-        change.removed.push_back(std::move(group));
-    const QStringList after = CurrentNames();
-    change.changed = after != before;
-    // The base of the next merge: their list as far as it is shown.
-    const QSet<QString> shown(after.begin(), after.end());
-    QStringList base;
-    for (const QString& name : theirs) {
-        if (shown.contains(name))
-            base.append(name);
-    }
-    Remember(std::move(base), stamp);
-    return change;
+    OrderFromGroups();
+    QStringList merged = MergeLists(mStoredNames, mOrder, theirs);
+    // A list never takes a group whose folder is here: it stays where it was.
+    const QStringList shown = CurrentNames();
+    const QSet<QString> shownSet(shown.begin(), shown.end());
+    merged = PlaceAfterPredecessors(merged, mOrder, [&](const QString& name) {
+        return shownSet.contains(name) && QFileInfo(mRoot + QLatin1Char('/') + name).isDir();
+    });
+    mOrder = merged;
+    Remember(std::move(theirs), stamp);
 }
 
 GroupListChange PellavoModel::ReloadGroupsIfChanged()
 {
     ResolveConflictCopies();
     const Platform::FileStamp stamp = Platform::FileStamp::Of(GroupsFilePath());
-    QSet<QString> folders = GroupFolders();
-    if (stamp == mListStamp && folders == mGroupFolders)
+    if (stamp == mListStamp && GroupFolders() == mGroupFolders)
         return {};
-    mGroupFolders = std::move(folders);
-    return TakeInStoredList(stamp);
+    const QStringList before = CurrentNames();
+    if (stamp != mListStamp)
+        TakeInStoredList(stamp);
+    else
+        OrderFromGroups();
+    GroupListChange change;
+    // Folders that came are listed at once, and so is one the list dropped though it is here.
+    if (Rebuild(GroupFolders(), false, false, change.removed) || mOrder != mStoredNames)
+        SaveGroups();
+    change.changed = CurrentNames() != before || !change.removed.empty();
+    return change;
 }
 
 LinkGroupModel* PellavoModel::GroupOfFolderName(const QString& name) const
@@ -275,7 +391,8 @@ LinkGroupModel* PellavoModel::GroupOfFolderName(const QString& name) const
 
 LinkGroupModel* PellavoModel::CreateGroup()
 {
-    QString name = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmsszzz"));
+    QString name =
+        QDateTime::fromMSecsSinceEpoch(Now()).toString(QStringLiteral("yyyyMMddhhmmsszzz"));
     while (QFileInfo::exists(mRoot + QLatin1Char('/') + name) ||
            QFileInfo(mRoot + QLatin1Char('/') + name).isSymLink())
         name += QLatin1Char('0');
@@ -293,6 +410,9 @@ LinkGroupModel* PellavoModel::AddGroup(const QString& name)
         mGroupFolders.insert(name);
     auto group = std::make_unique<LinkGroupModel>(mShell);
     group->Load(folder, mWriteRoot);
+    // settings.txt makes the folder a group on every machine the folder is synced to.
+    if (!QFileInfo::exists(group->mSettings.FilePath))
+        group->mSettings.Save();
     mGroups.push_back(std::move(group));
     LinkGroupModel* added = mGroups.back().get();
     SaveGroups();
@@ -307,13 +427,13 @@ std::optional<Platform::TrashedItem> PellavoModel::DeleteGroup(LinkGroupModel* g
         return std::nullopt;
     const QString folder = (*found)->mFolder;
     mGroups.erase(found);
-    SaveGroups();
-
     const QFileInfo info(folder);
     const QString name = info.fileName();
+    mOrder.removeAll(name);
     if (!IsPlainName(name) || QDir::cleanPath(info.absolutePath()) !=
                                   QDir::cleanPath(QFileInfo(mRoot).absoluteFilePath())) {
         Logging::LogErr("PellavoModel::DeleteGroup", "kept ", folder, ": not below ", mRoot);
+        SaveGroups();
         return std::nullopt;
     }
     // One unconfirmed click must not lose the user's shortcuts: the folder goes to the Trash.
@@ -322,7 +442,10 @@ std::optional<Platform::TrashedItem> PellavoModel::DeleteGroup(LinkGroupModel* g
     const Platform::DiscardResult result = Platform::MoveToTrashOrRemove(folder, &trashed);
     if (result == Platform::DiscardResult::Kept)
         Logging::LogErr("PellavoModel::DeleteGroup", "could not delete ", folder);
-    else
+    // Saved once the folder is gone: a list from the other machine still naming the group,
+    // merged in by this save, would otherwise bring the group back from its folder.
+    SaveGroups();
+    if (result != Platform::DiscardResult::Kept)
         mGroupFolders.remove(name);
     if (result != Platform::DiscardResult::Trashed)
         return std::nullopt;
@@ -372,7 +495,7 @@ void PellavoModel::BringToFront(LinkGroupModel* group)
 bool PellavoModel::CreateDefaultGroupsIfNew()
 {
     const QFileInfo list(GroupsFilePath());
-    if (list.exists() || list.isSymLink())
+    if (list.exists() || list.isSymLink() || !GroupFolders().isEmpty())
         return false;
     for (const Preset& preset : kPresets) {
         LinkGroupModel* group = CreateGroup();

@@ -2,11 +2,18 @@
 
 // The root of the launcher's data: the ordered list of groups below the data root, recorded
 // in groups.txt. The order is the stacking order of the group views, the last in front.
+//
+// Membership comes from the folders, order from the list: a folder directly below the root
+// (not hidden, not a sync engine's) that holds a settings.txt or a shortcut file is a group,
+// listed or not (the unlisted ones come last and are written into the list at once), and a
+// group leaves only when its folder goes. A listed name whose folder has not come stays in
+// the list, not shown, for a while; a missing, empty or damaged list removes nothing.
 
 #include "platform/shell/FileStamp.h"
 #include "platform/system/Trash.h"
 #include "toolkit/common/WriteRoot.h"
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -51,10 +58,11 @@ public:
     /** The same, with every write confined to writeRoot instead (the application folder,
         so that a data root which is a link out of it is not written either). */
     void Open(const QString& root, Corvex::Common::WriteRoot writeRoot);
-    /** Rebuilds the list from groups.txt; entries that name no folder directly below the
-        root are skipped. What an interrupted save left beside groups.txt is removed. A
-        groups.txt of no bytes is damaged, not a list of no groups: the folders below the
-        root are listed again (see ListGroupFoldersAgain). */
+    /** Rebuilds the list from groups.txt and the group folders; entries that name no folder
+        directly below the root are skipped, a name listed twice counts once. What an
+        interrupted save left beside groups.txt is removed. A groups.txt that tells nothing
+        (no bytes, no count) is damaged, not a list of no groups: every group folder is
+        listed again in name order. */
     void LoadGroups();
     /** Takes the groups that another model, opened on the same root with the same write
         root, has loaded (on another thread, say) in place of LoadGroups; false, taking
@@ -93,8 +101,15 @@ public:
     int IndexOf(const LinkGroupModel* group) const;
     /** Moves the group to the end of the list and saves, unless it is there already. */
     void BringToFront(LinkGroupModel* group);
-    /** On first run (no groups.txt) creates the six preset groups; returns whether it did. */
+    /** On first run (no groups.txt and no group folder, so that a machine that gets its
+        groups from another one's sync gets no presets besides) creates the six preset
+        groups; returns whether it did. */
     bool CreateDefaultGroupsIfNew();
+    /** The names groups.txt holds or will hold at the next save, shown or not, in order. */
+    const QStringList& ListedNames() const { return mOrder; }
+    /** The clock that names new groups and ages listed names whose folder is missing, in
+        milliseconds since the epoch; the system's when unset. */
+    std::function<qint64()> mNow;
 
     /** Full path of the data root, without a trailing separator. */
     const QString& Root() const { return mRoot; }
@@ -108,17 +123,24 @@ public:
     std::function<void(GroupListChange& change)> mOnTakenIn;
 
 private:
-    /** Loads every folder directly below the root, hidden ones aside, in name order, logs
-        it naming groups.txt, and writes the list when it found any. */
-    void ListGroupFoldersAgain();
-    /** Rebuilds the list from the three-way merge with groups.txt, whose stamp that is;
-        groups whose folder went leave too. */
-    GroupListChange TakeInStoredList(const Platform::FileStamp& stamp);
+    /** Reads groups.txt; false when it tells nothing (missing, empty, no count). */
+    bool ReadList(QStringList& names, bool& countDamaged) const;
+    /** Merges groups.txt, whose stamp that is, into mOrder (three-way, with what was read as
+        base); a group whose folder is here keeps its place when the list drops it. */
+    void TakeInStoredList(const Platform::FileStamp& stamp);
+    /** mGroups anew from mOrder and the group folders (see LinkGroupModel::Rebuild); the
+        groups that went are handed out alive. Answers whether unlisted folders came. */
+    bool Rebuild(const QSet<QString>& folders, bool keepGroups, bool nameOrder,
+                 std::vector<std::unique_ptr<LinkGroupModel>>& removed);
+    /** mOrder from mGroups, the names not shown kept after their predecessors. */
+    void OrderFromGroups();
     void ResolveConflictCopies();
-    /** The folders directly below the root that may be groups. */
-    QSet<QString> GroupFolders() const;
+    /** The folders directly below the root that are groups now; with anyFolder every one
+        that is not hidden nor a sync engine's (when the list told nothing). */
+    QSet<QString> GroupFolders(bool anyFolder = false) const;
     QStringList CurrentNames() const;
     void Remember(QStringList names, const Platform::FileStamp& stamp);
+    qint64 Now() const;
 
     QString mRoot;
     Corvex::Common::WriteRoot mWriteRoot;
@@ -129,6 +151,10 @@ private:
     QStringList mStoredNames;
     Platform::FileStamp mListStamp;
     QSet<QString> mGroupFolders;
+    // Every name the list holds, shown or not, in order; when each of those not shown was
+    // first found missing.
+    QStringList mOrder;
+    QHash<QString, qint64> mMissingSince;
 };
 
 } // namespace Pellavo::Model

@@ -1,7 +1,7 @@
 #pragma once
 
-// Names that file-sync engines (Syncthing, Nextcloud and its relatives) give their own files
-// in a shared folder: a conflict copy of one of ours, a download in progress, the engine's
+// Names that file-sync engines (Syncthing, Nextcloud and its relatives, Dropbox) give their own
+// files in a shared folder: a conflict copy of one of ours, a download in progress, the engine's
 // marker and settings. None of them is a shortcut or a group, and none is ours to delete.
 
 #include <QString>

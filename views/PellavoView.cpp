@@ -210,6 +210,21 @@ std::unique_ptr<IElementView> PellavoView::RemoveChild(IElementView* child)
     return removed;
 }
 
+bool PellavoView::MoveChild(IElementView* child, std::size_t position)
+{
+    const auto found = std::find_if(mChildren.begin(), mChildren.end(),
+                                    [child](const auto& owned) { return owned.get() == child; });
+    if (found == mChildren.end())
+        return false;
+    std::unique_ptr<IElementView> moved = std::move(*found);
+    mChildren.erase(found);
+    position = std::min(position, mChildren.size());
+    mChildren.insert(mChildren.begin() + static_cast<std::ptrdiff_t>(position), std::move(moved));
+    if (mOnChildrenChanged)
+        mOnChildrenChanged();
+    return true;
+}
+
 IElementView* PellavoView::BringToFront(int x, int y)
 {
     for (auto it = mChildren.rbegin(); it != mChildren.rend(); ++it) {

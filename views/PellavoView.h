@@ -51,6 +51,10 @@ public:
     void InsertChild(std::size_t position, std::unique_ptr<IElementView> child);
     /** Takes the child out (nothing when absent), updates the layout and hands the child
         back; dropping the answer deletes it. */
+    /** Moves a child to position (beyond the end: the end) in one step: it stays the same
+        child throughout, so the accessibility tree keeps it (a remove and an insert would
+        report it destroyed and made anew). False when it is no child. */
+    bool MoveChild(IElementView* child, std::size_t position);
     std::unique_ptr<IElementView> RemoveChild(IElementView* child);
     /** Moves the topmost child under the point to the end of the list and answers it; null
         and no change when no child is there. */

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+struct stat;
+
 namespace Pellavo::Platform {
 
 struct FileStamp
@@ -18,6 +20,11 @@ struct FileStamp
 
     /** The stamp of the file at path, links followed; all -1 when there is none. */
     static FileStamp Of(const QString& path);
+    /** The stamp that a status call already made tells. */
+    static FileStamp FromStatus(const struct stat& status);
+    /** When the file at path came into being where the file system keeps that (statx's birth
+        time), else its last change, in milliseconds since the epoch; 0 when there is none. */
+    static qint64 CreatedMilliseconds(const QString& path);
 
     bool Exists() const { return mode != -1; }
     bool IsFolder() const;

@@ -1302,12 +1302,17 @@ TEST_F(PellavoEndToEndTest, AShortcutCopiedIntoAGroupFolderShowsOnTheOpenPanelWi
         1000 - static_cast<int>(std::min<qint64>(clock.elapsed(), 900))))
         << "the copy's icon is not on the panel";
     EXPECT_LT(clock.elapsed(), 1000) << "shown only after " << clock.elapsed() << " ms";
-    // The first three cells stay as they were; the reload wrote no list.
+    // The first three cells stay as they were.
     for (int i : {0, 1, 2}) {
         const QPoint c = OnScreen(CellCentre(kFirstGroup, i));
         EXPECT_EQ(DifferingPixels(before, shown, QRect(c.x() - 16, c.y() - 16, 32, 32)), 0) << i;
     }
-    EXPECT_EQ(FileBytes(GroupPath(0) + QStringLiteral("/config.txt")), listBefore);
+    // The unlisted copy is written into the list at once, after the listed three: a restart
+    // shows it as well.
+    const QByteArray listAfter = FileBytes(GroupPath(0) + QStringLiteral("/config.txt"));
+    EXPECT_NE(listAfter, listBefore);
+    EXPECT_TRUE(listAfter.contains("Count=4") && listAfter.contains("3=Notes again.lnk"))
+        << listAfter.toStdString();
     EXPECT_EQ(PanelRect().top(), kShownTop);
 }
 

@@ -107,7 +107,10 @@ TEST_F(LinkGroupModelTest, ListedEntriesLoadOnlyWhereAFileOrALinkToOneStands)
 
     LinkGroupModel group;
     group.Load(mFolder);
-    EXPECT_EQ(Names(group), QStringList({"file.lnk", "link.lnk"}));
+    EXPECT_EQ(Names(group), QStringList({"file.lnk", "link.lnk", "real.lnk"}))
+        << "the unlisted shortcut file is shown after the listed ones";
+    EXPECT_TRUE(ListedNames().contains("missing.lnk"))
+        << "a listed name whose file has not come stays listed";
 }
 
 TEST_F(LinkGroupModelTest, NamesOutsideAsciiAreAdoptedAndLoadedAsTheyAre)
@@ -175,12 +178,14 @@ TEST_F(LinkGroupModelTest, UnreadableCountKeepsTheOrderAndTheFlags)
                                    "[LinkIsShowingToolTip]\n0=1\n1=0\n3=0\n");
         LinkGroupModel group;
         group.Load(mFolder);
-        ASSERT_EQ(Names(group), (QStringList{"c.lnk", "a.lnk"}))
-            << "the entries up to the first missing position, in their order";
+        ASSERT_EQ(Names(group), (QStringList{"c.lnk", "a.lnk", "b.lnk", "d.lnk"}))
+            << "the entries up to the first missing position, in their order, then the "
+               "files no entry names";
         EXPECT_TRUE(group.Item(0)->mIsShowingToolTip);
         EXPECT_FALSE(group.Item(1)->mIsShowingToolTip);
-        EXPECT_EQ(ReadAll(ConfigPath()), QByteArray("[Link]\nCount=2\n0=c.lnk\n1=a.lnk\n"
-                                                    "[LinkIsShowingToolTip]\n0=1\n1=0\n"));
+        EXPECT_EQ(ReadAll(ConfigPath()),
+                  QByteArray("[Link]\nCount=4\n0=c.lnk\n1=a.lnk\n2=b.lnk\n3=d.lnk\n"
+                             "[LinkIsShowingToolTip]\n0=1\n1=0\n2=1\n3=1\n"));
     }
 
     // Without any numbered entry nothing is left to keep: the folder is adopted.
@@ -191,22 +196,32 @@ TEST_F(LinkGroupModelTest, UnreadableCountKeepsTheOrderAndTheFlags)
     EXPECT_EQ(ListedNames(), Names(group));
 }
 
-TEST_F(LinkGroupModelTest, ListEntryWhoseFileIsGoneIsDroppedAtTheNextSave)
+TEST_F(LinkGroupModelTest, ListEntryWhoseFileHasNotComeStaysListedForAWhile)
 {
     MakeShortcut("kept.lnk");
     MakeShortcut("unlisted.lnk");
     WriteAll(ConfigPath(), "[Link]\nCount=2\n0=gone.lnk\n1=kept.lnk\n"
-                           "[LinkIsShowingToolTip]\n0=1\n1=0\n");
+                           "[LinkIsShowingToolTip]\n0=0\n1=0\n");
+    qint64 clock = 1700000000000;
     LinkGroupModel group;
+    group.mNow = [&clock] { return clock; };
     group.Load(mFolder);
-    ASSERT_EQ(group.Count(), 1);
-    EXPECT_EQ(Names(group), QStringList{"kept.lnk"});
+    EXPECT_EQ(Names(group), (QStringList{"kept.lnk", "unlisted.lnk"}));
     EXPECT_FALSE(group.Item(0)->mIsShowingToolTip);
-
-    ASSERT_TRUE(group.SaveConfig());
     EXPECT_EQ(ReadAll(ConfigPath()),
-              QByteArray("[Link]\nCount=1\n0=kept.lnk\n[LinkIsShowingToolTip]\n0=0\n"));
-    EXPECT_TRUE(QFileInfo::exists(mFolder + "/unlisted.lnk")) << "unlisted files stay on disk";
+              QByteArray("[Link]\nCount=3\n0=gone.lnk\n1=kept.lnk\n2=unlisted.lnk\n"
+                         "[LinkIsShowingToolTip]\n0=0\n1=0\n2=1\n"))
+        << "the unlisted file is listed at once, the name whose file has not come kept";
+
+    // Six days on its file has still not come: it stays; eight days on it goes.
+    clock += 6LL * 24 * 3600 * 1000;
+    MakeShortcut("new.lnk");
+    group.ReloadIfChanged();
+    EXPECT_TRUE(ListedNames().contains("gone.lnk"));
+    clock += 2LL * 24 * 3600 * 1000;
+    MakeShortcut("newer.lnk");
+    group.ReloadIfChanged();
+    EXPECT_EQ(ListedNames(), (QStringList{"kept.lnk", "unlisted.lnk", "new.lnk", "newer.lnk"}));
 }
 
 TEST_F(LinkGroupModelTest, HugeCountLoadsTheEntriesPresentInOrder)
@@ -221,7 +236,7 @@ TEST_F(LinkGroupModelTest, HugeCountLoadsTheEntriesPresentInOrder)
                            "[LinkIsShowingToolTip]\n7=0\n");
     LinkGroupModel group;
     group.Load(mFolder);
-    ASSERT_EQ(Names(group), (QStringList{"a.lnk", "b.lnk", "c.lnk"}));
+    ASSERT_EQ(Names(group), (QStringList{"a.lnk", "b.lnk", "c.lnk", "d.lnk"}));
     EXPECT_TRUE(group.Item(0)->mIsShowingToolTip);
     EXPECT_FALSE(group.Item(1)->mIsShowingToolTip);
 }
@@ -276,12 +291,13 @@ TEST_F(LinkGroupModelTest, AddLinkFileFindsAFreeName)
     EXPECT_EQ(ListedNames().last(), "Tool.exe copy0.lnk");
 }
 
-TEST_F(LinkGroupModelTest, AddLinkFileOfAMissingSourceStillListsIt)
+TEST_F(LinkGroupModelTest, AddLinkFileOfAMissingSourceAddsNothing)
 {
     LinkGroupModel group;
     group.Load(mFolder);
-    group.AddLinkFile(mDir.filePath("gone.lnk"), 0);
-    EXPECT_EQ(ListedNames(), QStringList{"gone.lnk"});
+    EXPECT_EQ(group.AddLinkFile(mDir.filePath("gone.lnk"), 0), nullptr);
+    EXPECT_EQ(group.Count(), 0);
+    EXPECT_TRUE(ListedNames().isEmpty());
     LinkGroupModel reloaded;
     reloaded.Load(mFolder);
     EXPECT_EQ(reloaded.Count(), 0);

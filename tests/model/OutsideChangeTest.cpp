@@ -148,8 +148,10 @@ TEST_P(GroupReloadTest, TakesInWhatChangedInTheFolder)
     EXPECT_EQ(Names(Group(0)), c.shown);
     // Taken in once: the same folder is no change the next time.
     EXPECT_FALSE(Group(0).ReloadIfChanged());
-    // A reload writes nothing: the list stays as the other program left it.
-    EXPECT_EQ(Pellavo::Testing::ReadAll(Folder() + "/config.txt"), list);
+    // The list names what is shown, in the order shown: a file no list named is listed at
+    // once.
+    EXPECT_EQ(ListedIn(Folder() + "/config.txt", "Link"), c.shown);
+    (void)list;
 }
 
 const FolderChange kFolderChanges[] = {
@@ -295,14 +297,31 @@ TEST_F(OutsideChangeTest, ConflictCopyOfTheListIsMergedAndGoesToTheTrash)
     ReplaceAll(Folder() + "/" + kConflictOfConfig,
                ListText("Link", {"c.lnk", "a.lnk"}) + "[LinkIsShowingToolTip]\n0=0\n1=1\n");
     ASSERT_TRUE(Group(0).ReloadIfChanged());
-    EXPECT_EQ(Names(Group(0)), (QStringList{"a.lnk", "b.lnk", "c.lnk"}));
+    // Merged three-way with what was read before: c where the copy put it; b, which the
+    // copy lacks, stays, as its file is here.
+    EXPECT_EQ(Names(Group(0)), (QStringList{"c.lnk", "a.lnk", "b.lnk"}));
     EXPECT_EQ(ListedIn(Folder() + "/config.txt", "Link"), Names(Group(0)));
-    EXPECT_FALSE(Group(0).Item(2)->mIsShowingToolTip) << "the copy's flag for its own entry";
+    EXPECT_FALSE(Group(0).Item(0)->mIsShowingToolTip) << "the copy's flag for its own entry";
     EXPECT_FALSE(QFileInfo::exists(Folder() + "/" + kConflictOfConfig));
     EXPECT_NE(log.Text().find(
                   ("Merged conflict copy " + kConflictOfConfig + " into config.txt").toStdString()),
               std::string::npos)
         << log.Text();
+}
+
+TEST_F(OutsideChangeTest, EntryWithoutItsFileThatOneSideDroppedLeavesTheListNotTheFile)
+{
+    // The other machine deleted gone.lnk, which never came here; a conflict copy still
+    // naming it, kept, would be written back and forth by the two machines for ever.
+    ReplaceAll(Folder() + "/" + kConflictOfConfig, ListText("Link", {"a.lnk", "gone.lnk", "b.lnk"}));
+    Group(0).ReloadIfChanged();
+    EXPECT_EQ(Names(Group(0)), (QStringList{"a.lnk", "b.lnk"}));
+    EXPECT_EQ(ListedIn(Folder() + "/config.txt", "Link"), (QStringList{"a.lnk", "b.lnk"}));
+    // Only its place went: a file that still comes is a shortcut of the group.
+    MakeShortcut("g0", "gone.lnk");
+    Group(0).ReloadIfChanged();
+    EXPECT_EQ(Names(Group(0)), (QStringList{"a.lnk", "b.lnk", "gone.lnk"}));
+    EXPECT_EQ(ListedIn(Folder() + "/config.txt", "Link"), Names(Group(0)));
 }
 
 TEST_F(OutsideChangeTest, ConflictCopyOfAShortcutIsLoggedOnceAndKept)
@@ -336,7 +355,7 @@ TEST_F(OutsideChangeTest, FolderWithoutAListAdoptsNoSyncEngineFile)
     EXPECT_EQ(Names(group), QStringList{"a.lnk"});
 }
 
-TEST_F(OutsideChangeTest, GroupListReloadAddsDropsAndReorders)
+TEST_F(OutsideChangeTest, GroupListReloadAddsAndReordersButDropsNoGroupWhoseFolderIsHere)
 {
     LinkGroupModel* kept = &Group(1);
     ASSERT_TRUE(QDir().mkpath(Folder("g2")));
@@ -344,12 +363,12 @@ TEST_F(OutsideChangeTest, GroupListReloadAddsDropsAndReorders)
     ReplaceAll(Root() + "/groups.txt", ListText("Group", {"g2", "g1"}));
     GroupListChange change = mModel.ReloadGroupsIfChanged();
     EXPECT_TRUE(change.changed);
-    EXPECT_EQ(Names(mModel), (QStringList{"g2", "g1"}));
-    ASSERT_EQ(change.removed.size(), 1U);
-    EXPECT_EQ(QFileInfo(change.removed[0]->mFolder).fileName(), "g0");
-    EXPECT_EQ(&Group(1), kept) << "a group that stays is kept as it is";
-    EXPECT_EQ(Names(Group(0)), QStringList{"z.lnk"});
-    EXPECT_TRUE(QFileInfo(Folder("g0")).isDir()) << "a group another writer dropped is not deleted";
+    EXPECT_EQ(Names(mModel), (QStringList{"g0", "g2", "g1"}))
+        << "g0's folder is here: a list that drops it does not take it";
+    EXPECT_TRUE(change.removed.empty());
+    EXPECT_EQ(&Group(2), kept) << "a group that stays is kept as it is";
+    EXPECT_EQ(Names(Group(1)), QStringList{"z.lnk"});
+    EXPECT_EQ(ListedIn(Root() + "/groups.txt", "Group"), Names(mModel));
     EXPECT_FALSE(mModel.ReloadGroupsIfChanged().changed);
 }
 
@@ -394,11 +413,109 @@ TEST_F(OutsideChangeTest, ConflictCopyOfTheGroupListIsMerged)
     const QString copy = "groups (conflicted copy 2024-01-31 101010).txt";
     ReplaceAll(Root() + "/" + copy, ListText("Group", {"g2", "g0"}));
     ASSERT_TRUE(mModel.ReloadGroupsIfChanged().changed);
-    EXPECT_EQ(Names(mModel), (QStringList{"g0", "g1", "g2"}));
+    EXPECT_EQ(Names(mModel), (QStringList{"g2", "g0", "g1"}));
     EXPECT_FALSE(QFileInfo::exists(Root() + "/" + copy));
     EXPECT_NE(log.Text().find(("Merged conflict copy " + copy + " into groups.txt").toStdString()),
               std::string::npos)
         << log.Text();
+}
+
+// Lists that tell nothing (deleted, emptied, cut before their count) remove nothing: every
+// shortcut stays, and the next save writes the list whole again.
+TEST_F(OutsideChangeTest, ListThatTellsNothingRemovesNothing)
+{
+    for (const char* text : std::initializer_list<const char*>{
+             "", "[Link]\n", "[LinkIsShowingToolTip]\n0=1\n", nullptr}) {
+        SCOPED_TRACE(text == nullptr ? "deleted" : text);
+        if (text == nullptr)
+            QFile::remove(Folder() + "/config.txt");
+        else
+            ReplaceAll(Folder() + "/config.txt", text);
+        Group(0).ReloadIfChanged();
+        EXPECT_EQ(Names(Group(0)), (QStringList{"a.lnk", "b.lnk"}));
+        MakeShortcut("g0", "c.lnk");
+        ASSERT_NE(Group(0).InsertLink(Folder() + "/c.lnk", 2), nullptr);
+        EXPECT_EQ(ListedIn(Folder() + "/config.txt", "Link"),
+                  (QStringList{"a.lnk", "b.lnk", "c.lnk"}));
+        Group(0).RemoveLink(2, LinkRemoval::ForGood);
+    }
+    ReplaceAll(Root() + "/groups.txt", "");
+    mModel.ReloadGroupsIfChanged();
+    EXPECT_EQ(Names(mModel), (QStringList{"g0", "g1"}));
+    PellavoModel restarted;
+    restarted.Open(Root());
+    restarted.LoadGroups();
+    EXPECT_EQ(Names(restarted), (QStringList{"g0", "g1"}));
+    EXPECT_EQ(Names(*restarted.Groups()[0]), (QStringList{"a.lnk", "b.lnk"}));
+}
+
+// A shortcut another program copied in is listed at once; a list from the other machine made
+// before it had that file does not take it, and a restart still shows it.
+TEST_F(OutsideChangeTest, ShortcutCopiedInSurvivesAnOlderListAndARestart)
+{
+    MakeShortcut("g0", "x.lnk");
+    ASSERT_TRUE(Group(0).ReloadIfChanged());
+    EXPECT_EQ(ListedIn(Folder() + "/config.txt", "Link"), (QStringList{"a.lnk", "b.lnk", "x.lnk"}));
+    ReplaceAll(Folder() + "/config.txt", ListText("Link", {"b.lnk", "a.lnk"}));
+    Group(0).ReloadIfChanged();
+    EXPECT_EQ(Names(Group(0)), (QStringList{"b.lnk", "x.lnk", "a.lnk"}))
+        << "x stays after the shortcut it followed";
+    EXPECT_EQ(ListedIn(Folder() + "/config.txt", "Link"), Names(Group(0)));
+    LinkGroupModel restarted;
+    restarted.Load(Folder());
+    EXPECT_EQ(Names(restarted), Names(Group(0)));
+}
+
+// A listed shortcut whose file has not come yet is not dropped by a save here (one click on a
+// group, which brings it to the front, saves the lists).
+TEST_F(OutsideChangeTest, SaveKeepsListedNamesWhoseFilesHaveNotCome)
+{
+    ReplaceAll(Folder() + "/config.txt", ListText("Link", {"a.lnk", "y.lnk", "b.lnk"}));
+    ReplaceAll(Root() + "/groups.txt", ListText("Group", {"g0", "g9", "g1"}));
+    LinkGroupModel& group = Group(0);
+    group.ReloadIfChanged();
+    mModel.ReloadGroupsIfChanged();
+    group.MoveLink(1, 0);
+    mModel.BringToFront(&group);
+    EXPECT_EQ(ListedIn(Folder() + "/config.txt", "Link"), (QStringList{"b.lnk", "a.lnk", "y.lnk"}))
+        << "y, not shown, keeps its place after a";
+    EXPECT_EQ(ListedIn(Root() + "/groups.txt", "Group"), (QStringList{"g1", "g0", "g9"}));
+    MakeShortcut("g0", "y.lnk");
+    ASSERT_TRUE(group.ReloadIfChanged());
+    EXPECT_EQ(Names(group), (QStringList{"b.lnk", "a.lnk", "y.lnk"}));
+}
+
+// The item a drop returns lives on though the save that lists it takes in a list another
+// writer left; a group listed twice is one group.
+TEST_F(OutsideChangeTest, DroppedItemOutlivesTheMergeOfItsSaveAndDuplicatesAreOneGroup)
+{
+    ReplaceAll(Folder() + "/config.txt", ListText("Link", {}));
+    const QString source = mDir.filePath("drop.lnk");
+    ASSERT_TRUE(CreateShortcutToPath(source, mDir.filePath("target.txt")));
+    LinkItemModel* item = Group(0).AddLinkFile(source, 0);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(Group(0).IndexOf(item), 0);
+    EXPECT_EQ(Names(Group(0)), (QStringList{"drop.lnk", "a.lnk", "b.lnk"}));
+
+    ReplaceAll(Root() + "/groups.txt", ListText("Group", {"g0", "g1", "g0"}));
+    PellavoModel model;
+    model.Open(Root());
+    model.LoadGroups();
+    EXPECT_EQ(Names(model), (QStringList{"g0", "g1"}));
+    mModel.ReloadGroupsIfChanged();
+    EXPECT_EQ(Names(mModel), (QStringList{"g0", "g1"}));
+}
+
+// A group folder that comes without a list entry (another machine's new group, whose list
+// has not come) is shown and listed; an empty folder is none.
+TEST_F(OutsideChangeTest, GroupFolderThatComesUnlistedIsShownAndListed)
+{
+    ASSERT_TRUE(QDir().mkpath(Folder("g2")));
+    ASSERT_TRUE(QDir().mkpath(Folder("empty")));
+    WriteAll(Folder("g2") + "/settings.txt", "[Rect]\nX=1\n");
+    ASSERT_TRUE(mModel.ReloadGroupsIfChanged().changed);
+    EXPECT_EQ(Names(mModel), (QStringList{"g0", "g1", "g2"}));
+    EXPECT_EQ(ListedIn(Root() + "/groups.txt", "Group"), Names(mModel));
 }
 
 } // namespace

@@ -79,5 +79,20 @@ TEST_F(PathWatcherTest, FileReplacedByARenameIsWatchedAgainAfterWatch)
     EXPECT_TRUE(Reported(File())) << "the new file is not watched";
 }
 
+TEST_F(PathWatcherTest, FolderReplacedByARenameIsWatchedAnew)
+{
+    // mv group group.old && mv group.new group: inotify follows the folder moved away.
+    mWatcher.Watch({Folder()});
+    const QString fresh = mDir.filePath("group.new");
+    ASSERT_TRUE(QDir().mkpath(fresh));
+    ASSERT_TRUE(QDir().rename(Folder(), mDir.filePath("group.old")));
+    ASSERT_TRUE(QDir().rename(fresh, Folder()));
+    EXPECT_EQ(mWatcher.Watch({Folder()}), QStringList{Folder()}) << "told as replaced";
+    mReported.clear();
+    WriteAll(Folder() + "/x.lnk", "x");
+    EXPECT_TRUE(Reported(Folder())) << "a name that comes in the new folder is reported";
+    EXPECT_TRUE(mWatcher.Watch({Folder()}).isEmpty()) << "and it is no longer new";
+}
+
 } // namespace
 } // namespace Pellavo::Model

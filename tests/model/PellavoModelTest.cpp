@@ -232,7 +232,8 @@ TEST_F(PellavoModelTest, BadEntriesAreSkippedAndTheSaveRenumbers)
     model.LoadGroups();
     EXPECT_EQ(Names(model), (QStringList{"g0", "g1"}));
     ASSERT_TRUE(model.SaveGroups());
-    EXPECT_EQ(ReadAll(GroupsPath()), QByteArray("[Group]\nCount=2\n0=g0\n1=g1\n"));
+    EXPECT_EQ(ReadAll(GroupsPath()), QByteArray("[Group]\nCount=3\n0=g0\n1=missing\n2=g1\n"))
+        << "a listed folder that has not come stays listed";
 }
 
 TEST_F(PellavoModelTest, HugeCountLoadsTheEntriesPresentInOrder)

@@ -42,7 +42,11 @@ const NameCase kNameCases[] = {
     // Nextcloud's, with and without the user's name.
     {"config (conflicted copy 2024-01-31 235959).txt", Kind::ConflictCopy, "config.txt"},
     {"Tool (conflicted copy Anna Berg 2024-01-31 235959).lnk", Kind::ConflictCopy, "Tool.lnk"},
-    {"Tool (conflicted copy 2024-01-31).lnk", Kind::None, ""},
+    {"Tool (conflicted copy 2024-01-31).lnk", Kind::ConflictCopy, "Tool.lnk"}, // Dropbox's
+    {"Tool (Anna Berg's conflicted copy 2024-01-31).lnk", Kind::ConflictCopy, "Tool.lnk"},
+    {"config (Anna's conflicted copy 2024-01-31 (1)).txt", Kind::ConflictCopy, "config.txt"},
+    {"Tool (conflicted copy).lnk", Kind::None, ""},
+    {".dropbox.cache", Kind::EngineOwn, ""},
     {"Tool (copy 2024-01-31 235959).lnk", Kind::None, ""},
     // Syncthing's downloads in progress and its own files.
     {".syncthing.Tool.lnk.tmp", Kind::Temporary, ""},

@@ -70,7 +70,7 @@ Status Admission(const WriteRoot& root, const QString& path)
 /** Writes every byte, syncs and closes the descriptor (closed in any case); false when any of
     it failed. Unbuffered, so that a full disk shows at the write that meets it, and checked
     to the end: a buffered file reports that only when it is flushed. */
-bool WriteSyncClose(int fd, const QByteArray& bytes)
+bool WriteSyncClose(int fd, const QByteArray& bytes, struct stat* status = nullptr)
 {
     qsizetype written = 0;
     while (written < bytes.size()) {
@@ -82,7 +82,9 @@ bool WriteSyncClose(int fd, const QByteArray& bytes)
             break;
         written += n;
     }
-    const bool complete = written == bytes.size() && ::fsync(fd) == 0;
+    bool complete = written == bytes.size() && ::fsync(fd) == 0;
+    if (complete && status != nullptr)
+        complete = ::fstat(fd, status) == 0;
     // A network file system may report a failed write only here.
     const bool closed = ::close(fd) == 0;
     return complete && closed;
@@ -199,6 +201,13 @@ Status RegularFile::WriteNew(const QString& path, const QByteArray& bytes, const
 
 Status RegularFile::Replace(const QString& path, const QByteArray& bytes, const WriteRoot& root)
 {
+    ReplaceGuard unguarded;
+    return Replace(path, bytes, root, unguarded);
+}
+
+Status RegularFile::Replace(const QString& path, const QByteArray& bytes, const WriteRoot& root,
+                            ReplaceGuard& guard)
+{
     if (const Status admission = Admission(root, path); admission != Status::Opened)
         return admission;
     const QByteArray native = QFile::encodeName(path);
@@ -216,9 +225,14 @@ Status RegularFile::Replace(const QString& path, const QByteArray& bytes, const 
         return Status::Failed;
     if (exists)
         ::fchmod(fd, existing.st_mode & 07777);
-    if (!WriteSyncClose(fd, bytes)) {
+    if (!WriteSyncClose(fd, bytes, &guard.written)) {
         ::unlink(sibling.constData());
         return Status::NotWritten;
+    }
+    // The check comes after the slow sync, so that what it looks at is as fresh as can be.
+    if (guard.mayRename && !guard.mayRename()) {
+        ::unlink(sibling.constData());
+        return Status::Overtaken;
     }
     if (::rename(sibling.constData(), native.constData()) != 0) {
         ::unlink(sibling.constData());
@@ -242,6 +256,8 @@ const char* RegularFile::Describe(Status status)
         return "could not be opened";
     case Status::NotWritten:
         return "could not be written whole (a full disk or an input/output error)";
+    case Status::Overtaken:
+        return "changed by another writer while it was written";
     }
     return "could not be opened";
 }

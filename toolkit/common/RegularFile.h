@@ -8,6 +8,10 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
+#include <sys/stat.h>
+
 namespace Corvex::Common {
 
 class WriteRoot;
@@ -23,6 +27,21 @@ public:
         Refused,    // the write root does not admit the file
         Failed,     // it exists but could not be opened or read
         NotWritten, // not every byte reached the disk (a full disk, an input/output error)
+        Overtaken,  // the caller's check just before the rename said no: nothing replaced
+    };
+
+    /** What a caller of Replace may ask just before the rename, and learns of what it wrote. */
+    struct ReplaceGuard
+    {
+        /** Called once every byte is on disk, right before the rename; false leaves the old
+            file as it was and Replace answers Overtaken. */
+        std::function<bool()> mayRename;
+        /** The status of the written file as it stands under the name after the rename
+            (taken from the written file itself, so a file another writer renamed into place
+            at once after ours is never mistaken for ours). */
+        struct stat written
+        {
+        };
     };
 
     /** Reads at most maxBytes from the start of a regular file into bytes (following links):
@@ -45,6 +64,10 @@ public:
         sibling and leaves the old file as it was, byte for byte. The root must admit the file.
         A file kept read-only is not replaced; an existing file keeps its permissions. */
     static Status Replace(const QString& path, const QByteArray& bytes, const WriteRoot& root);
+    /** The same, asking guard.mayRename (when set) right before the rename and filling
+        guard.written. */
+    static Status Replace(const QString& path, const QByteArray& bytes, const WriteRoot& root,
+                          ReplaceGuard& guard);
 
     /** A short reason for the log. */
     static const char* Describe(Status status);

@@ -100,8 +100,7 @@ int HexDigit(char16_t c)
 } // namespace
 
 /** Reads a line's kind, name and value; the text is Latin-1 (ASCII) or UTF-16. */
-template <typename TextView>
-void IniDocument::Classify(TextView text, Line& line)
+template <typename TextView> void IniDocument::Classify(TextView text, Line& line)
 {
     text = text.trimmed();
     const qsizetype close = text.lastIndexOf(u']');
@@ -289,14 +288,25 @@ QByteArray IniDocument::Serialize() const
 
 bool IniDocument::Save(const QString& path, const WriteRoot& root) const
 {
+    RegularFile::ReplaceGuard unguarded;
+    RegularFile::Status status = RegularFile::Status::Opened;
+    return Save(path, root, unguarded, status);
+}
+
+bool IniDocument::Save(const QString& path, const WriteRoot& root, RegularFile::ReplaceGuard& guard,
+                       RegularFile::Status& status) const
+{
     static constexpr const char* kName = "IniDocument::Save";
+    status = RegularFile::Status::Failed;
     if (!mWritable)
         return false;
     // The replacement is written beside the name and renamed over it, which would follow a
     // link in the file's folder wherever it leads; the root refuses that.
-    const RegularFile::Status status = RegularFile::Replace(path, Serialize(), root);
+    status = RegularFile::Replace(path, Serialize(), root, guard);
     if (status == RegularFile::Status::Refused || status == RegularFile::Status::NotRegular)
         LogErr(kName, "refused to write ", path, ": ", RegularFile::Describe(status));
+    else if (status == RegularFile::Status::Overtaken)
+        LogInf(kName, "not written yet ", path, ": ", RegularFile::Describe(status));
     else if (status != RegularFile::Status::Opened)
         LogErr(kName, "could not write ", path, ": ", RegularFile::Describe(status));
     return status == RegularFile::Status::Opened;

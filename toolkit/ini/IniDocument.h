@@ -4,6 +4,7 @@
 // trimmed, integers fall back to the caller's default, booleans are written 1/0 and read as
 // "any number but 0". Edits keep every other line byte for byte as it was read.
 
+#include "toolkit/common/RegularFile.h"
 #include "toolkit/common/WriteRoot.h"
 
 #include <QByteArray>
@@ -34,6 +35,10 @@ public:
         The root must admit the file (the default one only refuses a link or other
         non-regular file at the name); a refusal or failure is logged once at ERR. */
     bool Save(const QString& path, const WriteRoot& root = WriteRoot()) const;
+    /** The same through the guarded RegularFile::Replace: status tells an Overtaken save
+        (logged at INF only) from a failure. */
+    bool Save(const QString& path, const WriteRoot& root, RegularFile::ReplaceGuard& guard,
+              RegularFile::Status& status) const;
 
     /** Removes what an interrupted save left beside path: regular files named path + "."
         + six letters or digits, the pattern of the sibling file a save writes, that the
@@ -94,8 +99,7 @@ private:
         Kind kind = Kind::Other;
     };
 
-    template <typename TextView>
-    static void Classify(TextView text, Line& line);
+    template <typename TextView> static void Classify(TextView text, Line& line);
 
     struct Section
     {
