@@ -343,17 +343,8 @@ bool LinkGroupModel::Rebuild(const QSet<QString>& files, bool keepItems, bool na
     // them.
     QSet<QString> unlisted = files - inOrder;
     QStringList appended = SortedLikeAListing(unlisted);
-    if (!nameOrder) {
-        std::vector<std::pair<qint64, QString>> byAge;
-        for (const QString& name : std::as_const(appended))
-            byAge.emplace_back(
-                Platform::FileStamp::CreatedMilliseconds(mFolder + QLatin1Char('/') + name), name);
-        std::stable_sort(byAge.begin(), byAge.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
-        appended.clear();
-        for (auto& [age, name] : byAge)
-            appended.append(name);
-    }
+    if (!nameOrder)
+        appended = StoredList::OldestFirst(mFolder, appended);
     for (const QString& name : std::as_const(appended)) {
         std::unique_ptr<LinkItemModel> item = TakeNamed(kept, name);
         if (!item)

@@ -192,17 +192,8 @@ bool PellavoModel::Rebuild(const QSet<QString>& folders, bool keepGroups, bool n
     QStringList appended(folders.begin(), folders.end());
     appended.removeIf([&](const QString& name) { return inOrder.contains(name); });
     std::sort(appended.begin(), appended.end());
-    if (!nameOrder) {
-        std::vector<std::pair<qint64, QString>> byAge;
-        for (const QString& name : std::as_const(appended))
-            byAge.emplace_back(
-                Platform::FileStamp::CreatedMilliseconds(mRoot + QLatin1Char('/') + name), name);
-        std::stable_sort(byAge.begin(), byAge.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
-        appended.clear();
-        for (auto& [age, name] : byAge)
-            appended.append(name);
-    }
+    if (!nameOrder)
+        appended = StoredList::OldestFirst(mRoot, appended);
     for (const QString& name : std::as_const(appended)) {
         std::unique_ptr<LinkGroupModel> group = TakeNamed(kept, name);
         if (!group) {

@@ -1,5 +1,7 @@
 #include "model/StoredList.h"
 
+#include "platform/shell/FileStamp.h"
+
 #include "toolkit/ini/IniDocument.h"
 
 #include <algorithm>
@@ -66,6 +68,20 @@ void StoredList::Write(Corvex::Common::IniDocument& document, const QString& sec
     for (qsizetype i = 0; i < values.size(); ++i)
         entries.emplace_back(QString::number(i), values[i]);
     document.WriteSection(section, entries);
+}
+
+QStringList StoredList::OldestFirst(const QString& folder, const QStringList& names)
+{
+    std::vector<std::pair<qint64, QString>> byAge;
+    for (const QString& name : names)
+        byAge.emplace_back(
+            Platform::FileStamp::CreatedMilliseconds(folder + QLatin1Char('/') + name), name);
+    std::stable_sort(byAge.begin(), byAge.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    QStringList ordered;
+    for (auto& [age, name] : byAge)
+        ordered.append(name);
+    return ordered;
 }
 
 } // namespace Pellavo::Model

@@ -35,6 +35,10 @@ public:
         keys "0" to n-1, all in one write into the document. */
     static void Write(Corvex::Common::IniDocument& document, const QString& section,
                       const QStringList& values, bool counted);
+
+    /** Names of the folder's entries that no list holds, in the order they came: oldest
+        creation stamp first, names of the same age in the order given. */
+    static QStringList OldestFirst(const QString& folder, const QStringList& names);
 };
 
 } // namespace Pellavo::Model
