@@ -40,34 +40,44 @@ ReadList Read(const IniDocument& document, const QString& section, const QString
 
 } // namespace
 
-bool ListFileConflict::Merge(const Corvex::Common::WriteRoot& root) const
+bool ListFileConflict::Resolve(const Corvex::Common::WriteRoot& root) const
 {
     const QString listPath = folder + QLatin1Char('/') + listName;
     const QString copyPath = folder + QLatin1Char('/') + copyName;
     IniDocument list = IniDocument::Load(listPath);
     const ReadList winner = Read(list, section, flagSection);
     const ReadList other = Read(IniDocument::Load(copyPath), section, flagSection);
-    QStringList names = base != nullptr ? MergeLists(*base, winner.names, other.names)
-                                        : UniteLists(winner.names, other.names);
-    // An entry one side alone names, whose file is not here, was dropped by the other: kept,
-    // the machines would hand it back and forth. A file that still comes is taken in unlisted.
-    names.removeIf([&](const QString& name) {
-        return !(winner.names.contains(name) && other.names.contains(name)) &&
-               !QFileInfo::exists(folder + QLatin1Char('/') + name);
-    });
-    StoredList::Write(list, section, names, true);
-    if (!flagSection.isEmpty()) {
-        QStringList flags;
-        for (const QString& name : names)
-            flags.append(winner.flags.value(name, other.flags.value(name, QStringLiteral("1"))));
-        StoredList::Write(list, flagSection, flags, false);
+    const auto here = [&](const QString& name) {
+        return QFileInfo::exists(folder + QLatin1Char('/') + name);
+    };
+    QStringList names = PlaceAfterPredecessors(winner.names, other.names, here);
+    // Named by the winner alone and not here: the other side deleted it. Kept, the machines
+    // would hand it back and forth; a file that still comes is taken in unlisted.
+    names.removeIf([&](const QString& name) { return !other.names.contains(name) && !here(name); });
+    QStringList flags;
+    for (const QString& name : names) {
+        const ReadList& from = winner.names.contains(name) ? winner : other;
+        flags.append(from.flags.value(name, QStringLiteral("1")));
     }
-    if (!list.Save(listPath, root))
-        return false;
-    Logging::LogInf("ListFileConflict::Merge", "Merged conflict copy ", copyName, " into ",
-                    listName);
+    QStringList winnerFlags;
+    for (const QString& name : winner.names)
+        winnerFlags.append(winner.flags.value(name, QStringLiteral("1")));
+
+    const bool changes = names != winner.names || (!flagSection.isEmpty() && flags != winnerFlags);
+    if (changes) {
+        StoredList::Write(list, section, names, true);
+        if (!flagSection.isEmpty())
+            StoredList::Write(list, flagSection, flags, false);
+        if (!list.Save(listPath, root))
+            return false;
+        Logging::LogInf("ListFileConflict::Resolve", "Merged conflict copy ", copyName, " into ",
+                        listName);
+    } else {
+        Logging::LogInf("ListFileConflict::Resolve", "Conflict copy ", copyName,
+                        " names nothing new for ", listName);
+    }
     if (Platform::MoveToTrashOrRemove(copyPath) == Platform::DiscardResult::Kept)
-        Logging::LogErr("ListFileConflict::Merge", "could not move ", copyPath, " to the Trash");
+        Logging::LogErr("ListFileConflict::Resolve", "could not move ", copyPath, " to the Trash");
     return true;
 }
 

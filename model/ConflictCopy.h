@@ -1,13 +1,18 @@
 #pragma once
 
 // A sync engine's conflict copy of one of our list files (config.txt, groups.txt): the other
-// machine's version, which lost. Its entries are taken back into the file and the copy goes
+// version of the list, which lost. Its entries are taken back into the file and the copy goes
 // to the Trash.
+//
+// Both machines see the copy and both take it in. The result depends on the two files (and
+// which entries' files are here) alone, never on what either machine read before, so both
+// write the same list; and a copy that adds nothing leaves the list unwritten. A machine that
+// writes a list while the engine is busy with it makes the engine set the file aside for a
+// while, and two different results would be a new conflict.
 
 #include "toolkit/common/WriteRoot.h"
 
 #include <QString>
-#include <QStringList>
 
 namespace Pellavo::Model {
 
@@ -22,15 +27,13 @@ struct ListFileConflict
         empty). */
     QString section;
     QString flagSection;
-    /** What this machine last read or wrote of the list, when it read it: the two versions
-        are then merged three-way (MergeLists), so that an entry one side removed stays
-        removed; without it every entry of either is kept. */
-    const QStringList* base = nullptr;
 
-    /** Writes into the list file the merge of both (the winner's order; the winner's flag
-        where it has the entry), then moves the copy to the Trash and logs it. False, with
-        both files left as they were, when the list file could not be written. */
-    bool Merge(const Corvex::Common::WriteRoot& root) const;
+    /** The winner's entries in its order, each entry only the copy names placed after the one
+        before it there, with the winner's flag where it has the entry; an entry one side
+        alone names whose file is not here is left out (the other side deleted it). Written
+        when that differs from the winner; then the copy goes to the Trash, and it is logged.
+        False, with both files left as they were, when the list file could not be written. */
+    bool Resolve(const Corvex::Common::WriteRoot& root) const;
 };
 
 } // namespace Pellavo::Model

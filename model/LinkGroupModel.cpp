@@ -278,9 +278,7 @@ void LinkGroupModel::ResolveConflictCopies(const FolderFiles& files)
         if (file.kind != SyncEngineFile::Kind::ConflictCopy)
             continue;
         if (file.original == kConfigName) {
-            ListFileConflict{mFolder, kConfigName, name,
-                             kLink,   kToolTip,    mConfigStamp.Exists() ? &mStored.names : nullptr}
-                .Merge(mWriteRoot);
+            ListFileConflict{mFolder, kConfigName, name, kLink, kToolTip}.Resolve(mWriteRoot);
         } else if (name.endsWith(kLnkSuffix, Qt::CaseInsensitive) &&
                    !mLoggedConflictCopies.contains(name)) {
             mLoggedConflictCopies.insert(name);

@@ -325,9 +325,7 @@ void PellavoModel::ResolveConflictCopies()
     for (const QString& name : names) {
         const SyncEngineFile file = SyncEngineFile::Of(name);
         if (file.kind == SyncEngineFile::Kind::ConflictCopy && file.original == listName)
-            ListFileConflict{mRoot,  listName, name,
-                             kGroup, {},       mListStamp.Exists() ? &mStoredNames : nullptr}
-                .Merge(mWriteRoot);
+            ListFileConflict{mRoot, listName, name, kGroup, {}}.Resolve(mWriteRoot);
     }
 }
 

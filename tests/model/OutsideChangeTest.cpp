@@ -290,24 +290,60 @@ TEST_F(OutsideChangeTest, SaveDropsWhatAnotherWriterRemoved)
     EXPECT_EQ(ListedIn(Folder() + "/config.txt", "Link"), Names(group));
 }
 
-TEST_F(OutsideChangeTest, ConflictCopyOfTheListIsMergedAndGoesToTheTrash)
+// A conflict copy of config.txt beside the list the engine kept (this machine read a, b
+// before). Each case gives the copy, and the list after one reload.
+struct ListConflictCase
 {
+    const char* name;
+    QStringList copy;
+    QStringList merged;
+};
+
+void PrintTo(const ListConflictCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const ListConflictCase kListConflicts[] = {
+    // c where the copy put it; b, which the copy lacks, stays, as its file is here.
+    {"AddsAnEntry", {"c.lnk", "a.lnk"}, {"c.lnk", "a.lnk", "b.lnk"}},
+    // Another order is no news: the winner's order holds and the list is not written, so that
+    // two machines taking in one copy never write two lists.
+    {"OnlyReorders", {"b.lnk", "a.lnk"}, {"a.lnk", "b.lnk"}},
+};
+
+class ListConflictTest : public OutsideChangeTest,
+                         public testing::WithParamInterface<ListConflictCase>
+{
+};
+
+TEST_P(ListConflictTest, IsTakenInAndGoesToTheTrash)
+{
+    const ListConflictCase& c = GetParam();
     const LogCapture log;
     MakeShortcut("g0", "c.lnk");
+    const QString configPath = Folder() + "/config.txt";
     ReplaceAll(Folder() + "/" + kConflictOfConfig,
-               ListText("Link", {"c.lnk", "a.lnk"}) + "[LinkIsShowingToolTip]\n0=0\n1=1\n");
-    ASSERT_TRUE(Group(0).ReloadIfChanged());
-    // Merged three-way with what was read before: c where the copy put it; b, which the
-    // copy lacks, stays, as its file is here.
-    EXPECT_EQ(Names(Group(0)), (QStringList{"c.lnk", "a.lnk", "b.lnk"}));
-    EXPECT_EQ(ListedIn(Folder() + "/config.txt", "Link"), Names(Group(0)));
-    EXPECT_FALSE(Group(0).Item(0)->mIsShowingToolTip) << "the copy's flag for its own entry";
+               ListText("Link", c.copy) + "[LinkIsShowingToolTip]\n0=0\n1=1\n");
+    Group(0).ReloadIfChanged();
+    const bool adds = c.merged != QStringList{"a.lnk", "b.lnk"};
+    // A file no list names comes after the listed ones.
+    EXPECT_EQ(Names(Group(0)), adds ? c.merged : c.merged + QStringList{"c.lnk"});
+    EXPECT_EQ(ListedIn(configPath, "Link"), Names(Group(0)));
+    if (adds) {
+        EXPECT_FALSE(Group(0).Item(0)->mIsShowingToolTip) << "the copy's flag for its own entry";
+        EXPECT_TRUE(Group(0).Item(1)->mIsShowingToolTip) << "the winner's flag for an entry of both";
+    }
     EXPECT_FALSE(QFileInfo::exists(Folder() + "/" + kConflictOfConfig));
-    EXPECT_NE(log.Text().find(
-                  ("Merged conflict copy " + kConflictOfConfig + " into config.txt").toStdString()),
-              std::string::npos)
-        << log.Text();
+    const std::string line =
+        (adds ? "Merged conflict copy " + kConflictOfConfig + " into config.txt"
+              : "Conflict copy " + kConflictOfConfig + " names nothing new for config.txt")
+            .toStdString();
+    EXPECT_NE(log.Text().find(line), std::string::npos) << log.Text();
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, ListConflictTest, testing::ValuesIn(kListConflicts),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(OutsideChangeTest, EntryWithoutItsFileThatOneSideDroppedLeavesTheListNotTheFile)
 {

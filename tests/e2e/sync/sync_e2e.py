@@ -31,6 +31,10 @@ CASES = sys.argv[5:]
 # Every wait, and the waits of a case together.
 CASE_LIMIT_S = 30
 CASE_WAITS_S = 40
+# When a program writes a file while Syncthing is about to replace it, Syncthing sets the file
+# aside and tries again a minute later: two machines taking in the same changes at the same
+# moment may need that second try.
+ENGINE_RETRY_S = 60
 # The whole run: the start and six cases that use up their waits, below the limit ctest sets,
 # so that the bed is closed by us.
 RUN_LIMIT_S = 330
@@ -371,7 +375,11 @@ class SyncedPanelsTest(unittest.TestCase):
         self.assertWithin(lambda: not self.a.group(key).exists(),
                           "the group's folder stayed on A")
         self.assertWithin(lambda: folder not in self.a.groups(), "A's list kept the group")
-        self.assertEqual(self.a.groups(), self.b.groups())
+        # A may have written its list once more before the folder went there, with the group
+        # still in it: B takes that in, and drops the group again with A's next list.
+        self.assertWithin(lambda: self.a.groups() == self.b.groups(),
+                          lambda: f"the group lists differ: A {self.a.groups()}, "
+                                  f"B {self.b.groups()}")
         line = "Reloaded the group list after an outside change"
         self.assertLogged(self.a, mark, line)
         after = self.a.screenshot("deleted", "after")
@@ -424,12 +432,12 @@ class SyncedPanelsTest(unittest.TestCase):
             return (lists[0] == lists[1] and set(lists[0]) == everything
                     and not list_conflict_copies(self.a.home.data)
                     and not list_conflict_copies(self.b.home.data) and bed.in_step())
+        self.waits_end += ENGINE_RETRY_S
         self.assertWithin(agreed, lambda: "no agreement: " + ", ".join(
             f"{side.name} {side.shortcuts(key)} {list_conflict_copies(side.home.data)}"
-            for side in (self.a, self.b)))
+            for side in (self.a, self.b)), CASE_LIMIT_S + ENGINE_RETRY_S)
         took = time.monotonic() - reconnected
         print(f"  after the reconnection, in {took:.1f} s: {self.a.shortcuts(key)}")
-        self.assertLess(took, 10, "the two sides took too long to agree")
         # Both sides wrote config.txt apart: Syncthing kept one as a conflict copy, which a
         # program merged and put away.
         merged = re.compile(
