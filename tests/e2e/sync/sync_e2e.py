@@ -15,6 +15,7 @@ missing, except when CI is set: then 1."""
 import os
 import pathlib
 import re
+import shutil
 import signal
 import subprocess
 import sys
@@ -37,7 +38,7 @@ CASE_WAITS_S = 40
 ENGINE_RETRY_S = 60
 # The whole run: the start and six cases that use up their waits, below the limit ctest sets,
 # so that the bed is closed by us.
-RUN_LIMIT_S = 330
+RUN_LIMIT_S = 420
 
 # Groups as the program writes them: folders named by creation time, each with its list and
 # settings. Large icons without captions, five columns, a fixed background so that only
@@ -46,6 +47,7 @@ GROUPS = {
     "dropped-on": ("20260101090000001", 16, 16, ["Notes", "Report"]),
     "deleted": ("20260101090000002", 16, 240, ["Sheet"]),
     "changed-apart": ("20260101090000003", 420, 16, ["Notes", "Sheet"]),
+    "outage": ("20260101090000004", 420, 240, ["Report"]),
 }
 TARGETS = {"Notes": "Notes.txt", "Report": "Report.pdf", "Sheet": "Sheet.csv"}
 
@@ -537,6 +539,65 @@ class SyncedPanelsTest(unittest.TestCase):
                          "the source group of A shows something in its emptied cell")
         self.assertGreater(after.differing(before, self.a.icon_box(target, len(lists[target]))),
                            100, "the target group of A shows no new icon")
+        self.assertTrue(in_step(), "the pair did not settle")
+
+    def test_6b_an_engine_stopped_while_both_sides_add_loses_nothing_after_restarts(self):
+        key = "outage"
+        self.show_panels()
+        self.assertEqual(self.a.shortcuts(key), self.b.shortcuts(key))
+        # B's engine ends, as when its machine is offline or asleep: not a paused link.
+        bed.stop_syncthing("B")
+        self.assertWithin(lambda: not self.a.syncthing.connected(self.b.syncthing),
+                          "A still sees B's engine")
+        files = pathlib.Path(bed.root) / "Files"
+        for side in (self.a, self.b):
+            dropped = files / f"Offline {side.name}.txt"
+            dropped.write_text(f"offline on {side.name}\n")
+            action, listed = side.drop([dropped], key, len(side.shortcuts(key)))
+            self.assertIn(action, ("finished link", "finished copy"), side.name)
+            self.assertEqual(len(listed), 2, f"{side.name} did not add the shortcut: {listed}")
+        # Another program copies a shortcut into A's group folder while the panel runs.
+        made = pathlib.Path(bed.root) / "Copied in.lnk"
+        subprocess.run([SHORTCUT_TOOL, "create", str(made), str(files / "Sheet.csv")],
+                       check=True, stdout=subprocess.DEVNULL)
+        shutil.copy(made, self.a.group(key) / made.name)
+        self.assertWithin(lambda: made.name in self.a.shortcuts(key),
+                          lambda: f"A did not list the copied shortcut: {self.a.shortcuts(key)}")
+        everything = set(self.a.shortcuts(key)) | set(self.b.shortcuts(key))
+        self.assertEqual(len(everything), 4, everything)
+
+        bed.start_syncthing("B")
+        self.waits_end += ENGINE_RETRY_S
+
+        def agreed():
+            lists = [side.shortcuts(key) for side in (self.a, self.b)]
+            return (lists[0] == lists[1] and set(lists[0]) == everything
+                    and not list_conflict_copies(self.a.home.data)
+                    and not list_conflict_copies(self.b.home.data) and bed.in_step())
+        self.assertWithin(agreed, lambda: "no agreement after the engine came back: " + ", ".join(
+            f"{side.name} {side.shortcuts(key)} {list_conflict_copies(side.home.data)}"
+            for side in (self.a, self.b)), CASE_LIMIT_S + ENGINE_RETRY_S)
+        agreed_list = self.a.shortcuts(key)
+
+        # Both programs start again: what each reads from its disk is what the other shows.
+        for name in ("A", "B"):
+            self.assertEqual(bed.programs[name].stop(), 0, f"the program of {name} failed")
+            program = bed.start_program(name, PELLAVO)
+            self.assertWithin(lambda: bed.displays[name].window("Pellavo"),
+                              lambda: f"no panel on {name} after the restart: "
+                                      f"{program.output()[-2000:]}")
+        time.sleep(1.5)
+        self.a, self.b = Side("A"), Side("B")
+        self.show_panels()
+        for side in (self.a, self.b):
+            self.assertEqual(side.shortcuts(key), agreed_list, f"{side.name}'s list changed")
+            self.assertEqual(set(shortcut_files(side.group(key))), everything,
+                             f"the files of {side.name}")
+            after = side.screenshot("outage", "restarted")
+            empty = side.icon_box(key, 4)
+            for i in range(4):
+                self.assertGreater(after.differing(after, side.icon_box(key, i), empty), 100,
+                                   f"no icon in cell {i} on {side.name} after the restart")
         self.assertTrue(in_step(), "the pair did not settle")
 
     def test_7_a_group_added_on_a_shows_on_the_panel_of_b(self):

@@ -406,11 +406,6 @@ class TestBed:
             self.close()
             raise
 
-    def start_syncthing(self):
-        for syncthing in self.syncthings.values():
-            self.closers.append(syncthing.close)
-            syncthing.start()
-
     def start_displays(self):
         for name, home in self.homes.items():
             display = Display(home, self.root / name)
@@ -422,6 +417,19 @@ class TestBed:
         self.closers.append(program.stop)
         self.programs[name] = program
         return program
+
+    def stop_syncthing(self, name):
+        """Ends one side's engine, as a machine that goes offline does."""
+        self.syncthings[name].close()
+
+    def start_syncthing(self, name=None):
+        """Starts both engines, or the one named again after stop_syncthing."""
+        for key, syncthing in self.syncthings.items():
+            if name is not None and key != name:
+                continue
+            if syncthing.process is None:
+                self.closers.append(syncthing.close)
+            syncthing.start()
 
     def pause_link(self):
         a, b = self.syncthings["A"], self.syncthings["B"]
