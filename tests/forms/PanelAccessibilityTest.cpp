@@ -24,6 +24,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -35,6 +36,9 @@ namespace Pellavo::Forms {
 namespace {
 
 /** Two groups: "Tools" (icons alone, no caption painted) below "Papers" (with captions). */
+// What was announced to a screen reader while a test records it.
+std::vector<QAccessible::Event>* gAnnounced = nullptr;
+
 class PanelAccessibilityTest : public testing::Test
 {
 protected:
@@ -266,6 +270,36 @@ TEST_F(PanelAccessibilityTest, AfterChangesTheTreeFollowsAndWhatIsGoneIsNoMore)
     EXPECT_EQ(QAccessible::accessibleInterface(scriptId), nullptr);
     EXPECT_EQ(mClient->childCount(), before);
     EXPECT_EQ(mClient->child(0)->text(QAccessible::Name), "Group 1");
+}
+
+TEST_F(PanelAccessibilityTest, AnOutsideReorderOfTheGroupsKeepsEveryObjectOfTheTree)
+{
+    // Another machine brought a group to the front: the stacking order changes, the objects a
+    // screen reader holds must not (it would lose its place each time).
+    std::vector<QAccessible::Id> ids;
+    for (int group = 0; group < 2; ++group) {
+        ids.push_back(QAccessible::uniqueId(mClient->child(group)));
+        ids.push_back(QAccessible::uniqueId(Item(group, 0)));
+    }
+    std::vector<QAccessible::Event> announced;
+    gAnnounced = &announced;
+    const QAccessible::UpdateHandler previous = QAccessible::installUpdateHandler(
+        [](QAccessibleEvent* event) { gAnnounced->push_back(event->type()); });
+    ASSERT_EQ(mForm->RootView().Children().size(), 2U);
+    ASSERT_EQ(mForm->RootView().Children()[0], View("Tools"));
+    Pellavo::Testing::ReplaceAll(mDir.filePath("Pellavo/Data/groups.txt"),
+                                 "[Group]\r\nCount=2\r\n0=Papers\r\n1=Tools\r\n");
+    const bool reordered = QTest::qWaitFor(
+        [this] { return mForm->RootView().Children()[0] == View("Papers"); }, 2000);
+    QAccessible::installUpdateHandler(previous);
+    gAnnounced = nullptr;
+    ASSERT_TRUE(reordered);
+    for (const QAccessible::Id id : ids)
+        EXPECT_NE(QAccessible::accessibleInterface(id), nullptr);
+    for (const QAccessible::Event type : announced) {
+        EXPECT_NE(type, QAccessible::ObjectDestroyed);
+        EXPECT_NE(type, QAccessible::ObjectCreated);
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // itself never, and nothing while a menu is open or a press is held.
 
 #include "forms/AdItem.h"
+#include "forms/ModelPreload.h"
 #include "forms/PanelCommands.h"
 #include "forms/PanelDropTarget.h"
 #include "forms/PanelKeyboard.h"
@@ -359,6 +360,47 @@ TEST_F(PanelReloadTest, GroupsComeAndGoWithTheList)
     // Its folder is watched from now on.
     ASSERT_TRUE(QFile::copy(made + "/Far.lnk", made + "/Near.lnk"));
     EXPECT_TRUE(QTest::qWaitFor([this] { return Views()[0]->GetLinkCount() == 2; }, 1000));
+}
+
+TEST(PanelStartTest, WhatChangesWhileTheGroupsAreReadAheadShowsOnThePanel)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString appFolder = dir.filePath("Pellavo");
+    QString folder;
+    {
+        // An earlier start left the preset groups.
+        Model::PellavoModel model;
+        model.Open(appFolder + "/Data");
+        model.LoadGroups();
+        ASSERT_FALSE(model.Groups().empty());
+        folder = model.Groups().front()->mFolder;
+    }
+    auto preload = std::make_unique<ModelPreload>(nullptr, appFolder);
+    // Long after the reading thread has read the groups, and before the panel watches them,
+    // a shortcut arrives from another machine.
+    QTest::qWait(500);
+    const QString target = dir.filePath("Late.txt");
+    WriteAll(target, "late");
+    ASSERT_TRUE(Model::CreateShortcutToPath(folder + "/Late.lnk", target));
+
+    Settings::UserSettings settings;
+    Settings::CultureManager culture;
+    std::vector<AdItem> adItems;
+    RecordingShell shell;
+    culture.SetCulture("en", "US");
+    TMainForm form(PanelContext{appFolder, settings, culture, adItems, &shell}, std::move(preload));
+    form.resize(1284, 762);
+    form.show();
+    const auto late = [&form, &folder] {
+        for (Views::IElementView* child : form.RootView().Children()) {
+            auto* view = static_cast<Views::LinkGroupView*>(child);
+            if (view->mGroup->mFolder == folder)
+                return view->mGroup->ItemOfPath(folder + "/Late.lnk") != nullptr;
+        }
+        return false;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(late, 2000));
 }
 
 } // namespace
