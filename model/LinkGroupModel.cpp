@@ -534,7 +534,11 @@ bool LinkGroupModel::SaveConfig()
         StoredList::Write(config, kLink, links.names, true);
         StoredList::Write(config, kToolTip, tips, false);
         RegularFile::ReplaceGuard guard;
-        guard.mayRename = [&] { return Platform::FileStamp::Of(configPath) == stamp; };
+        guard.mayRename = [&] {
+            if (mBeforeReplace)
+                mBeforeReplace();
+            return Platform::FileStamp::Of(configPath) == stamp;
+        };
         RegularFile::Status status = RegularFile::Status::Failed;
         // A refusal or failure is logged by the save, naming the file.
         if (config.Save(configPath, mWriteRoot, guard, status)) {

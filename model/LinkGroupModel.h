@@ -118,6 +118,9 @@ public:
     std::function<void()> mOnTakenIn;
     /** The clock that ages listed names whose file is missing, in milliseconds. */
     std::function<qint64()> mNow;
+    /** Called by a save right before its list is renamed into place: where a test puts the
+        sync engine's own rename, the moment a check that came earlier would miss. */
+    std::function<void()> mBeforeReplace;
 
 private:
     class FolderFiles;

@@ -279,6 +279,24 @@ TEST_F(OutsideChangeTest, SaveTakesInTheListAnotherWriterChanged)
     EXPECT_FALSE(group.ReloadIfChanged());
 }
 
+TEST_F(OutsideChangeTest, ListTheEngineRenamesInPlaceDuringOurSaveIsMergedNotOverwritten)
+{
+    // The other machine's list, moving b to the front, lands between our write of the new
+    // list and its rename: the rename must not throw it away.
+    LinkGroupModel& group = Group(0);
+    int replaces = 0;
+    group.mBeforeReplace = [&] {
+        if (replaces++ == 0)
+            ReplaceAll(Folder() + "/config.txt", ListText("Link", {"b.lnk", "a.lnk"}));
+    };
+    MakeShortcut("g0", "y.lnk");
+    group.InsertLink(Folder() + "/y.lnk", 2);
+    EXPECT_EQ(replaces, 2) << "written once more after the merge";
+    // Their order; ours adds y after b, where it went here.
+    EXPECT_EQ(Names(group), (QStringList{"b.lnk", "y.lnk", "a.lnk"}));
+    EXPECT_EQ(ListedIn(Folder() + "/config.txt", "Link"), Names(group));
+}
+
 TEST_F(OutsideChangeTest, SaveDropsWhatAnotherWriterRemoved)
 {
     LinkGroupModel& group = Group(0);
