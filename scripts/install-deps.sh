@@ -29,6 +29,8 @@ package_packages=(
 test_packages=(
     # test frameworks, and clang for the fuzz targets
     clang libclang-rt-14-dev googletest libgtest-dev libgmock-dev libbenchmark-dev
+    # a faster linker for the many test executables
+    lld
     # a second window manager, which stacks windows differently from openbox
     xfwm4
     # xrandr: monitors unplugged and resolutions dropped on the virtual screen
