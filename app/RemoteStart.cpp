@@ -3,6 +3,7 @@
 #include "app/RemoteStart.h"
 
 #include "platform/session/RemoteClient.h"
+#include "platform/system/InstanceLock.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -17,7 +18,9 @@ std::optional<int> SendToRunningInstance(int& argc, char** argv, Platform::Remot
     Platform::RemoteClient::Result result;
     {
         const QCoreApplication core(argc, argv);
-        result = Platform::RemoteClient(QDBusConnection::sessionBus()).Send(request);
+        result = Platform::RemoteClient(QDBusConnection::sessionBus(),
+                                        Platform::InstanceLock::LoginKey())
+                     .Send(request);
     }
     switch (result.outcome) {
     case Outcome::Delivered:

@@ -1,8 +1,9 @@
 #pragma once
 
 // The light side of `pellavo --show|--hide|--toggle`: a QCoreApplication and one call on the
-// session bus, no window and no groups. It ends the process's business when the running
-// program took the call; otherwise the caller goes on with a start of its own.
+// session bus to the launcher of this login (display), no window and no groups. It ends the
+// process's business when the running program took the call; otherwise the caller goes on
+// with a start of its own.
 
 #include "platform/session/RemoteRequest.h"
 

@@ -2,6 +2,8 @@
 
 #include "platform/session/RemoteRequest.h"
 
+#include <QRegularExpression>
+
 namespace Pellavo::Platform {
 
 QString MethodOf(RemoteRequest request)
@@ -15,6 +17,20 @@ QString MethodOf(RemoteRequest request)
         return QStringLiteral("Toggle");
     }
     return {};
+}
+
+QString RemoteNames::ServiceOf(const QString& login)
+{
+    if (login.isEmpty())
+        return QString::fromLatin1(kService);
+    // A name element holds letters, digits and "_" and starts with no digit. A key in the
+    // plain form holds no "_" and starts with a letter, and the hex form starts with "_":
+    // the two forms cannot meet.
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z][A-Za-z0-9]*(-[A-Za-z0-9]+)*$"));
+    const QString element = plain.match(login).hasMatch()
+                                ? QString(login).replace(QLatin1Char('-'), QLatin1Char('_'))
+                                : QLatin1Char('_') + QString::fromLatin1(login.toUtf8().toHex());
+    return QString::fromLatin1(kService) + QLatin1Char('.') + element;
 }
 
 std::optional<RemoteRequest> RequestOfAction(const QString& action)
