@@ -73,13 +73,13 @@ grep -q '^pellavo: no session bus' "$PELLAVO_E2E_SCRATCH/err" || fail "--hide wi
 # folder (other tests may run the same binary at the same time; the callers have ended).
 binary=$(readlink -f -- "$pellavo")
 launchers() {
-    local pid
-    for exe in /proc/[0-9]*/exe; do
-        pid=$(basename "$(dirname "$exe")")
-        [ "$(readlink "$exe" 2>/dev/null)" = "$binary" ] &&
-            grep -qzxF "PELLAVO_E2E_SCRATCH=$PELLAVO_E2E_SCRATCH" "/proc/$pid/environ" 2>/dev/null &&
-            echo "$pid"
-    done
+    local environ pid
+    grep -lzxF "PELLAVO_E2E_SCRATCH=$PELLAVO_E2E_SCRATCH" /proc/[0-9]*/environ 2>/dev/null |
+        while read -r environ; do
+            pid=${environ#/proc/}
+            pid=${pid%/environ}
+            [ "$(readlink "/proc/$pid/exe" 2>/dev/null)" = "$binary" ] && echo "$pid"
+        done
     true
 }
 
