@@ -27,8 +27,8 @@ inline constexpr const char* kInterface = "io.github.pellavo.Pellavo";
 /** The name of the instance of a login (InstanceLock::LoginKey's form, "display-0"):
     kService + "." + the key as one name element. A key of letters and digits in parts joined
     by single "-" keeps them, each "-" turned into "_" ("io.github.pellavo.Pellavo.display_0");
-    any other key becomes "_" and its UTF-8 bytes in hex ("display-10.0.0.2-0" gives
-    "_646973...2d30"), so that two keys never share a name. kService for an empty key. */
+    any other key, and one too long for a bus name, becomes "_" and the SHA-256 of its UTF-8
+    form in hex, so that two keys never share a name. kService for an empty key. */
 QString ServiceOf(const QString& login);
 } // namespace RemoteNames
 

@@ -79,13 +79,18 @@ TEST(RemoteNamesTest, EachLoginGetsAValidNameOfItsOwn)
         {"display-10", "io.github.pellavo.Pellavo.display_10"},
         {"session-c2", "io.github.pellavo.Pellavo.session_c2"},
         {"display-remote-0", "io.github.pellavo.Pellavo.display_remote_0"},
-        // Keys a name element cannot hold as they are: their bytes in hex.
+        // Keys a name element cannot hold as they are: their SHA-256 in hex.
         {"display-remote.example-0",
-         "io.github.pellavo.Pellavo._646973706c61792d72656d6f74652e6578616d706c652d30"},
-        {"display-remote_0", "io.github.pellavo.Pellavo._646973706c61792d72656d6f74655f30"},
-        {"display--0", "io.github.pellavo.Pellavo._646973706c61792d2d30"},
-        {"0", "io.github.pellavo.Pellavo._30"},
-        {"display-\xc3\xa9", "io.github.pellavo.Pellavo._646973706c61792dc3a9"},
+         "io.github.pellavo.Pellavo._"
+         "e2788af1694bd8299915eff697a82e146884bc1f1b2d6ff6eb1540c074be4aef"},
+        {"display-remote_0", "io.github.pellavo.Pellavo._"
+                             "949c4b8d5b7d09bfd00b4c52d72b2ae2a2d5a1bf7d6e63ef7e2c6150e536c1ea"},
+        {"display--0", "io.github.pellavo.Pellavo._"
+                       "444c7f36f2fe2e756fadf84af8fd2464c6f6bec0e534ad0a36c113f7dc58be72"},
+        {"0", "io.github.pellavo.Pellavo._"
+              "5feceb66ffc86f38d952786c6d696c79c2dbc239dd4e91b46729d73a27fb57e9"},
+        {"display-\xc3\xa9", "io.github.pellavo.Pellavo._"
+                             "63f07137ec418feb289b66572fa2757d4024b137060d1f6f2f7ed587b69a33b0"},
         {"", "io.github.pellavo.Pellavo"},
     };
     QDBusConnection owner = OtherConnection(QStringLiteral("owner"));
@@ -97,6 +102,11 @@ TEST(RemoteNamesTest, EachLoginGetsAValidNameOfItsOwn)
             << c.login << ": " << owner.lastError().message().toStdString();
         owner.unregisterService(service);
     }
+    // Keys of the plain form too long for a name: hashed, and still apart.
+    const QString longKey = QStringLiteral("display-") + QString(250, QLatin1Char('h'));
+    const QString longName = RemoteNames::ServiceOf(longKey + QStringLiteral("-0"));
+    EXPECT_TRUE(owner.registerService(longName)) << owner.lastError().message().toStdString();
+    EXPECT_NE(longName, RemoteNames::ServiceOf(longKey + QStringLiteral("-1")));
     QDBusConnection::disconnectFromBus(QStringLiteral("owner"));
 }
 
