@@ -45,17 +45,16 @@ bool RemoteClient::WaitForInstance(int timeoutMs) const
 {
     if (!mBus.isConnected())
         return false;
-    const QString& name = mService;
     QEventLoop loop;
-    QDBusServiceWatcher watcher(name, mBus, QDBusServiceWatcher::WatchForRegistration);
+    QDBusServiceWatcher watcher(mService, mBus, QDBusServiceWatcher::WatchForRegistration);
     QObject::connect(&watcher, &QDBusServiceWatcher::serviceRegistered, &loop, &QEventLoop::quit);
     // Asked after the watch is in place, so an owner that comes in between is not missed.
-    const QDBusReply<bool> owned = mBus.interface()->isServiceRegistered(name);
+    const QDBusReply<bool> owned = mBus.interface()->isServiceRegistered(mService);
     if (owned.isValid() && owned.value())
         return true;
     QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
     loop.exec();
-    const QDBusReply<bool> ownedNow = mBus.interface()->isServiceRegistered(name);
+    const QDBusReply<bool> ownedNow = mBus.interface()->isServiceRegistered(mService);
     return ownedNow.isValid() && ownedNow.value();
 }
 
