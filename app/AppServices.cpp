@@ -12,13 +12,14 @@
 
 namespace Pellavo::App {
 
-AppServices::AppServices(QString appDataFolder, std::unique_ptr<Platform::IDesktopActions> actions)
+AppServices::AppServices(QString appDataFolder, const QString& login,
+                         std::unique_ptr<Platform::IDesktopActions> actions)
     : mAppDataFolder(std::move(appDataFolder)),
       mDesktopActions(actions ? std::move(actions) : std::make_unique<Platform::DesktopActions>()),
       mShell(std::make_unique<Platform::LinuxDesktopShell>(mDesktopActions.get())),
       mWindowSystem(Platform::WindowSystemChoice::Create()),
       mHotkey(Platform::HotkeyChoice::Create(QDBusConnection::sessionBus())),
-      mRemote(std::make_unique<Platform::RemoteControl>(QDBusConnection::sessionBus()))
+      mRemote(std::make_unique<Platform::RemoteControl>(QDBusConnection::sessionBus(), login))
 {}
 
 AppServices::~AppServices() = default;

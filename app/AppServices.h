@@ -24,10 +24,11 @@ namespace Pellavo::App {
 class AppServices final
 {
 public:
-    /** Makes the services for the application folder; the application object must exist.
-        Programs start and web pages open through actions (the desktop's when none). */
-    explicit AppServices(QString appDataFolder,
-                         std::unique_ptr<Platform::IDesktopActions> actions = nullptr);
+    /** Makes the services for the application folder and the login (InstanceLock::LoginKey's
+        form, which names the remote control); the application object must exist. Programs
+        start and web pages open through actions (the desktop's when none). */
+    AppServices(QString appDataFolder, const QString& login,
+                std::unique_ptr<Platform::IDesktopActions> actions = nullptr);
     ~AppServices();
 
     AppServices(const AppServices&) = delete;

@@ -1,19 +1,23 @@
 #pragma once
 
 // The light side of `pellavo --show|--hide|--toggle`: a QCoreApplication and one call on the
-// session bus, no window and no groups. It ends the process's business when the running
-// program took the call; otherwise the caller goes on with a start of its own.
+// session bus to the launcher of this login (display), no window and no groups. When none
+// runs, a show or a toggle starts one apart from the caller and waits until it answers.
 
 #include "platform/session/RemoteRequest.h"
 
-#include <optional>
-
 namespace Pellavo::App {
 
-/** Sends the request to the running program. Answers the exit status when nothing else is to
-    be done (0: delivered, or --hide and nobody runs; 1: the program answered with an error);
-    nothing when this process should start the launcher and show its panel. Says on stderr
-    what went wrong. */
-std::optional<int> SendToRunningInstance(int& argc, char** argv, Platform::RemoteRequest request);
+/** Set in the environment of a launcher that a remote request starts, holding the request's
+    method; the launcher takes it out of its environment at once. */
+inline constexpr const char* kStartShownVariable = "PELLAVO_START_SHOWN";
+
+/** Sends the request to the running program of this login. When nobody runs, a show or a
+    toggle starts the launcher detached (a session of its own, its standard streams on
+    /dev/null, the home folder as its folder) and returns once it owns its name on the bus,
+    so that the next command reaches it; a hide does nothing. Answers the exit status (0
+    done; 1 the program answered with an error, or the launcher could not be started or
+    ended at its start) and says on stderr what went wrong. */
+int SendToRunningInstance(int& argc, char** argv, Platform::RemoteRequest request);
 
 } // namespace Pellavo::App

@@ -31,11 +31,11 @@ constexpr const char* kWinMain = "WinMain";
 // How long a request that lost the race for the lock waits for the winner's name.
 constexpr int kWinnerNameTimeoutMs = 10000;
 
-/** Hands a request to the start that holds the lock, once that one owns its name. */
-void ForwardToWinner(Platform::RemoteRequest request)
+/** Hands a request to the start that holds the login's lock, once that one owns its name. */
+void ForwardToWinner(Platform::RemoteRequest request, const QString& login)
 {
     using Corvex::Common::Logging::LogInf;
-    const Platform::RemoteClient client(QDBusConnection::sessionBus());
+    const Platform::RemoteClient client(QDBusConnection::sessionBus(), login);
     if (!client.WaitForInstance(kWinnerNameTimeoutMs)) {
         LogInf(kWinMain, Platform::MethodOf(request),
                ": the running instance has no remote control");
@@ -59,8 +59,9 @@ int WinMain(int& argc, char** argv, std::optional<Platform::RemoteRequest> start
     const bool preferredXcb = Platform::WindowSystemChoice::PreferXcbOnWayland();
     GuiHost gui(argc, argv);
     bool endLogged = false;
-    Platform::InstanceLock lock(Platform::MachineInfo::UserName(),
-                                Platform::InstanceLock::LoginKey());
+    // One notion of the login names both the lock and the remote control's name.
+    const QString login = Platform::InstanceLock::LoginKey();
+    Platform::InstanceLock lock(Platform::MachineInfo::UserName(), login);
     RunGuarded(
         [&] {
             const QString appFolder = Platform::ApplicationFolder();
@@ -80,7 +81,7 @@ int WinMain(int& argc, char** argv, std::optional<Platform::RemoteRequest> start
                 // A bare start tells nobody; a request that found no one a moment ago goes
                 // to the start that won.
                 if (startRequest)
-                    ForwardToWinner(*startRequest);
+                    ForwardToWinner(*startRequest, login);
                 return;
             }
             if (preferredXcb)
@@ -96,7 +97,7 @@ int WinMain(int& argc, char** argv, std::optional<Platform::RemoteRequest> start
             // Caught from before the windows are made: a stop asked for while they are made
             // (the panel's groups are being read, perhaps made) waits for the loop.
             Platform::TerminationSignals stopSignals;
-            const AppServices services(appFolder);
+            const AppServices services(appFolder, login);
             // Before any window exists, so that none is described by Qt's own interfaces.
             Forms::InstallAccessibleFactory();
             // The edge window creates the panel; the loop runs until the edge window closes.

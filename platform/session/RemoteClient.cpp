@@ -18,12 +18,16 @@ constexpr int kCallTimeoutMs = 10000;
 
 } // namespace
 
+RemoteClient::RemoteClient(QDBusConnection bus, const QString& login)
+    : mBus(std::move(bus)), mService(RemoteNames::ServiceOf(login))
+{}
+
 RemoteClient::Result RemoteClient::Send(RemoteRequest request) const
 {
     if (!mBus.isConnected())
         return {Outcome::NoBus, mBus.lastError().message()};
     QDBusMessage call = QDBusMessage::createMethodCall(
-        QString::fromLatin1(RemoteNames::kService), QString::fromLatin1(RemoteNames::kObjectPath),
+        mService, QString::fromLatin1(RemoteNames::kObjectPath),
         QString::fromLatin1(RemoteNames::kInterface), MethodOf(request));
     // A bus that could start the program would start it bare, without the request.
     call.setAutoStartService(false);
@@ -41,17 +45,16 @@ bool RemoteClient::WaitForInstance(int timeoutMs) const
 {
     if (!mBus.isConnected())
         return false;
-    const QString name = QString::fromLatin1(RemoteNames::kService);
     QEventLoop loop;
-    QDBusServiceWatcher watcher(name, mBus, QDBusServiceWatcher::WatchForRegistration);
+    QDBusServiceWatcher watcher(mService, mBus, QDBusServiceWatcher::WatchForRegistration);
     QObject::connect(&watcher, &QDBusServiceWatcher::serviceRegistered, &loop, &QEventLoop::quit);
     // Asked after the watch is in place, so an owner that comes in between is not missed.
-    const QDBusReply<bool> owned = mBus.interface()->isServiceRegistered(name);
+    const QDBusReply<bool> owned = mBus.interface()->isServiceRegistered(mService);
     if (owned.isValid() && owned.value())
         return true;
     QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
     loop.exec();
-    const QDBusReply<bool> ownedNow = mBus.interface()->isServiceRegistered(name);
+    const QDBusReply<bool> ownedNow = mBus.interface()->isServiceRegistered(mService);
     return ownedNow.isValid() && ownedNow.value();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
-// The sending side of the remote control: one call to the running program's well-known name,
-// which the bus never starts a program for. Needs a QCoreApplication, nothing more.
+// The sending side of the remote control: one call to the name of the running program of a
+// login (the caller's own), which the bus never starts a program for. Needs a
+// QCoreApplication, nothing more.
 
 #include "platform/session/RemoteRequest.h"
 
@@ -28,10 +29,15 @@ public:
         QString error;
     };
 
-    explicit RemoteClient(QDBusConnection bus) : mBus(std::move(bus)) {}
+    /** A client of the instance of the login named by login (InstanceLock::LoginKey's
+        form). */
+    RemoteClient(QDBusConnection bus, const QString& login);
 
     /** Calls the request's method on the name and waits for the answer. */
     Result Send(RemoteRequest request) const;
+
+    /** The name called. */
+    const QString& Service() const { return mService; }
 
     /** Waits until somebody owns the name, at most timeoutMs (a start that holds the lock
         takes the name a moment later); answers whether somebody does. Runs an event loop. */
@@ -39,6 +45,7 @@ public:
 
 private:
     QDBusConnection mBus;
+    QString mService;
 };
 
 } // namespace Pellavo::Platform

@@ -86,8 +86,8 @@ private:
 
 } // namespace
 
-RemoteControl::RemoteControl(QDBusConnection bus, QObject* parent)
-    : QObject(parent), mBus(std::move(bus))
+RemoteControl::RemoteControl(QDBusConnection bus, const QString& login, QObject* parent)
+    : QObject(parent), mBus(std::move(bus)), mService(RemoteNames::ServiceOf(login))
 {
     new PellavoAdaptor(this);
     new ApplicationAdaptor(this);
@@ -95,8 +95,11 @@ RemoteControl::RemoteControl(QDBusConnection bus, QObject* parent)
 
 RemoteControl::~RemoteControl()
 {
-    if (mNameOwned)
+    // Out of the queue too when the id was only asked for.
+    if (mIdAsked)
         mBus.unregisterService(QString::fromLatin1(RemoteNames::kService));
+    if (mNameOwned)
+        mBus.unregisterService(mService);
     if (mExported)
         mBus.unregisterObject(QString::fromLatin1(RemoteNames::kObjectPath));
 }
@@ -118,23 +121,43 @@ RemoteControl::Outcome RemoteControl::Start()
         return Outcome::Failed;
     }
     const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply =
-        mBus.interface()->registerService(QString::fromLatin1(RemoteNames::kService),
-                                          QDBusConnectionInterface::DontQueueService,
+        mBus.interface()->registerService(mService, QDBusConnectionInterface::DontQueueService,
                                           QDBusConnectionInterface::DontAllowReplacement);
     if (!reply.isValid()) {
-        Logging::LogErr(kFunction, "the name ", RemoteNames::kService,
+        Logging::LogErr(kFunction, "the name ", mService,
                         " could not be asked for: ", reply.error().message());
         return Outcome::Failed;
     }
     if (reply.value() != QDBusConnectionInterface::ServiceRegistered) {
-        Logging::LogInf(kFunction, "the name ", RemoteNames::kService,
+        Logging::LogInf(kFunction, "the name ", mService,
                         " belongs to another process: no remote control");
         return Outcome::NameTaken;
     }
     mNameOwned = true;
-    Logging::LogInf(kFunction, "remote control on ", RemoteNames::kService, " as ",
-                    mBus.baseService());
+    Logging::LogInf(kFunction, "remote control on ", mService, " as ", mBus.baseService());
+    if (mService != QLatin1String(RemoteNames::kService))
+        AskForApplicationId();
     return Outcome::Serving;
+}
+
+void RemoteControl::AskForApplicationId()
+{
+    constexpr const char* kFunction = "RemoteControl::AskForApplicationId";
+    const QString id = QString::fromLatin1(RemoteNames::kService);
+    const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply =
+        mBus.interface()->registerService(id, QDBusConnectionInterface::QueueService,
+                                          QDBusConnectionInterface::DontAllowReplacement);
+    if (!reply.isValid()) {
+        // The login's name serves on: only callers that know no login miss this instance.
+        Logging::LogInf(kFunction, "the name ", id,
+                        " could not be asked for: ", reply.error().message());
+        return;
+    }
+    mIdAsked = true;
+    Logging::LogInf(kFunction, "the name ", id,
+                    reply.value() == QDBusConnectionInterface::ServiceRegistered
+                        ? " is ours too"
+                        : " belongs to an instance of another login: queued for it");
 }
 
 void RemoteControl::Receive(RemoteRequest request, const QString& method, const QDBusMessage& call)

@@ -1,7 +1,8 @@
 #pragma once
 
 // What another process may ask of the running program over the session bus, and the names it
-// asks under: one well-known name, one object, one interface of three methods.
+// asks under: a well-known name per login (each X display of a user runs its own launcher, and
+// several may share one session bus), one object, one interface of three methods.
 
 #include <QString>
 
@@ -17,9 +18,18 @@ enum class RemoteRequest
 };
 
 namespace RemoteNames {
+/** The application's id: the name of the bus's first instance, kept for callers that know
+    only the id (one display, or any display will do). */
 inline constexpr const char* kService = "io.github.pellavo.Pellavo";
 inline constexpr const char* kObjectPath = "/io/github/pellavo/Pellavo";
 inline constexpr const char* kInterface = "io.github.pellavo.Pellavo";
+
+/** The name of the instance of a login (InstanceLock::LoginKey's form, "display-0"):
+    kService + "." + the key as one name element. A key of letters and digits in parts joined
+    by single "-" keeps them, each "-" turned into "_" ("io.github.pellavo.Pellavo.display_0");
+    any other key, and one too long for a bus name, becomes "_" and the SHA-256 of its UTF-8
+    form in hex, so that two keys never share a name. kService for an empty key. */
+QString ServiceOf(const QString& login);
 } // namespace RemoteNames
 
 /** The method that carries the request: "Show", "Hide" or "Toggle". */

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The real program's command line and remote control under run-under-x.sh (a private X server
 # and session bus): --help, --bogus and --hide with nobody running; --show starting a launcher
-# with its panel shown; --toggle hiding and showing it, the keyboard with the panel once shown;
-# the desktop's Activate and ActivateAction through gdbus; two shows at once with nobody
-# running; a bare second start that only logs. Positions from xwininfo.
+# with its panel shown and returning; --toggle hiding and showing it, the keyboard with the
+# panel once shown; the desktop's Activate and ActivateAction through gdbus, on the display's
+# name and on the application's id; two shows at once with nobody running; a bare second start
+# that only logs. Positions from xwininfo.
 #
 #   tests/e2e/remote-control-e2e.sh PELLAVO_BINARY
 set -euo pipefail
@@ -68,10 +69,38 @@ expect_status 0 "--hide without a session bus" \
     env DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent "$pellavo" --hide
 grep -q '^pellavo: no session bus' "$PELLAVO_E2E_SCRATCH/err" || fail "--hide without a bus said nothing"
 
-# Nobody runs: --show starts one, whose panel stays in view.
-QT_QPA_PLATFORM=xcb "$pellavo" --show >"$PELLAVO_E2E_SCRATCH/program.txt" 2>&1 &
-program=$!
-trap 'kill $program 2>/dev/null || true' EXIT
+# The launchers of this run: processes of this very binary started under this run's scratch
+# folder (other tests may run the same binary at the same time; the callers have ended).
+binary=$(readlink -f -- "$pellavo")
+launchers() {
+    local environ pid
+    grep -lzxF "PELLAVO_E2E_SCRATCH=$PELLAVO_E2E_SCRATCH" /proc/[0-9]*/environ 2>/dev/null |
+        while read -r environ; do
+            pid=${environ#/proc/}
+            pid=${pid%/environ}
+            [ "$(readlink "/proc/$pid/exe" 2>/dev/null)" = "$binary" ] && echo "$pid"
+        done
+    true
+}
+
+# Ends a launcher (no child of this script) and waits until it is gone.
+end_launcher() { # PID
+    kill "$1" 2>/dev/null || true
+    for _ in $(seq 100); do
+        kill -0 "$1" 2>/dev/null || return 0
+        sleep 0.1
+    done
+    fail "the launcher $1 did not end"
+}
+
+# The display's name on the bus, as the program derives it from DISPLAY.
+service=io.github.pellavo.Pellavo.display_${DISPLAY#:}
+
+# Nobody runs: --show starts one apart and returns once it answers; its panel stays in view.
+expect_status 0 "--show with nobody running" env QT_QPA_PLATFORM=xcb "$pellavo" --show
+program=$(launchers)
+[ "$(wc -w <<<"$program")" = 1 ] || fail "--show left the launchers '$program'"
+trap 'for p in $(launchers); do kill "$p"; done' EXIT
 expect_top "$shown_top" "after --show started the launcher"
 sleep 1
 expect_top "$shown_top" "a second after the start"
@@ -82,13 +111,17 @@ expect_status 0 "--toggle again" "$pellavo" --toggle
 expect_top "$shown_top" "after --toggle again"
 expect_focus "after --toggle again"
 
-app_call() {
-    gdbus call --session --dest io.github.pellavo.Pellavo \
+app_call() { # NAME METHOD ARGUMENTS...
+    local name=$1
+    shift
+    gdbus call --session --dest "$name" \
         --object-path /io/github/pellavo/Pellavo --method "$@" >/dev/null
 }
-app_call org.freedesktop.Application.ActivateAction hide '[]' '{}' || fail "ActivateAction hide"
+app_call "$service" org.freedesktop.Application.ActivateAction hide '[]' '{}' ||
+    fail "ActivateAction hide"
 expect_top "$hidden_top" "after ActivateAction hide"
-app_call org.freedesktop.Application.Activate '{}' || fail "Activate"
+# The application's id, as a caller that knows no display names it.
+app_call io.github.pellavo.Pellavo org.freedesktop.Application.Activate '{}' || fail "Activate"
 expect_top "$shown_top" "after Activate"
 expect_focus "after Activate"
 expect_status 0 "--hide" "$pellavo" --hide
@@ -102,37 +135,29 @@ grep -q 'Already running' <<<"$log" || fail "the second start logged no 'Already
 [ "$(grep -c 'RemoteControl::Receive() # ' <<<"$log")" = 5 ] ||
     fail "not every remote call logged: $(grep 'RemoteControl' <<<"$log")"
 
-kill "$program"
-wait "$program" || true
+end_launcher "$program"
 
-# Two shows at once with nobody running: one becomes the launcher, the other hands its show
-# to it (its lock lost, it waits for the winner's name) and ends.
+# Two shows at once with nobody running: both return 0, one launcher runs; a launcher that
+# lost the race for the lock hands its show to the winner and ends.
 QT_QPA_PLATFORM=xcb "$pellavo" --show >>"$PELLAVO_E2E_SCRATCH/program.txt" 2>&1 &
 first=$!
 QT_QPA_PLATFORM=xcb "$pellavo" --show >>"$PELLAVO_E2E_SCRATCH/program.txt" 2>&1 &
 second=$!
-trap 'kill $first $second 2>/dev/null || true' EXIT
-alive=()
+for caller in $first $second; do
+    status=0
+    wait "$caller" || status=$?
+    [ "$status" = 0 ] || fail "a show of two at once exited $status"
+done
+expect_top "$shown_top" "after two shows at once"
 for _ in $(seq 150); do
-    alive=()
-    for p in $first $second; do
-        kill -0 "$p" 2>/dev/null && alive+=("$p")
-    done
-    [ ${#alive[@]} -le 1 ] && break
+    [ "$(launchers | wc -l)" = 1 ] && break
     sleep 0.1
 done
-if [ ${#alive[@]} = 1 ]; then
-    ended=$first
-    [ "${alive[0]}" = "$first" ] && ended=$second
-    status=0
-    wait "$ended" || status=$?
-    [ "$status" = 0 ] || fail "the show that lost the race exited $status"
-    expect_top "$shown_top" "after two shows at once"
-    kill "${alive[0]}"
-    wait "${alive[0]}" || true
-else
-    fail "${#alive[@]} launchers after two shows at once"
-fi
+remaining=$(launchers)
+[ "$(wc -w <<<"$remaining")" = 1 ] || fail "the launchers '$remaining' after two shows at once"
+for p in $remaining; do
+    end_launcher "$p"
+done
 
 if [ "$failures" -gt 0 ]; then
     echo "program output:" >&2

@@ -13,6 +13,7 @@
 #include "model/ShellUtilities.h"
 #include "os/VistaOrLaterSpecific.h"
 #include "platform/system/AppFolders.h"
+#include "platform/system/InstanceLock.h"
 #include "settings/CultureManager.h"
 #include "settings/UserSettings.h"
 #include "tests/support/PrivateHome.h"
@@ -327,7 +328,8 @@ TEST(EdgeWindowTest, ClosingStoresThePositions)
     ASSERT_TRUE(home.IsValid());
     const QString settings = home.FilePath(QStringLiteral("Documents/Pellavo/Settings.ini"));
     {
-        const App::AppServices services(Platform::ApplicationFolder());
+        const App::AppServices services(Platform::ApplicationFolder(),
+                                        Platform::InstanceLock::LoginKey());
         TEdgeForm edge(services.Edge());
         edge.show();
         ASSERT_NE(edge.MainForm(), nullptr);
@@ -386,7 +388,8 @@ TEST(EdgeWindowTest, ClosingStoresTheUsersPlacesNotTheFittedOnes)
     for (const Run& run : runs) {
         SCOPED_TRACE(run.name);
         {
-            const App::AppServices services(Platform::ApplicationFolder());
+            const App::AppServices services(Platform::ApplicationFolder(),
+                                            Platform::InstanceLock::LoginKey());
             TEdgeForm edge(services.Edge());
             edge.show();
             ASSERT_NE(edge.MainForm(), nullptr);
@@ -419,14 +422,16 @@ TEST(EdgeWindowTest, RequestsFromOutsideShowAndHideThePanelFromAStartOn)
     constexpr int kHiddenTop = -10 - 600;
     {
         // The first run ends hidden: its close stores the panel above the screen.
-        const App::AppServices services(Platform::ApplicationFolder());
+        const App::AppServices services(Platform::ApplicationFolder(),
+                                        Platform::InstanceLock::LoginKey());
         TEdgeForm edge(services.Edge());
         edge.show();
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return edge.Slide().mState == SlideAnimationManager::Hidden; }, 5000));
         edge.close();
     }
-    const App::AppServices services(Platform::ApplicationFolder());
+    const App::AppServices services(Platform::ApplicationFolder(),
+                                    Platform::InstanceLock::LoginKey());
     TEdgeForm edge(services.Edge());
     edge.show();
     edge.OnRemoteRequest(Platform::RemoteRequest::Show);

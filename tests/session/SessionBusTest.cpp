@@ -59,6 +59,57 @@ bool NameOwned(const QString& name)
 
 // ---- the remote control ------------------------------------------------------------------
 
+// The login of the instance under test, as InstanceLock::LoginKey gives it for DISPLAY=:7.
+const QString kLogin = QStringLiteral("display-7");
+
+QString OwnerOf(const QString& name)
+{
+    const QDBusReply<QString> owner = QDBusConnection::sessionBus().interface()->serviceOwner(name);
+    return owner.isValid() ? owner.value() : QString();
+}
+
+TEST(RemoteNamesTest, EachLoginGetsAValidNameOfItsOwn)
+{
+    const struct
+    {
+        const char* login;
+        const char* service;
+    } cases[] = {
+        {"display-0", "io.github.pellavo.Pellavo.display_0"},
+        {"display-10", "io.github.pellavo.Pellavo.display_10"},
+        {"session-c2", "io.github.pellavo.Pellavo.session_c2"},
+        {"display-remote-0", "io.github.pellavo.Pellavo.display_remote_0"},
+        // Keys a name element cannot hold as they are: their SHA-256 in hex.
+        {"display-remote.example-0",
+         "io.github.pellavo.Pellavo._"
+         "e2788af1694bd8299915eff697a82e146884bc1f1b2d6ff6eb1540c074be4aef"},
+        {"display-remote_0", "io.github.pellavo.Pellavo._"
+                             "949c4b8d5b7d09bfd00b4c52d72b2ae2a2d5a1bf7d6e63ef7e2c6150e536c1ea"},
+        {"display--0", "io.github.pellavo.Pellavo._"
+                       "444c7f36f2fe2e756fadf84af8fd2464c6f6bec0e534ad0a36c113f7dc58be72"},
+        {"0", "io.github.pellavo.Pellavo._"
+              "5feceb66ffc86f38d952786c6d696c79c2dbc239dd4e91b46729d73a27fb57e9"},
+        {"display-\xc3\xa9", "io.github.pellavo.Pellavo._"
+                             "63f07137ec418feb289b66572fa2757d4024b137060d1f6f2f7ed587b69a33b0"},
+        {"", "io.github.pellavo.Pellavo"},
+    };
+    QDBusConnection owner = OtherConnection(QStringLiteral("owner"));
+    for (const auto& c : cases) {
+        const QString service = RemoteNames::ServiceOf(QString::fromUtf8(c.login));
+        EXPECT_EQ(service.toStdString(), c.service) << c.login;
+        // The bus itself is the judge of a valid name.
+        EXPECT_TRUE(owner.registerService(service))
+            << c.login << ": " << owner.lastError().message().toStdString();
+        owner.unregisterService(service);
+    }
+    // Keys of the plain form too long for a name: hashed, and still apart.
+    const QString longKey = QStringLiteral("display-") + QString(250, QLatin1Char('h'));
+    const QString longName = RemoteNames::ServiceOf(longKey + QStringLiteral("-0"));
+    EXPECT_TRUE(owner.registerService(longName)) << owner.lastError().message().toStdString();
+    EXPECT_NE(longName, RemoteNames::ServiceOf(longKey + QStringLiteral("-1")));
+    QDBusConnection::disconnectFromBus(QStringLiteral("owner"));
+}
+
 struct CallCase
 {
     const char* name;
@@ -81,13 +132,13 @@ TEST_P(RemoteCallTest, EachCallBecomesItsRequestOrIsRefused)
 {
     const CallCase& c = GetParam();
     LogCapture log;
-    RemoteControl control(OtherConnection(QStringLiteral("instance")));
+    RemoteControl control(OtherConnection(QStringLiteral("instance")), kLogin);
     ASSERT_EQ(control.Start(), RemoteControl::Outcome::Serving);
     QSignalSpy requested(&control, &RemoteControl::Requested);
 
     QDBusConnection caller = OtherConnection(QStringLiteral("caller"));
     QDBusMessage call =
-        QDBusMessage::createMethodCall(RemoteNames::kService, RemoteNames::kObjectPath,
+        QDBusMessage::createMethodCall(RemoteNames::ServiceOf(kLogin), RemoteNames::kObjectPath,
                                        QLatin1String(c.interface), QLatin1String(c.method));
     call.setArguments(c.arguments);
     const QDBusMessage answer = CallAndWait(caller, call);
@@ -157,32 +208,84 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(RemoteControlTest, OnlyOneInstanceOwnsTheNameAndItIsGivenBackAtTheEnd)
 {
     LogCapture log;
-    const QString name = QString::fromLatin1(RemoteNames::kService);
+    const QString name = RemoteNames::ServiceOf(kLogin);
+    const QString id = QString::fromLatin1(RemoteNames::kService);
     {
-        RemoteControl first(OtherConnection(QStringLiteral("first")));
+        RemoteControl first(OtherConnection(QStringLiteral("first")), kLogin);
         ASSERT_EQ(first.Start(), RemoteControl::Outcome::Serving);
         EXPECT_TRUE(NameOwned(name));
-        RemoteControl second(OtherConnection(QStringLiteral("second")));
+        EXPECT_TRUE(NameOwned(id));
+        RemoteControl second(OtherConnection(QStringLiteral("second")), kLogin);
         EXPECT_EQ(second.Start(), RemoteControl::Outcome::NameTaken);
-        EXPECT_EQ(log.CountLines("INF, RemoteControl::Start() # the name io.github.pellavo.Pellavo "
-                                 "belongs to another process"),
+        EXPECT_EQ(log.CountLines("INF, RemoteControl::Start() # the name "
+                                 "io.github.pellavo.Pellavo.display_7 belongs to another process"),
                   1)
             << log.Text();
     }
     EXPECT_FALSE(NameOwned(name));
+    EXPECT_FALSE(NameOwned(id));
+    QDBusConnection::disconnectFromBus(QStringLiteral("first"));
+    QDBusConnection::disconnectFromBus(QStringLiteral("second"));
+}
+
+// One user on two displays that share a session bus: each instance serves its own display,
+// and the application's id goes to the first and then to the next.
+TEST(RemoteControlTest, EachDisplayOnOneBusHasItsOwnInstance)
+{
+    LogCapture log;
+    const QString id = QString::fromLatin1(RemoteNames::kService);
+    QDBusConnection firstBus = OtherConnection(QStringLiteral("first"));
+    QDBusConnection secondBus = OtherConnection(QStringLiteral("second"));
+    auto first = std::make_unique<RemoteControl>(firstBus, QStringLiteral("display-1"));
+    RemoteControl second(secondBus, QStringLiteral("display-2"));
+    ASSERT_EQ(first->Start(), RemoteControl::Outcome::Serving);
+    ASSERT_EQ(second.Start(), RemoteControl::Outcome::Serving);
+    EXPECT_EQ(OwnerOf(first->Service()), firstBus.baseService());
+    EXPECT_EQ(OwnerOf(second.Service()), secondBus.baseService());
+    EXPECT_EQ(OwnerOf(id), firstBus.baseService());
+    EXPECT_EQ(log.CountLines("RemoteControl::AskForApplicationId() # the name "
+                             "io.github.pellavo.Pellavo belongs to an instance of another login"),
+              1)
+        << log.Text();
+
+    QSignalSpy firstRequested(first.get(), &RemoteControl::Requested);
+    QSignalSpy secondRequested(&second, &RemoteControl::Requested);
+    QDBusConnection caller = OtherConnection(QStringLiteral("caller"));
+    const struct
+    {
+        const char* login;
+        int first;
+        int second;
+    } calls[] = {{"display-2", 0, 1}, {"display-1", 1, 1}, {"display-2", 1, 2}};
+    for (const auto& c : calls) {
+        const RemoteClient client(caller, QString::fromLatin1(c.login));
+        const QDBusMessage answer =
+            CallAndWait(caller, QDBusMessage::createMethodCall(
+                                    client.Service(), RemoteNames::kObjectPath,
+                                    RemoteNames::kInterface, MethodOf(RemoteRequest::Toggle)));
+        EXPECT_EQ(answer.type(), QDBusMessage::ReplyMessage) << c.login;
+        EXPECT_EQ(firstRequested.size(), c.first) << c.login;
+        EXPECT_EQ(secondRequested.size(), c.second) << c.login;
+    }
+
+    // The first ends: the next in the queue serves the id.
+    first.reset();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return OwnerOf(id) == secondBus.baseService(); }, 5000))
+        << OwnerOf(id).toStdString();
+    QDBusConnection::disconnectFromBus(QStringLiteral("caller"));
     QDBusConnection::disconnectFromBus(QStringLiteral("first"));
     QDBusConnection::disconnectFromBus(QStringLiteral("second"));
 }
 
 TEST(RemoteClientTest, WithoutAnInstanceTheCallFindsNoneAndTheWaitEndsWhenOneComes)
 {
-    const RemoteClient client(QDBusConnection::sessionBus());
+    const RemoteClient client(QDBusConnection::sessionBus(), kLogin);
     const RemoteClient::Result result = client.Send(RemoteRequest::Toggle);
     EXPECT_EQ(result.outcome, RemoteClient::Outcome::NoInstance) << result.error.toStdString();
     EXPECT_FALSE(client.WaitForInstance(100));
 
     // A start that holds the lock takes the name a moment later.
-    RemoteControl late(OtherConnection(QStringLiteral("late")));
+    RemoteControl late(OtherConnection(QStringLiteral("late")), kLogin);
     QTimer::singleShot(200, [&late] { late.Start(); });
     EXPECT_TRUE(client.WaitForInstance(5000));
     QDBusConnection::disconnectFromBus(QStringLiteral("late"));
@@ -195,15 +298,15 @@ TEST(RemoteWithoutBusTest, TheProgramGoesOnWithoutRemoteControlAndTheClientSaysS
         QStringLiteral("unix:path=/nonexistent/pellavo-bus"), QStringLiteral("none"));
     ASSERT_FALSE(none.isConnected());
 
-    RemoteControl control(none);
+    RemoteControl control(none, kLogin);
     EXPECT_EQ(control.Start(), RemoteControl::Outcome::NoBus);
     EXPECT_EQ(log.CountLines("INF, RemoteControl::Start() # no session bus", "no remote control"),
               1)
         << log.Text();
-    const RemoteClient::Result result = RemoteClient(none).Send(RemoteRequest::Show);
+    const RemoteClient::Result result = RemoteClient(none, kLogin).Send(RemoteRequest::Show);
     EXPECT_EQ(result.outcome, RemoteClient::Outcome::NoBus);
     EXPECT_FALSE(result.error.isEmpty());
-    EXPECT_FALSE(RemoteClient(none).WaitForInstance(100));
+    EXPECT_FALSE(RemoteClient(none, kLogin).WaitForInstance(100));
     QDBusConnection::disconnectFromBus(QStringLiteral("none"));
 }
 
