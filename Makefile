@@ -19,11 +19,10 @@ export CCACHE_NOHASHDIR := 1
 # file. Elsewhere one file at a time: an edit recompiles one file, and checkouts in other
 # folders share the cache (a unit's source names its files by absolute path).
 UNITY ?= $(if $(CI),ON,OFF)
-# The trees link a hundred executables, which lld does in a fraction of ld's time. It comes
-# with the test packages; a tree configured before they were installed links with ld.
-FAST_LINK = $(if $(shell command -v ld.lld 2>/dev/null),$(foreach kind,EXE SHARED MODULE,\
-    -DCMAKE_$(kind)_LINKER_FLAGS=-fuse-ld=lld))
-LAUNCHER = -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_UNITY_BUILD=$(UNITY) $(FAST_LINK)
+# lld, like ccache, comes with the packages every target installs first: the trees link a
+# hundred executables, which lld does in a fraction of ld's time.
+FAST_LINK := $(foreach kind,EXE SHARED MODULE,-DCMAKE_$(kind)_LINKER_FLAGS=-fuse-ld=lld)
+LAUNCHER := -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_UNITY_BUILD=$(UNITY) $(FAST_LINK)
 # Where CI builds from nothing, the normal tree keeps line tables only, as the checkers' trees
 # do: full debug information costs a good part of every compile and link there.
 DEBUG_INFO ?= $(if $(CI),-g1,-g)

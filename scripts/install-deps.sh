@@ -9,8 +9,8 @@
 set -euo pipefail
 
 run_packages=(
-    # build
-    cmake ninja-build g++ ccache
+    # build (lld links the many test executables in a fraction of ld's time)
+    cmake ninja-build g++ ccache lld
     qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev libxcb-keysyms1-dev
     # the Wayland client library and its protocol scanner: under XWayland, a wlroots
     # compositor's list of windows tells which native window became active
@@ -29,8 +29,6 @@ package_packages=(
 test_packages=(
     # test frameworks, and clang for the fuzz targets
     clang libclang-rt-14-dev googletest libgtest-dev libgmock-dev libbenchmark-dev
-    # a faster linker for the many test executables
-    lld
     # a second window manager, which stacks windows differently from openbox
     xfwm4
     # xrandr: monitors unplugged and resolutions dropped on the virtual screen
