@@ -255,12 +255,14 @@ bool SyncedList::Save(const std::function<void()>& beforeReplace)
     constexpr int kAttempts = 8;
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         const Platform::FileStamp stamp = Platform::FileStamp::Of(path);
-        if (stamp != mStamp && stamp.Exists())
+        const bool theirs = stamp != mStamp && stamp.Exists();
+        if (theirs)
             mOwner.TakeInBeforeSave(stamp);
-        else
-            OrderFromShown(mOwner.Shown().names);
+        const Entries shown = mOwner.Shown();
+        if (!theirs)
+            OrderFromShown(shown.names);
         IniDocument document = IniDocument::Load(path);
-        Entries listed = Listed(mOwner.Shown());
+        Entries listed = Listed(shown);
         StoredList::Write(document, mRule.section, listed.names, true);
         if (!mRule.flagSection.isEmpty()) {
             QStringList flags;
