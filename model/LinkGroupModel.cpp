@@ -377,8 +377,14 @@ LinkItemModel* LinkGroupModel::AddLinkFile(const QString& source, int position)
         name += kLnkSuffix;
     const QString base = name.left(name.size() - kLnkSuffix.size());
 
+    // A name the list holds or an item shows is taken though its file is not here: the file
+    // the other machine still sends, or took away without a reload yet.
+    const auto taken = [this](const QString& name, const QString& path) {
+        return QFileInfo::exists(path) || QFileInfo(path).isSymLink() ||
+               mList.Order().contains(name) || ItemOfPath(path) != nullptr;
+    };
     QString destination = mFolder + QLatin1Char('/') + name;
-    for (int k = 0; QFileInfo::exists(destination) || QFileInfo(destination).isSymLink(); ++k) {
+    for (int k = 0; taken(name, destination); ++k) {
         name = base + QStringLiteral(" copy") + QString::number(k) + kLnkSuffix;
         destination = mFolder + QLatin1Char('/') + name;
     }
