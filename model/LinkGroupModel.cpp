@@ -1,10 +1,7 @@
 #include "model/LinkGroupModel.h"
 
-#include "model/ConflictCopy.h"
 #include "model/LinkItemModel.h"
 #include "model/ListMerge.h"
-#include "model/PlainName.h"
-#include "model/StoredList.h"
 #include "model/SyncEngineFiles.h"
 #include "platform/system/Trash.h"
 #include "toolkit/common/RegularFile.h"
@@ -15,7 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <QSet>
 
 #include <algorithm>
@@ -36,7 +32,6 @@ namespace {
 
 const QString kLink = QStringLiteral("Link");
 const QString kToolTip = QStringLiteral("LinkIsShowingToolTip");
-const QString kCount = QStringLiteral("Count");
 const QString kLnkSuffix = QStringLiteral(".lnk");
 // Shortcut files are small; a larger source is no shortcut a drop made.
 constexpr qint64 kMaxShortcutCopy = 4 * 1024 * 1024;
@@ -166,7 +161,15 @@ private:
     QSet<QString> mNoFiles;
 };
 
-LinkGroupModel::LinkGroupModel(IDesktopShell* shell) : mShell(shell) {}
+LinkGroupModel::LinkGroupModel(IDesktopShell* shell)
+    : mShell(shell), mList(*this, {.section = kLink,
+                                   .flagSection = kToolTip,
+                                   .memberKind = QStringLiteral("file"),
+                                   .plainNameKind = QStringLiteral("file name in the folder"),
+                                   .listable = {},
+                                   .nameOrder = &SortedLikeAListing,
+                                   .forgetsWhatTheyDropped = true})
+{}
 
 void LinkGroupModel::SetShell(IDesktopShell* shell)
 {
@@ -188,6 +191,7 @@ void LinkGroupModel::Load(const QString& folder, WriteRoot root)
     mWriteRoot = std::move(root);
     mSettings.FilePath = mFolder + QStringLiteral("/settings.txt");
     mSettings.Root = mWriteRoot;
+    mList.SetFile(mFolder, kConfigName, mWriteRoot);
     if (mWriteRoot.IsConfined()) {
         IniDocument::RemoveStaleSaves(
             mFolder,
@@ -201,63 +205,21 @@ void LinkGroupModel::Load(const QString& folder, WriteRoot root)
 void LinkGroupModel::LoadLinks()
 {
     mItems.clear();
-    mOrder.clear();
-    mHiddenTips.clear();
-    mMissingSince.clear();
-    mShortcutFiles.clear();
-    const QString configPath = ConfigPath(mFolder);
     // One listing of the folder serves the conflict copies, the list and the shortcut files.
     const FolderFiles files(mFolder);
     ResolveConflictCopies(files);
-    // Taken before the read: a write that comes between shows as a change the next time.
-    const Platform::FileStamp stamp = Platform::FileStamp::Of(configPath);
-    StoredLinks listed;
-    bool countDamaged = false;
-    const bool told = ReadList(configPath, listed, countDamaged);
-    for (qsizetype i = 0; i < listed.names.size(); ++i) {
-        const QString& name = listed.names[i];
-        // A hand-edited list must not name a file outside the group folder: RemoveLink
-        // would delete it.
-        if (!IsPlainName(name)) {
-            if (!name.isEmpty())
-                Logging::LogInf("LinkGroupModel::LoadLinks", "skipped entry ", i, " of ",
-                                configPath, ": not a file name in the folder");
-            continue;
-        }
-        if (mOrder.contains(name))
-            continue;
-        mOrder.append(name);
-        mHiddenTips.insert(name, listed.tips[i]);
-    }
-    Remember(listed, stamp);
+    const SyncedList::Read read = mList.Load();
     // With no list at all every file is unlisted: they come in the order of a listing.
-    const bool adopted = Rebuild(ShortcutFiles(files), false, mOrder.isEmpty());
-    const bool damaged = told && countDamaged && !listed.names.isEmpty();
+    const bool adopted = Rebuild(ShortcutFiles(files), false, mList.Order().isEmpty());
+    const bool damaged = read.told && read.countDamaged && read.entries > 0;
     if (damaged) {
-        Logging::LogInf("LinkGroupModel::LoadLinks", "unreadable count in ", configPath,
-                        ": kept the ", listed.names.size(), " numbered entries");
+        Logging::LogInf("LinkGroupModel::LoadLinks", "unreadable count in ", mList.Path(),
+                        ": kept the ", read.entries, " numbered entries");
     }
     // One write for the whole list: a run stopped before it leaves the files unlisted, and
     // the next start picks them up again.
     if (adopted || damaged)
         SaveConfig();
-}
-
-bool LinkGroupModel::ReadList(const QString& configPath, StoredLinks& list, bool& countDamaged)
-{
-    list = {};
-    countDamaged = false;
-    const IniDocument config = IniDocument::Load(configPath);
-    // No count and no first entry: a list deleted, cut short or not yet whole, which tells
-    // nothing of what is listed.
-    if (!config.ValueExists(kLink, kCount) && !config.ValueExists(kLink, QStringLiteral("0")))
-        return false;
-    for (const int i : StoredList::Positions(config, kLink, countDamaged)) {
-        const QString key = QString::number(i);
-        list.names.append(config.ReadString(kLink, key, QString()));
-        list.tips.append(config.ReadBool(kToolTip, key, true));
-    }
-    return true;
 }
 
 QSet<QString> LinkGroupModel::ShortcutFiles(const FolderFiles& files) const
@@ -278,7 +240,7 @@ void LinkGroupModel::ResolveConflictCopies(const FolderFiles& files)
         if (file.kind != SyncEngineFile::Kind::ConflictCopy)
             continue;
         if (file.original == kConfigName) {
-            ListFileConflict{mFolder, kConfigName, name, kLink, kToolTip}.Resolve(mWriteRoot);
+            mList.TakeInConflictCopy(name);
         } else if (name.endsWith(kLnkSuffix, Qt::CaseInsensitive) &&
                    !mLoggedConflictCopies.contains(name)) {
             mLoggedConflictCopies.insert(name);
@@ -295,184 +257,42 @@ qint64 LinkGroupModel::Now() const
 
 bool LinkGroupModel::Rebuild(const QSet<QString>& files, bool keepItems, bool nameOrder)
 {
-    const qint64 now = Now();
+    const SyncedList::Layout layout = mList.Arrange(files, Shown(), keepItems, nameOrder, Now());
     std::unordered_map<QString, std::unique_ptr<LinkItemModel>> kept;
-    for (auto& item : mItems) {
-        const QString name = QFileInfo(item->mPath).fileName();
-        mHiddenTips.insert(name, item->mIsShowingToolTip);
-        kept.emplace(name, std::move(item));
-    }
+    for (auto& item : mItems)
+        kept.emplace(QFileInfo(item->mPath).fileName(), std::move(item));
     mItems.clear();
-    QStringList order;
-    QSet<QString> inOrder;
-    for (const QString& name : std::as_const(mOrder)) {
-        if (inOrder.contains(name))
-            continue;
-        std::unique_ptr<LinkItemModel> item = TakeNamed(kept, name);
-        const bool present = files.contains(name);
-        // A save keeps an item whose file it never saw (one just inserted); one whose file
-        // was here and went leaves as at a reload.
-        if (!present && !(keepItems && item && !mShortcutFiles.contains(name))) {
-            // A file that was here and went was deleted; one that never came may still come.
-            if (mShortcutFiles.contains(name))
-                continue;
-            const qint64 since = mMissingSince.value(name, now);
-            if (now - since > kPendingMilliseconds) {
-                Logging::LogInf("LinkGroupModel::Rebuild", "dropped ", name, " from the list of ",
-                                mFolder, ": its file has not come for ",
-                                kPendingMilliseconds / 86400000, " days");
-                continue;
-            }
-            mMissingSince.insert(name, since);
-            order.append(name);
-            inOrder.insert(name);
-            continue;
-        }
-        mMissingSince.remove(name);
-        if (!item)
-            item = NewItem(mFolder + QLatin1Char('/') + name);
-        item->mIsShowingToolTip = mHiddenTips.value(name, true);
-        order.append(name);
-        inOrder.insert(name);
-        mItems.push_back(std::move(item));
-    }
-    // Files that no list names: after the listed ones, oldest first (a listing's order when
-    // there is no list at all), so that both machines show them alike until the list names
-    // them.
-    QSet<QString> unlisted = files - inOrder;
-    QStringList appended = SortedLikeAListing(unlisted);
-    if (!nameOrder)
-        appended = StoredList::OldestFirst(mFolder, appended);
-    for (const QString& name : std::as_const(appended)) {
+    for (qsizetype i = 0; i < layout.shown.names.size(); ++i) {
+        const QString& name = layout.shown.names[i];
         std::unique_ptr<LinkItemModel> item = TakeNamed(kept, name);
         if (!item)
             item = NewItem(mFolder + QLatin1Char('/') + name);
-        item->mIsShowingToolTip = mHiddenTips.value(name, true);
-        order.append(name);
+        item->mIsShowingToolTip = layout.shown.flags[i];
         mItems.push_back(std::move(item));
     }
-    // Items a save keeps though their file is not (yet) here.
-    if (keepItems) {
-        for (auto& [name, item] : kept) {
-            if (mShortcutFiles.contains(name))
-                continue;
-            order.append(name);
-            mItems.push_back(std::move(item));
-        }
-    }
-    mOrder = std::move(order);
-    QSet<QString> shown;
-    for (const auto& item : mItems)
-        shown.insert(QFileInfo(item->mPath).fileName());
-    QHash<QString, bool> hiddenTips;
-    for (const QString& name : std::as_const(mOrder)) {
-        if (!shown.contains(name))
-            hiddenTips.insert(name, mHiddenTips.value(name, true));
-    }
-    mHiddenTips = std::move(hiddenTips);
-    // An item kept without its file counts as seen: the next look finds it gone.
-    mShortcutFiles = files;
-    if (keepItems)
-        mShortcutFiles.unite(shown);
-    return !appended.isEmpty();
+    return layout.appended;
 }
 
-void LinkGroupModel::OrderFromItems()
+SyncedList::Entries LinkGroupModel::Shown() const
 {
-    QStringList shown;
-    shown.reserve(Count());
-    QSet<QString> itemNames;
+    SyncedList::Entries shown;
+    shown.names.reserve(Count());
+    shown.flags.reserve(Count());
+    for (const auto& item : mItems) {
+        shown.names.append(item->mPath.mid(item->mPath.lastIndexOf(QLatin1Char('/')) + 1));
+        shown.flags.append(item->mIsShowingToolTip);
+    }
+    return shown;
+}
+
+void LinkGroupModel::TakeInStoredList(const QSet<QString>& files, const Platform::FileStamp& stamp)
+{
+    if (!mList.TakeIn(stamp, Shown(), [&](const QString& name) { return files.contains(name); }))
+        return;
     for (const auto& item : mItems) {
         const QString name = QFileInfo(item->mPath).fileName();
-        shown.append(name);
-        itemNames.insert(name);
+        item->mIsShowingToolTip = mList.FlagOf(name, item->mIsShowingToolTip);
     }
-    mOrder = PlaceAfterPredecessors(shown, mOrder, [&](const QString& name) {
-        return !itemNames.contains(name) && mHiddenTips.contains(name);
-    });
-}
-
-LinkGroupModel::StoredLinks LinkGroupModel::CurrentLinks() const
-{
-    StoredLinks links;
-    links.names.reserve(Count());
-    links.tips.reserve(Count());
-    for (const auto& item : mItems) {
-        links.names.append(item->mPath.mid(item->mPath.lastIndexOf(QLatin1Char('/')) + 1));
-        links.tips.append(item->mIsShowingToolTip);
-    }
-    return links;
-}
-
-LinkGroupModel::StoredLinks LinkGroupModel::ListedLinks() const
-{
-    QHash<QString, bool> tips = mHiddenTips;
-    for (const auto& item : mItems)
-        tips.insert(QFileInfo(item->mPath).fileName(), item->mIsShowingToolTip);
-    StoredLinks links;
-    for (const QString& name : mOrder) {
-        links.names.append(name);
-        links.tips.append(tips.value(name, true));
-    }
-    return links;
-}
-
-void LinkGroupModel::Remember(StoredLinks links, const Platform::FileStamp& stamp)
-{
-    mStored = std::move(links);
-    mConfigStamp = stamp;
-}
-
-bool LinkGroupModel::TakeInStoredList(const QSet<QString>& files, const Platform::FileStamp& stamp)
-{
-    StoredLinks theirs;
-    bool countDamaged = false;
-    if (!ReadList(ConfigPath(mFolder), theirs, countDamaged)) {
-        // What it tells is nothing: the next save writes the list whole again.
-        mConfigStamp = stamp;
-        return false;
-    }
-    QHash<QString, bool> theirTips;
-    for (qsizetype i = 0; i < theirs.names.size(); ++i)
-        theirTips.insert(theirs.names[i], theirs.tips[i]);
-    QHash<QString, bool> baseTips;
-    for (qsizetype i = 0; i < mStored.names.size(); ++i)
-        baseTips.insert(mStored.names[i], mStored.tips[i]);
-
-    OrderFromItems();
-    const StoredLinks ours = ListedLinks();
-    QStringList merged = MergeLists(mStored.names, ours.names, theirs.names);
-    // An entry without its file here that the arriving list leaves out was dropped there; kept
-    // here, the two machines would hand it back and forth for ever. Only its place is lost:
-    // a file that still comes is taken in as an unlisted one.
-    merged.removeIf([&](const QString& name) {
-        return !files.contains(name) && !theirTips.contains(name);
-    });
-    // A list never takes a shortcut whose file is here: it stays where it was.
-    merged = PlaceAfterPredecessors(merged, ours.names,
-                                    [&](const QString& name) { return files.contains(name); });
-    QHash<QString, bool> tips;
-    for (qsizetype i = 0; i < ours.names.size(); ++i)
-        tips.insert(ours.names[i], ours.tips[i]);
-    for (const QString& name : std::as_const(merged)) {
-        // A flag they changed is theirs; otherwise ours stands.
-        const auto their = theirTips.constFind(name);
-        const auto base = baseTips.constFind(name);
-        if (their != theirTips.cend() &&
-            (!tips.contains(name) || base == baseTips.cend() || *base != *their))
-            tips.insert(name, *their);
-    }
-    for (const auto& item : mItems) {
-        const QString name = QFileInfo(item->mPath).fileName();
-        item->mIsShowingToolTip = tips.value(name, item->mIsShowingToolTip);
-    }
-    mHiddenTips.clear();
-    for (const QString& name : std::as_const(merged))
-        mHiddenTips.insert(name, tips.value(name, true));
-    mOrder = merged;
-    // The base of the next merge: their list as it stands.
-    Remember(std::move(theirs), stamp);
-    return true;
 }
 
 bool LinkGroupModel::ReloadIfChanged()
@@ -487,70 +307,36 @@ bool LinkGroupModel::ReloadIfChanged()
     }
     const Platform::FileStamp stamp = Platform::FileStamp::Of(ConfigPath(mFolder));
     const QSet<QString> shortcuts = ShortcutFiles(files);
-    if (stamp == mConfigStamp && shortcuts == mShortcutFiles)
+    if (!mList.ChangedOnDisk(stamp) && shortcuts == mList.Seen())
         return changed;
 
-    const StoredLinks before = CurrentLinks();
-    if (stamp != mConfigStamp)
+    const SyncedList::Entries before = Shown();
+    if (mList.ChangedOnDisk(stamp))
         TakeInStoredList(shortcuts, stamp);
     else
-        OrderFromItems();
+        mList.OrderFromShown(before.names);
     // Shortcuts whose file went are gone; files that came are shown and listed at once, and
     // so is one whose file is here though the list dropped it.
     const bool adopted = Rebuild(shortcuts, false);
-    const StoredLinks listed = ListedLinks();
-    if (adopted || listed.names != mStored.names || listed.tips != mStored.tips)
+    if (adopted || mList.DiffersFromFile(Shown()))
         SaveConfig();
-    const StoredLinks after = CurrentLinks();
-    return changed || after.names != before.names || after.tips != before.tips;
+    return changed || Shown() != before;
 }
 
 bool LinkGroupModel::SaveConfig()
 {
-    // One document, one atomic write: a crash leaves the old list or the new one. A list
-    // another writer puts in place while ours is written is merged, and ours written again.
-    const QString configPath = ConfigPath(mFolder);
-    constexpr int kAttempts = 8;
-    for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        const Platform::FileStamp stamp = Platform::FileStamp::Of(configPath);
-        if (stamp != mConfigStamp && stamp.Exists()) {
-            const StoredLinks before = CurrentLinks();
-            const FolderFiles files(mFolder);
-            const QSet<QString> shortcuts = ShortcutFiles(files);
-            TakeInStoredList(shortcuts, stamp);
-            Rebuild(shortcuts, true);
-            const StoredLinks after = CurrentLinks();
-            if ((after.names != before.names || after.tips != before.tips) && mOnTakenIn)
-                mOnTakenIn();
-        } else {
-            OrderFromItems();
-        }
-        IniDocument config = IniDocument::Load(configPath);
-        StoredLinks links = ListedLinks();
-        QStringList tips;
-        tips.reserve(links.tips.size());
-        for (const bool tip : links.tips)
-            tips.append(tip ? QStringLiteral("1") : QStringLiteral("0"));
-        StoredList::Write(config, kLink, links.names, true);
-        StoredList::Write(config, kToolTip, tips, false);
-        RegularFile::ReplaceGuard guard;
-        guard.mayRename = [&] {
-            if (mBeforeReplace)
-                mBeforeReplace();
-            return Platform::FileStamp::Of(configPath) == stamp;
-        };
-        RegularFile::Status status = RegularFile::Status::Failed;
-        // A refusal or failure is logged by the save, naming the file.
-        if (config.Save(configPath, mWriteRoot, guard, status)) {
-            Remember(std::move(links), Platform::FileStamp::FromStatus(guard.written));
-            return true;
-        }
-        if (status != RegularFile::Status::Overtaken)
-            return false;
-    }
-    Logging::LogErr("LinkGroupModel::SaveConfig", "gave up writing ", configPath,
-                    ": another writer replaced it every time");
-    return false;
+    return mList.Save(mBeforeReplace);
+}
+
+void LinkGroupModel::TakeInBeforeSave(const Platform::FileStamp& stamp)
+{
+    const SyncedList::Entries before = Shown();
+    const FolderFiles files(mFolder);
+    const QSet<QString> shortcuts = ShortcutFiles(files);
+    TakeInStoredList(shortcuts, stamp);
+    Rebuild(shortcuts, true);
+    if (Shown() != before && mOnTakenIn)
+        mOnTakenIn();
 }
 
 LinkItemModel* LinkGroupModel::ItemOfPath(const QString& path) const
@@ -591,8 +377,14 @@ LinkItemModel* LinkGroupModel::AddLinkFile(const QString& source, int position)
         name += kLnkSuffix;
     const QString base = name.left(name.size() - kLnkSuffix.size());
 
+    // A name the list holds or an item shows is taken though its file is not here: the file
+    // the other machine still sends, or took away without a reload yet.
+    const auto taken = [this](const QString& name, const QString& path) {
+        return QFileInfo::exists(path) || QFileInfo(path).isSymLink() ||
+               mList.Order().contains(name) || ItemOfPath(path) != nullptr;
+    };
     QString destination = mFolder + QLatin1Char('/') + name;
-    for (int k = 0; QFileInfo::exists(destination) || QFileInfo(destination).isSymLink(); ++k) {
+    for (int k = 0; taken(name, destination); ++k) {
         name = base + QStringLiteral(" copy") + QString::number(k) + kLnkSuffix;
         destination = mFolder + QLatin1Char('/') + name;
     }
@@ -610,7 +402,7 @@ LinkItemModel* LinkGroupModel::AddLinkFile(const QString& source, int position)
                         destination, ": ", RegularFile::Describe(written));
         return nullptr;
     }
-    mShortcutFiles.insert(name);
+    mList.MarkSeen(name);
     return InsertLink(destination, position);
 }
 
@@ -659,10 +451,9 @@ std::optional<Platform::TrashedItem> LinkGroupModel::RemoveLink(int index, LinkR
     }
     const QString name = QFileInfo(path).fileName();
     if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
-        mShortcutFiles.remove(name);
+        mList.MarkGone(name);
     mItems.erase(at);
-    mOrder.removeAll(name);
-    mHiddenTips.remove(name);
+    mList.Remove(name);
     SaveConfig();
     return trashed;
 }

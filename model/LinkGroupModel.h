@@ -12,6 +12,7 @@
 
 #include "model/LinkGroupSettings.h"
 #include "model/LinkRemoval.h"
+#include "model/SyncedList.h"
 #include "platform/shell/FileStamp.h"
 #include "platform/system/Trash.h"
 
@@ -19,7 +20,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <QHash>
 #include <cstddef>
 
 #include <functional>
@@ -37,12 +37,12 @@ using Platform::IDesktopShell;
 
 class LinkItemModel;
 
-class LinkGroupModel
+class LinkGroupModel : private SyncedList::Owner
 {
 public:
     /** The shell is handed to every item (may be null). */
     explicit LinkGroupModel(IDesktopShell* shell = nullptr);
-    ~LinkGroupModel();
+    ~LinkGroupModel() override;
 
     LinkGroupModel(const LinkGroupModel&) = delete;
     LinkGroupModel& operator=(const LinkGroupModel&) = delete;
@@ -54,7 +54,7 @@ public:
         root; what an interrupted save left beside the two files is removed first. */
     void Load(const QString& folder, Corvex::Common::WriteRoot root);
     /** How long a listed name whose file is missing stays in the list. */
-    static constexpr qint64 kPendingMilliseconds = 7LL * 24 * 60 * 60 * 1000;
+    static constexpr qint64 kPendingMilliseconds = SyncedList::kPendingMilliseconds;
 
     /** Rebuilds mItems from config.txt and the folder's shortcut files: the listed ones in
         list order, then the unlisted ones (with no list at all in name order, else oldest
@@ -74,7 +74,7 @@ public:
         what this model wrote itself is no change. */
     bool ReloadIfChanged();
     /** The names config.txt holds or will hold at the next save, shown or not, in order. */
-    const QStringList& ListedNames() const { return mOrder; }
+    const QStringList& ListedNames() const { return mList.Order(); }
     /** The item at path, or null. */
     LinkItemModel* ItemOfPath(const QString& path) const;
 
@@ -124,50 +124,27 @@ public:
 
 private:
     class FolderFiles;
-    /** What config.txt held when it was last read or written. */
-    struct StoredLinks
-    {
-        QStringList names;
-        QList<bool> tips;
-    };
 
     std::unique_ptr<LinkItemModel> NewItem(const QString& path) const;
-    /** Reads config.txt; false when it tells nothing (missing, empty, no count, damaged). */
-    static bool ReadList(const QString& configPath, StoredLinks& list, bool& countDamaged);
-    /** Merges the list on disk, whose stamp that is, into mOrder (three-way, with what was
-        read as base); a shortcut whose file is here keeps its place when the list drops it.
-        Answers whether the list held anything. */
-    bool TakeInStoredList(const QSet<QString>& files, const Platform::FileStamp& stamp);
-    /** mItems anew from mOrder and the shortcut files: listed names with a file shown,
-        those without kept for a while unless their file was here and went, the unlisted
-        files appended. With keepItems no item goes (a save in the middle of a command).
-        Answers whether unlisted files were appended. */
+    SyncedList::Entries Shown() const override;
+    void TakeInBeforeSave(const Platform::FileStamp& stamp) override;
+    /** Merges the list on disk, whose stamp that is, into the list; a shortcut whose file is
+        here keeps its place when the list drops it, and the items take the merged flags. */
+    void TakeInStoredList(const QSet<QString>& files, const Platform::FileStamp& stamp);
+    /** mItems anew from the list and the shortcut files (SyncedList::Arrange). With
+        keepItems no item goes (a save in the middle of a command). Answers whether unlisted
+        files were appended. */
     bool Rebuild(const QSet<QString>& files, bool keepItems, bool nameOrder = false);
-    /** mOrder from mItems, the names not shown kept after their predecessors. */
-    void OrderFromItems();
     /** Merges a sync engine's conflict copies of config.txt into it; logs the copies of
         shortcuts once. */
     void ResolveConflictCopies(const FolderFiles& files);
     /** The shortcut files of the folder, without a sync engine's files. */
     QSet<QString> ShortcutFiles(const FolderFiles& files) const;
-    StoredLinks CurrentLinks() const;
-    /** mOrder with its flags: what a save writes. */
-    StoredLinks ListedLinks() const;
-    void Remember(StoredLinks links, const Platform::FileStamp& stamp);
     qint64 Now() const;
 
     IDesktopShell* mShell;
     Corvex::Common::WriteRoot mWriteRoot;
-    // What was last read or written: the base of a merge, and the stamps that tell another
-    // writer's change from ours.
-    StoredLinks mStored;
-    Platform::FileStamp mConfigStamp;
-    QSet<QString> mShortcutFiles;
-    // Every name the list holds, shown or not, in order; the flags of those not shown; when
-    // each of those was first found missing.
-    QStringList mOrder;
-    QHash<QString, bool> mHiddenTips;
-    QHash<QString, qint64> mMissingSince;
+    SyncedList mList;
     QSet<QString> mLoggedConflictCopies;
 };
 

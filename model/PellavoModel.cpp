@@ -1,14 +1,11 @@
 #include "model/PellavoModel.h"
 
-#include "model/ConflictCopy.h"
 #include "model/LinkGroupModel.h"
 #include "model/ListMerge.h"
 #include "model/PlainName.h"
-#include "model/StoredList.h"
 #include "model/SyncEngineFiles.h"
 #include "platform/system/EnsureFolder.h"
 #include "platform/system/Trash.h"
-#include "toolkit/common/RegularFile.h"
 #include "toolkit/ini/IniFile.h"
 #include "toolkit/logging/Log.h"
 
@@ -16,7 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 
 #include <algorithm>
 #include <array>
@@ -50,9 +46,25 @@ constexpr std::array<Preset, 6> kPresets{{
     {40, 408, 0, true, false, 3},
 }};
 
+QStringList InNameOrder(const QSet<QString>& names)
+{
+    QStringList sorted(names.begin(), names.end());
+    std::sort(sorted.begin(), sorted.end());
+    return sorted;
+}
+
 } // namespace
 
-PellavoModel::PellavoModel(IDesktopShell* shell) : mShell(shell) {}
+PellavoModel::PellavoModel(IDesktopShell* shell)
+    : mShell(shell),
+      mList(*this, {.section = kGroup,
+                    .flagSection = {},
+                    .memberKind = QStringLiteral("folder"),
+                    .plainNameKind = QStringLiteral("folder name below the data root"),
+                    .listable = &IsPlainName,
+                    .nameOrder = &InNameOrder,
+                    .forgetsWhatTheyDropped = false})
+{}
 
 PellavoModel::~PellavoModel() = default;
 
@@ -67,6 +79,7 @@ void PellavoModel::Open(const QString& root, Corvex::Common::WriteRoot writeRoot
     while (mRoot.size() > 1 && mRoot.endsWith(QLatin1Char('/')))
         mRoot.chop(1);
     mWriteRoot = std::move(writeRoot);
+    mList.SetFile(mRoot, QStringLiteral("groups.txt"), mWriteRoot);
     CreateDefaultGroupsIfNew();
 }
 
@@ -78,58 +91,24 @@ QString PellavoModel::GroupsFilePath() const
 void PellavoModel::LoadGroups()
 {
     mGroups.clear();
-    mOrder.clear();
-    mMissingSince.clear();
-    mGroupFolders.clear();
     const QString listPath = GroupsFilePath();
     IniDocument::RemoveStaleSaves(listPath, mWriteRoot);
     ResolveConflictCopies();
-    // Taken before the read: a write that comes between shows as a change the next time.
-    const Platform::FileStamp stamp = Platform::FileStamp::Of(listPath);
-    QStringList listed;
-    bool countDamaged = false;
-    const bool told = ReadList(listed, countDamaged);
-    for (qsizetype i = 0; i < listed.size(); ++i) {
-        const QString& name = listed[i];
-        // Only folders directly below the root belong to the list: DeleteGroup removes what
-        // an entry names.
-        if (!IsPlainName(name)) {
-            if (!name.isEmpty())
-                Logging::LogInf("PellavoModel::LoadGroups", "skipped entry ", i, " of ", listPath,
-                                ": not a folder name below the data root");
-            continue;
-        }
-        if (!mOrder.contains(name))
-            mOrder.append(name);
-    }
-    Remember(listed, stamp);
+    const SyncedList::Read read = mList.Load();
     std::vector<std::unique_ptr<LinkGroupModel>> removed;
     // A list that tells nothing lists every folder again, as it was before it was damaged.
-    const bool adopted =
-        Rebuild(GroupFolders(!told && QFileInfo(listPath).isFile()), false, !told, removed);
-    const bool damaged = told && countDamaged && !listed.isEmpty();
+    const bool emptied = !read.told && QFileInfo(listPath).isFile();
+    const bool adopted = Rebuild(GroupFolders(emptied), false, !read.told, removed);
+    const bool damaged = read.told && read.countDamaged && read.entries > 0;
     if (damaged)
         Logging::LogInf("PellavoModel::LoadGroups", "unreadable count in ", listPath, ": kept the ",
-                        listed.size(), " numbered entries");
-    if (!told && QFileInfo(listPath).isFile())
+                        read.entries, " numbered entries");
+    if (emptied)
         Logging::LogErr("PellavoModel::LoadGroups", "empty list ", listPath, ": listed the ",
                         static_cast<int>(mGroups.size()), " group folders found below ", mRoot,
                         " again");
     if (adopted || damaged)
         SaveGroups();
-}
-
-bool PellavoModel::ReadList(QStringList& names, bool& countDamaged) const
-{
-    names.clear();
-    countDamaged = false;
-    const IniDocument list = IniDocument::Load(GroupsFilePath());
-    if (!list.ValueExists(kGroup, QStringLiteral("Count")) &&
-        !list.ValueExists(kGroup, QStringLiteral("0")))
-        return false;
-    for (const int i : StoredList::Positions(list, kGroup, countDamaged))
-        names.append(list.ReadString(kGroup, QString::number(i), QString()));
-    return true;
 }
 
 qint64 PellavoModel::Now() const
@@ -140,7 +119,8 @@ qint64 PellavoModel::Now() const
 bool PellavoModel::Rebuild(const QSet<QString>& folders, bool keepGroups, bool nameOrder,
                            std::vector<std::unique_ptr<LinkGroupModel>>& removed)
 {
-    const qint64 now = Now();
+    const SyncedList::Entries shown = Shown();
+    const SyncedList::Layout layout = mList.Arrange(folders, shown, keepGroups, nameOrder, Now());
     std::unordered_map<QString, std::unique_ptr<LinkGroupModel>> kept;
     for (auto& group : mGroups) {
         const QString name = QFileInfo(group->mFolder).fileName();
@@ -151,83 +131,28 @@ bool PellavoModel::Rebuild(const QSet<QString>& folders, bool keepGroups, bool n
             kept.emplace(name, std::move(group));
     }
     mGroups.clear();
-    QStringList order;
-    QSet<QString> inOrder;
-    for (const QString& name : std::as_const(mOrder)) {
-        if (inOrder.contains(name) || !IsPlainName(name))
-            continue;
-        std::unique_ptr<LinkGroupModel> group = TakeNamed(kept, name);
-        const bool present = folders.contains(name);
-        // A save keeps a group whose folder it never saw; one whose folder was here and went
-        // leaves as at a reload, handed out alive.
-        if (!present && !(keepGroups && group && !mGroupFolders.contains(name))) {
-            if (group)
-                removed.push_back(std::move(group));
-            // A folder that was here and went was deleted; one that never came may still.
-            if (mGroupFolders.contains(name))
-                continue;
-            const qint64 since = mMissingSince.value(name, now);
-            if (now - since > LinkGroupModel::kPendingMilliseconds) {
-                Logging::LogInf("PellavoModel::Rebuild", "dropped ", name, " from ",
-                                GroupsFilePath(), ": its folder has not come for ",
-                                LinkGroupModel::kPendingMilliseconds / 86400000, " days");
-                continue;
-            }
-            mMissingSince.insert(name, since);
-            order.append(name);
-            inOrder.insert(name);
-            continue;
-        }
-        mMissingSince.remove(name);
-        if (!group) {
-            group = std::make_unique<LinkGroupModel>(mShell);
-            group->Load(mRoot + QLatin1Char('/') + name, mWriteRoot);
-        }
-        order.append(name);
-        inOrder.insert(name);
-        mGroups.push_back(std::move(group));
-    }
-    // Folders no list names: after the listed ones, oldest first (in name order, which is
-    // the order of creation for the names CreateGroup gives, when there is no list at all).
-    QStringList appended(folders.begin(), folders.end());
-    appended.removeIf([&](const QString& name) { return inOrder.contains(name); });
-    std::sort(appended.begin(), appended.end());
-    if (!nameOrder)
-        appended = StoredList::OldestFirst(mRoot, appended);
-    for (const QString& name : std::as_const(appended)) {
+    for (const QString& name : layout.shown.names) {
         std::unique_ptr<LinkGroupModel> group = TakeNamed(kept, name);
         if (!group) {
             group = std::make_unique<LinkGroupModel>(mShell);
             group->Load(mRoot + QLatin1Char('/') + name, mWriteRoot);
         }
-        order.append(name);
         mGroups.push_back(std::move(group));
     }
-    for (auto& [name, group] : kept) {
-        if (keepGroups && !mGroupFolders.contains(name)) {
-            order.append(name);
-            mGroups.push_back(std::move(group));
-        } else {
+    // The groups whose folder went, in their old order.
+    for (const QString& name : shown.names) {
+        if (std::unique_ptr<LinkGroupModel> group = TakeNamed(kept, name))
             removed.push_back(std::move(group));
-        }
     }
-    mOrder = std::move(order);
-    // A group kept without its folder counts as seen: the next look finds it gone.
-    mGroupFolders = folders;
-    if (keepGroups) {
-        for (const QString& name : CurrentNames())
-            mGroupFolders.insert(name);
-    }
-    return !appended.isEmpty();
+    return layout.appended;
 }
 
-void PellavoModel::OrderFromGroups()
+SyncedList::Entries PellavoModel::Shown() const
 {
-    const QStringList shown = CurrentNames();
-    const QSet<QString> shownSet(shown.begin(), shown.end());
-    mOrder = PlaceAfterPredecessors(shown, mOrder, [&](const QString& name) {
-        return !shownSet.contains(name) && mMissingSince.contains(name);
-    });
+    SyncedList::Entries shown;
+    shown.names = CurrentNames();
+    shown.flags.fill(true, shown.names.size());
+    return shown;
 }
 
 bool PellavoModel::AdoptGroups(PellavoModel& loaded)
@@ -237,11 +162,7 @@ bool PellavoModel::AdoptGroups(PellavoModel& loaded)
         return false;
     mGroups = std::move(loaded.mGroups);
     loaded.mGroups.clear();
-    mStoredNames = std::move(loaded.mStoredNames);
-    mListStamp = loaded.mListStamp;
-    mGroupFolders = std::move(loaded.mGroupFolders);
-    mOrder = std::move(loaded.mOrder);
-    mMissingSince = std::move(loaded.mMissingSince);
+    mList.AdoptState(loaded.mList);
     for (const auto& group : mGroups)
         group->SetShell(mShell);
     return true;
@@ -249,38 +170,18 @@ bool PellavoModel::AdoptGroups(PellavoModel& loaded)
 
 bool PellavoModel::SaveGroups()
 {
-    const QString listPath = GroupsFilePath();
-    constexpr int kAttempts = 8;
-    for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        const Platform::FileStamp stamp = Platform::FileStamp::Of(listPath);
-        if (stamp != mListStamp && stamp.Exists()) {
-            const QStringList before = CurrentNames();
-            TakeInStoredList(stamp);
-            GroupListChange change;
-            Rebuild(GroupFolders(), true, false, change.removed);
-            change.changed = CurrentNames() != before || !change.removed.empty();
-            if (change.changed && mOnTakenIn)
-                mOnTakenIn(change);
-        } else {
-            OrderFromGroups();
-        }
-        IniDocument list = IniDocument::Load(listPath);
-        QStringList names = mOrder;
-        StoredList::Write(list, kGroup, names, true);
-        Corvex::Common::RegularFile::ReplaceGuard guard;
-        guard.mayRename = [&] { return Platform::FileStamp::Of(listPath) == stamp; };
-        auto status = Corvex::Common::RegularFile::Status::Failed;
-        // A refusal or failure is logged by the save, naming the file.
-        if (list.Save(listPath, mWriteRoot, guard, status)) {
-            Remember(std::move(names), Platform::FileStamp::FromStatus(guard.written));
-            return true;
-        }
-        if (status != Corvex::Common::RegularFile::Status::Overtaken)
-            return false;
-    }
-    Logging::LogErr("PellavoModel::SaveGroups", "gave up writing ", listPath,
-                    ": another writer replaced it every time");
-    return false;
+    return mList.Save();
+}
+
+void PellavoModel::TakeInBeforeSave(const Platform::FileStamp& stamp)
+{
+    const QStringList before = CurrentNames();
+    TakeInStoredList(stamp);
+    GroupListChange change;
+    Rebuild(GroupFolders(), true, false, change.removed);
+    change.changed = CurrentNames() != before || !change.removed.empty();
+    if (change.changed && mOnTakenIn)
+        mOnTakenIn(change);
 }
 
 QStringList PellavoModel::CurrentNames() const
@@ -292,16 +193,10 @@ QStringList PellavoModel::CurrentNames() const
     return names;
 }
 
-void PellavoModel::Remember(QStringList names, const Platform::FileStamp& stamp)
-{
-    mStoredNames = std::move(names);
-    mListStamp = stamp;
-}
-
 QSet<QString> PellavoModel::GroupFolders(bool anyFolder) const
 {
     const QStringList names = QDir(mRoot).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    const QSet<QString> listed(mOrder.begin(), mOrder.end());
+    const QSet<QString> listed(mList.Order().begin(), mList.Order().end());
     QSet<QString> folders;
     for (const QString& name : names) {
         if (!IsPlainName(name) || name.startsWith(QLatin1Char('.')) ||
@@ -320,50 +215,38 @@ QSet<QString> PellavoModel::GroupFolders(bool anyFolder) const
 
 void PellavoModel::ResolveConflictCopies()
 {
-    const QString listName = QFileInfo(GroupsFilePath()).fileName();
     const QStringList names = QDir(mRoot).entryList(QDir::Files | QDir::Hidden);
     for (const QString& name : names) {
         const SyncEngineFile file = SyncEngineFile::Of(name);
-        if (file.kind == SyncEngineFile::Kind::ConflictCopy && file.original == listName)
-            ListFileConflict{mRoot, listName, name, kGroup, {}}.Resolve(mWriteRoot);
+        if (file.kind == SyncEngineFile::Kind::ConflictCopy && file.original == mList.FileName())
+            mList.TakeInConflictCopy(name);
     }
 }
 
 void PellavoModel::TakeInStoredList(const Platform::FileStamp& stamp)
 {
-    QStringList theirs;
-    bool countDamaged = false;
-    if (!ReadList(theirs, countDamaged)) {
-        // What it tells is nothing: the next save writes the list whole again.
-        mListStamp = stamp;
-        return;
-    }
-    OrderFromGroups();
-    QStringList merged = MergeLists(mStoredNames, mOrder, theirs);
     // A list never takes a group whose folder is here: it stays where it was.
     const QStringList shown = CurrentNames();
     const QSet<QString> shownSet(shown.begin(), shown.end());
-    merged = PlaceAfterPredecessors(merged, mOrder, [&](const QString& name) {
+    mList.TakeIn(stamp, Shown(), [&](const QString& name) {
         return shownSet.contains(name) && QFileInfo(mRoot + QLatin1Char('/') + name).isDir();
     });
-    mOrder = merged;
-    Remember(std::move(theirs), stamp);
 }
 
 GroupListChange PellavoModel::ReloadGroupsIfChanged()
 {
     ResolveConflictCopies();
     const Platform::FileStamp stamp = Platform::FileStamp::Of(GroupsFilePath());
-    if (stamp == mListStamp && GroupFolders() == mGroupFolders)
+    if (!mList.ChangedOnDisk(stamp) && GroupFolders() == mList.Seen())
         return {};
     const QStringList before = CurrentNames();
-    if (stamp != mListStamp)
+    if (mList.ChangedOnDisk(stamp))
         TakeInStoredList(stamp);
     else
-        OrderFromGroups();
+        mList.OrderFromShown(before);
     GroupListChange change;
     // Folders that came are listed at once, and so is one the list dropped though it is here.
-    if (Rebuild(GroupFolders(), false, false, change.removed) || mOrder != mStoredNames)
+    if (Rebuild(GroupFolders(), false, false, change.removed) || mList.DiffersFromFile(Shown()))
         SaveGroups();
     change.changed = CurrentNames() != before || !change.removed.empty();
     return change;
@@ -396,7 +279,7 @@ LinkGroupModel* PellavoModel::AddGroup(const QString& name)
     if (!Platform::EnsureFolder(folder, mWriteRoot))
         Logging::LogErr("PellavoModel::AddGroup", "could not create ", folder);
     else
-        mGroupFolders.insert(name);
+        mList.MarkSeen(name);
     auto group = std::make_unique<LinkGroupModel>(mShell);
     group->Load(folder, mWriteRoot);
     // settings.txt makes the folder a group on every machine the folder is synced to.
@@ -418,7 +301,7 @@ std::optional<Platform::TrashedItem> PellavoModel::DeleteGroup(LinkGroupModel* g
     mGroups.erase(found);
     const QFileInfo info(folder);
     const QString name = info.fileName();
-    mOrder.removeAll(name);
+    mList.Remove(name);
     if (!IsPlainName(name) || QDir::cleanPath(info.absolutePath()) !=
                                   QDir::cleanPath(QFileInfo(mRoot).absoluteFilePath())) {
         Logging::LogErr("PellavoModel::DeleteGroup", "kept ", folder, ": not below ", mRoot);
@@ -435,7 +318,7 @@ std::optional<Platform::TrashedItem> PellavoModel::DeleteGroup(LinkGroupModel* g
     // merged in by this save, would otherwise bring the group back from its folder.
     SaveGroups();
     if (result != Platform::DiscardResult::Kept)
-        mGroupFolders.remove(name);
+        mList.MarkGone(name);
     if (result != Platform::DiscardResult::Trashed)
         return std::nullopt;
     return trashed;
@@ -450,7 +333,7 @@ LinkGroupModel* PellavoModel::InsertGroup(const QString& name, int position)
         Logging::LogErr("PellavoModel::InsertGroup", "no folder ", folder);
         return nullptr;
     }
-    mGroupFolders.insert(name);
+    mList.MarkSeen(name);
     auto group = std::make_unique<LinkGroupModel>(mShell);
     group->Load(folder, mWriteRoot);
     // A negative position, taken as unsigned, lies beyond the end as well.

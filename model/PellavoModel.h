@@ -9,11 +9,11 @@
 // group leaves only when its folder goes. A listed name whose folder has not come stays in
 // the list, not shown, for a while; a missing, empty or damaged list removes nothing.
 
+#include "model/SyncedList.h"
 #include "platform/shell/FileStamp.h"
 #include "platform/system/Trash.h"
 #include "toolkit/common/WriteRoot.h"
 
-#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -42,12 +42,12 @@ struct GroupListChange
     std::vector<std::unique_ptr<LinkGroupModel>> removed;
 };
 
-class PellavoModel
+class PellavoModel : private SyncedList::Owner
 {
 public:
     /** The shell is handed to every group and item (may be null). */
     explicit PellavoModel(IDesktopShell* shell = nullptr);
-    virtual ~PellavoModel();
+    ~PellavoModel() override;
 
     PellavoModel(const PellavoModel&) = delete;
     PellavoModel& operator=(const PellavoModel&) = delete;
@@ -106,7 +106,7 @@ public:
         groups; returns whether it did. */
     bool CreateDefaultGroupsIfNew();
     /** The names groups.txt holds or will hold at the next save, shown or not, in order. */
-    const QStringList& ListedNames() const { return mOrder; }
+    const QStringList& ListedNames() const { return mList.Order(); }
     /** The clock that names new groups and ages listed names whose folder is missing, in
         milliseconds since the epoch; the system's when unset. */
     std::function<qint64()> mNow;
@@ -123,38 +123,27 @@ public:
     std::function<void(GroupListChange& change)> mOnTakenIn;
 
 private:
-    /** Reads groups.txt; false when it tells nothing (missing, empty, no count). */
-    bool ReadList(QStringList& names, bool& countDamaged) const;
-    /** Merges groups.txt, whose stamp that is, into mOrder (three-way, with what was read as
-        base); a group whose folder is here keeps its place when the list drops it. */
+    SyncedList::Entries Shown() const override;
+    void TakeInBeforeSave(const Platform::FileStamp& stamp) override;
+    /** Merges groups.txt, whose stamp that is, into the list; a group whose folder is here
+        keeps its place when the list drops it. */
     void TakeInStoredList(const Platform::FileStamp& stamp);
-    /** mGroups anew from mOrder and the group folders (see LinkGroupModel::Rebuild); the
-        groups that went are handed out alive. Answers whether unlisted folders came. */
+    /** mGroups anew from the list and the group folders (SyncedList::Arrange); the groups
+        that went are handed out alive. Answers whether unlisted folders came. */
     bool Rebuild(const QSet<QString>& folders, bool keepGroups, bool nameOrder,
                  std::vector<std::unique_ptr<LinkGroupModel>>& removed);
-    /** mOrder from mGroups, the names not shown kept after their predecessors. */
-    void OrderFromGroups();
     void ResolveConflictCopies();
     /** The folders directly below the root that are groups now; with anyFolder every one
         that is not hidden nor a sync engine's (when the list told nothing). */
     QSet<QString> GroupFolders(bool anyFolder = false) const;
     QStringList CurrentNames() const;
-    void Remember(QStringList names, const Platform::FileStamp& stamp);
     qint64 Now() const;
 
     QString mRoot;
     Corvex::Common::WriteRoot mWriteRoot;
     std::vector<std::unique_ptr<LinkGroupModel>> mGroups;
     IDesktopShell* mShell;
-    // What was last read or written: the base of a merge, and the stamps that tell another
-    // writer's change from ours.
-    QStringList mStoredNames;
-    Platform::FileStamp mListStamp;
-    QSet<QString> mGroupFolders;
-    // Every name the list holds, shown or not, in order; when each of those not shown was
-    // first found missing.
-    QStringList mOrder;
-    QHash<QString, qint64> mMissingSince;
+    SyncedList mList;
 };
 
 } // namespace Pellavo::Model

@@ -120,6 +120,26 @@ TEST_F(OutsideChangeTest, OwnWritesAreNoChange)
         EXPECT_FALSE(each->ReloadIfChanged()) << each->mFolder.toStdString();
 }
 
+// A shortcut whose file the other machine took away stays shown until the next reload. A copy
+// dropped in meanwhile under the same name would be a second item of that name, which the
+// save that takes in the other machine's list would throw away while the caller holds it.
+TEST_F(OutsideChangeTest, CopyNeverTakesTheNameOfAShortcutShownWhoseFileWent)
+{
+    LinkGroupModel& group = Group(0);
+    ASSERT_TRUE(QFile::remove(Folder() + "/a.lnk"));
+    ReplaceAll(Folder() + "/config.txt", ListText("Link", {"b.lnk"}));
+    ASSERT_TRUE(QDir().mkpath(mDir.filePath("src")));
+    const QString source = mDir.filePath("src/a.lnk");
+    ASSERT_TRUE(CreateShortcutToPath(source, mDir.filePath("target.txt")));
+
+    LinkItemModel* copy = group.AddLinkFile(source, 2);
+    ASSERT_NE(copy, nullptr);
+    ASSERT_GE(group.IndexOf(copy), 0) << "the item handed back is one the group holds";
+    EXPECT_EQ(QFileInfo(copy->mPath).fileName(), "a copy0.lnk");
+    EXPECT_EQ(Names(group), (QStringList{"b.lnk", "a copy0.lnk"}));
+    EXPECT_EQ(ListedIn(Folder() + "/config.txt", "Link"), Names(group));
+}
+
 struct FolderChange
 {
     const char* name;
