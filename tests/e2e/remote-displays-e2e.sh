@@ -10,13 +10,6 @@ set -euo pipefail
 pellavo=$1
 shown_top=5
 hidden_top=-610
-failures=0
-
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
-
 # shellcheck source=tests/e2e/runner-helpers.sh
 . "$(dirname -- "$(readlink -f -- "$0")")/runner-helpers.sh"
 for tool in Xvfb openbox xwininfo xprop gdbus; do

@@ -1,6 +1,14 @@
 # Helpers of the scripts that give the end-to-end tests a display: sourced, not run.
 # shellcheck shell=bash
 
+# fail MESSAGE: tells of a failed check and counts it in failures; the script goes on and ends
+# with the count.
+failures=0
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+
 # Leaves for want of a tool: a skip (77) for ctest, a failure (1) when CI is set.
 fail_missing() {
     echo "$(basename -- "$0"): $1 is not installed (scripts/install-deps.sh --test installs it)" >&2

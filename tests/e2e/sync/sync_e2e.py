@@ -293,6 +293,28 @@ class SyncedPanelsTest(unittest.TestCase):
         self.assertWithin(lambda: any(line in entry for entry in side.log_since(mark)),
                           f"no '{line}' in the log of {side.name}")
 
+    def agreement(self, key, everything):
+        """A predicate: both lists of the group the same and holding everything, no conflict
+        copy of a list left, the engines in step."""
+        def agreed():
+            lists = [side.shortcuts(key) for side in (self.a, self.b)]
+            return (lists[0] == lists[1] and set(lists[0]) == everything
+                    and not list_conflict_copies(self.a.home.data)
+                    and not list_conflict_copies(self.b.home.data) and bed.in_step())
+        return agreed
+
+    def disagreement(self, key):
+        return ", ".join(f"{side.name} {side.shortcuts(key)} "
+                         f"{list_conflict_copies(side.home.data)}" for side in (self.a, self.b))
+
+    def assertIconsShown(self, side, picture, key, count, when):
+        """Each of the first count cells of the group shows an icon: it differs from the
+        empty cell after them, which shows the group's background."""
+        empty = side.icon_box(key, count)
+        for i in range(count):
+            self.assertGreater(picture.differing(picture, side.icon_box(key, i), empty), 100,
+                               f"no icon in cell {i} on {side.name} {when}")
+
     def show_panels(self):
         for side in (self.a, self.b):
             self.assertTrue(side.show_panel(), f"the panel of {side.name} did not show")
@@ -429,15 +451,10 @@ class SyncedPanelsTest(unittest.TestCase):
                           "the link did not come back")
         reconnected = time.monotonic()
 
-        def agreed():
-            lists = [side.shortcuts(key) for side in (self.a, self.b)]
-            return (lists[0] == lists[1] and set(lists[0]) == everything
-                    and not list_conflict_copies(self.a.home.data)
-                    and not list_conflict_copies(self.b.home.data) and bed.in_step())
         self.waits_end += ENGINE_RETRY_S
-        self.assertWithin(agreed, lambda: "no agreement: " + ", ".join(
-            f"{side.name} {side.shortcuts(key)} {list_conflict_copies(side.home.data)}"
-            for side in (self.a, self.b)), CASE_LIMIT_S + ENGINE_RETRY_S)
+        self.assertWithin(self.agreement(key, everything),
+                          lambda: "no agreement: " + self.disagreement(key),
+                          CASE_LIMIT_S + ENGINE_RETRY_S)
         took = time.monotonic() - reconnected
         print(f"  after the reconnection, in {took:.1f} s: {self.a.shortcuts(key)}")
         # Both sides wrote config.txt apart: Syncthing kept one as a conflict copy, which a
@@ -452,11 +469,7 @@ class SyncedPanelsTest(unittest.TestCase):
             self.assertLessEqual(everything, set(files_there),
                                  f"{side.name} lost a file: {files_there}")
             after = side.screenshot("apart", "after")
-            # An empty cell shows the group's background, as the empty fifth one does.
-            empty = side.icon_box(key, 4)
-            for i in range(4):
-                self.assertGreater(after.differing(after, side.icon_box(key, i), empty), 100,
-                                   f"no icon in cell {i} on {side.name}")
+            self.assertIconsShown(side, after, key, 4, "after the reconnection")
             for i in (2, 3):
                 self.assertGreater(after.differing(before[side.name], side.icon_box(key, i)),
                                    100, f"cell {i} on {side.name} stayed empty")
@@ -569,14 +582,9 @@ class SyncedPanelsTest(unittest.TestCase):
         bed.start_syncthing("B")
         self.waits_end += ENGINE_RETRY_S
 
-        def agreed():
-            lists = [side.shortcuts(key) for side in (self.a, self.b)]
-            return (lists[0] == lists[1] and set(lists[0]) == everything
-                    and not list_conflict_copies(self.a.home.data)
-                    and not list_conflict_copies(self.b.home.data) and bed.in_step())
-        self.assertWithin(agreed, lambda: "no agreement after the engine came back: " + ", ".join(
-            f"{side.name} {side.shortcuts(key)} {list_conflict_copies(side.home.data)}"
-            for side in (self.a, self.b)), CASE_LIMIT_S + ENGINE_RETRY_S)
+        self.assertWithin(self.agreement(key, everything),
+                          lambda: "no agreement after the engine came back: " +
+                                  self.disagreement(key), CASE_LIMIT_S + ENGINE_RETRY_S)
         agreed_list = self.a.shortcuts(key)
 
         # Both programs start again: what each reads from its disk is what the other shows.
@@ -594,10 +602,7 @@ class SyncedPanelsTest(unittest.TestCase):
             self.assertEqual(set(shortcut_files(side.group(key))), everything,
                              f"the files of {side.name}")
             after = side.screenshot("outage", "restarted")
-            empty = side.icon_box(key, 4)
-            for i in range(4):
-                self.assertGreater(after.differing(after, side.icon_box(key, i), empty), 100,
-                                   f"no icon in cell {i} on {side.name} after the restart")
+            self.assertIconsShown(side, after, key, 4, "after the restart")
         self.assertTrue(in_step(), "the pair did not settle")
 
     def test_7_a_group_added_on_a_shows_on_the_panel_of_b(self):
