@@ -101,16 +101,11 @@ check-sanitized:
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	    scripts/ctest-run.sh --test-dir $(SANITIZE_BUILD_DIR) --output-on-failure -j $(TEST_JOBS) --timeout 900
 
-# Each benchmark prints its ratios against a baseline measured in the same run; the last two
-# start the real program on a private virtual screen: its start-up, with a peer dock as a
-# second baseline, and the remote control's show against the hotkey's, then its idle wake-ups.
+# Every benchmark runs to its end and prints its ratios against a baseline measured in the same
+# run; the last two start the real program on a private virtual screen. At the end every ratio
+# is printed again with its limit, and the target fails when any is over.
 bench: build
-	@for b in $(BUILD_DIR)/bin/pellavo_bench_*; do echo "== $$b"; $$b || exit 1; done
-	@echo "== bench/startup.sh"
-	@PELLAVO_E2E_TIMEOUT=900 PELLAVO_E2E_SCREEN=2560x2048x24 \
-	    tests/e2e/run-under-x.sh bench/startup.sh $(abspath $(BUILD_DIR))
-	@echo "== bench/toggle.sh (and bench/idle-wakeups.sh)"
-	@PELLAVO_E2E_TIMEOUT=300 tests/e2e/run-under-x.sh bench/toggle.sh $(abspath $(BUILD_DIR))
+	@bench/run-all.sh $(BUILD_DIR)
 
 # The Debian package of the programs, written into the build folder (packaging/build-deb.sh).
 package: program deps-package
