@@ -3,10 +3,11 @@
 // starts; KWin holds the bindings (org.kde.kglobalaccel) and triggers them as a pressed key
 // does. Each hotkey has a bus connection of its own, as a program start has.
 
-#include "tests/support/KdePortal.h"
 #include "platform/session/PortalHotkey.h"
+#include "tests/support/KdePortal.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/PeerCheck.h"
+#include "tests/support/QtTestMain.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -204,7 +205,5 @@ TEST_F(KdePortalTest, ClearedAndChosenAgainTheHotkeyIsBoundAgain)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return Pellavo::Testing::RunQtTests<QCoreApplication>(argc, argv);
 }

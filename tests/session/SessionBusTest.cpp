@@ -8,6 +8,7 @@
 #include "platform/session/RemoteClient.h"
 #include "platform/session/RemoteControl.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/QtTestMain.h"
 #include "tests/support/SavedEnvironment.h"
 
 #include <QCoreApplication>
@@ -572,7 +573,5 @@ INSTANTIATE_TEST_SUITE_P(
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return Pellavo::Testing::RunQtTests<QCoreApplication>(argc, argv);
 }
