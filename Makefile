@@ -29,8 +29,8 @@ DEBUG_INFO ?= $(if $(CI),-g1,-g)
 CONFIGURE = cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(LAUNCHER) \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 $(DEBUG_INFO) -DNDEBUG"
 
-.PHONY: all deps deps-demo deps-test deps-package program build fuzz-build sanitize-build run demo \
-        test test-sanitized check check-sanitized bench package clean format
+.PHONY: all deps deps-demo deps-test-build deps-test deps-package program build fuzz-build \
+        sanitize-build run demo test test-sanitized check check-sanitized bench package clean format
 
 all: build
 
@@ -39,6 +39,9 @@ deps:
 
 deps-demo:
 	@scripts/install-deps.sh --demo
+
+deps-test-build:
+	@scripts/install-deps.sh --test-build
 
 deps-test:
 	@scripts/install-deps.sh --test
@@ -52,21 +55,22 @@ program: deps
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target pellavo pellavo-shortcut pellavo-render
 
 # Everything, the tests and benchmarks included.
-build: deps-test
+build: deps-test-build
 	$(CONFIGURE) -DBUILD_TESTING=ON -DPELLAVO_FUZZ_DIR=$(abspath $(FUZZ_BUILD_DIR))/bin
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 # The fuzz targets need clang's libFuzzer, so they live in a build of their own. Line tables
 # are all the debug information a checker's report uses, and cost a fraction of the full.
-fuzz-build: deps-test
+fuzz-build: deps-test-build
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 	    -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DPELLAVO_FUZZ=ON $(LAUNCHER)
 	cmake --build $(FUZZ_BUILD_DIR) -j $(JOBS) --target pellavo_fuzzers
 
 # The whole program and its tests once more, with the address and undefined-behaviour checkers
-# (line tables for their reports, as in the fuzz build).
-sanitize-build: deps-test
-	cmake -S . -B $(SANITIZE_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+# (line tables for their reports, as in the fuzz build). clang, which the fuzz build needs anyway,
+# compiles with the checkers in about half of gcc's time.
+sanitize-build: deps-test-build
+	CC=clang CXX=clang++ cmake -S . -B $(SANITIZE_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 	    -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" -DPELLAVO_SANITIZE=ON $(LAUNCHER)
 	cmake --build $(SANITIZE_BUILD_DIR) -j $(JOBS)
 
@@ -83,8 +87,9 @@ demo: program deps-demo
 	tests/e2e/run-under-x.sh scripts/demo.sh $(abspath $(BUILD_DIR))
 
 # Every tree built first: the normal tree's suite runs the fuzz targets briefly. The script
-# makes deps-test, build, fuzz-build, sanitize-build, check and check-sanitized one by one and
-# prints the time of each.
+# makes deps-test-build, build, fuzz-build, sanitize-build, check and check-sanitized one by one,
+# with deps-test (the test peers' packages) installing beside the builds, and prints the time of
+# each.
 test:
 	@scripts/test-steps.sh
 
@@ -92,11 +97,11 @@ test-sanitized: sanitize-build
 	$(MAKE) --no-print-directory check-sanitized
 
 # The suites of trees already built.
-check:
+check: deps-test
 	scripts/ctest-run.sh --test-dir $(BUILD_DIR) --output-on-failure -j $(TEST_JOBS) --timeout 900
 
 # Leak reports are left out: Qt's font and platform libraries keep caches until exit.
-check-sanitized:
+check-sanitized: deps-test
 	ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	    scripts/ctest-run.sh --test-dir $(SANITIZE_BUILD_DIR) --output-on-failure -j $(TEST_JOBS) --timeout 900

@@ -5,6 +5,7 @@
 #   scripts/install-deps.sh            what building and running need (make run)
 #   scripts/install-deps.sh --demo     that, and a private virtual screen (make demo)
 #   scripts/install-deps.sh --package  that, and the tools that build the package (make package)
+#   scripts/install-deps.sh --test-build  what building the tests needs as well (make build)
 #   scripts/install-deps.sh --test     everything the tests use as well (make test)
 set -euo pipefail
 
@@ -26,15 +27,19 @@ package_packages=(
     # dpkg-shlibdeps, which finds the libraries the package depends on
     dpkg-dev
 )
-test_packages=(
-    # test frameworks, and clang for the fuzz targets
+# What the test trees compile with: the test frameworks, clang for the fuzz targets and the
+# checkers' tree, and mingw-w64 for the Windows helper that drives Wine's shortcut writer.
+test_build_packages=(
     clang libclang-rt-14-dev googletest libgtest-dev libgmock-dev libbenchmark-dev
+    g++-mingw-w64-x86-64
+)
+test_packages=(
     # a second window manager, which stacks windows differently from openbox
     xfwm4
     # xrandr: monitors unplugged and resolutions dropped on the virtual screen
     x11-xserver-utils
     # independent readers and writers of shortcut files
-    liblnk-utils python3-liblnk wine wine64 g++-mingw-w64-x86-64
+    liblnk-utils python3-liblnk wine wine64
     # a dock whose start-up the start-up benchmark measures ours against
     plank
     # the accessibility bus and the screen readers' client library, driving the program
@@ -70,12 +75,14 @@ case "${1:-}" in
     "") ;;
     --demo) packages+=("${demo_packages[@]}") ;;
     --package) packages+=("${package_packages[@]}") ;;
+    --test-build) packages+=("${test_build_packages[@]}") ;;
     --test)
-        packages+=("${demo_packages[@]}" "${package_packages[@]}" "${test_packages[@]}")
+        packages+=("${test_build_packages[@]}" "${demo_packages[@]}" "${package_packages[@]}"
+                   "${test_packages[@]}")
         packages_alone+=("${test_packages_alone[@]}")
         ;;
     *)
-        echo "usage: $0 [--demo|--package|--test]" >&2
+        echo "usage: $0 [--demo|--package|--test-build|--test]" >&2
         exit 2
         ;;
 esac

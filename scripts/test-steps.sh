@@ -33,20 +33,47 @@ report() {
         echo "$passed passed, $failed failed"
     fi
 }
-trap 'report; rm -f "$output" "$labels"' EXIT
+apt_log=$(mktemp)
+apt_pid=
+# An install left running would leave dpkg half done: the run always waits for it.
+trap 'if [ -n "$apt_pid" ]; then wait "$apt_pid"; fi; report; rm -f "$output" "$labels" "$apt_log"' EXIT
+
+# record NAME SECONDS STATUS
+record() {
+    names+=("$1")
+    times+=("$2")
+    if [ "$3" -eq 0 ]; then
+        results+=(ok)
+    else
+        results+=("FAILED ($3)")
+    fi
+}
+
+# The test peers' packages (Wine, the compositors, Syncthing, ...), which only the suites use,
+# install while the trees build: on a fresh machine that is minutes of apt beside the compilers.
+start_test_packages() {
+    apt_start=$SECONDS
+    make --no-print-directory deps-test >"$apt_log" 2>&1 &
+    apt_pid=$!
+}
+
+# Waits for them, and records the time the run waited as a step of its own.
+finish_test_packages() {
+    local start=$SECONDS status=0
+    wait "$apt_pid" || status=$?
+    apt_pid=
+    cat "$apt_log"
+    echo "(the test packages took $((SECONDS - apt_start)) s in all, beside the builds)"
+    record "test packages (apt), what was left" $((SECONDS - start)) "$status"
+    [ "$status" -eq 0 ] || exit "$status"
+}
 
 # step NAME TARGET: runs make TARGET and records its time; a failure ends the run.
 step() {
     local name=$1 target=$2 start=$SECONDS status
     make --no-print-directory "$target" 2>&1 | tee "$output"
     status=${PIPESTATUS[0]}
-    names+=("$name")
-    times+=($((SECONDS - start)))
-    if [ "$status" -eq 0 ]; then
-        results+=(ok)
-    else
-        results+=("FAILED ($status)")
-    fi
+    record "$name" $((SECONDS - start)) "$status"
     # ctest's count: "100% tests passed, 0 tests failed out of 844".
     local count
     count=$(sed -n 's/.*tests passed, \([0-9]*\) tests\{0,1\} failed out of \([0-9]*\).*/\1 \2/p' \
@@ -63,9 +90,11 @@ step() {
     [ "$status" -eq 0 ] || exit "$status"
 }
 
-step "install the packages (apt)" deps-test
+step "build packages (apt)" deps-test-build
+start_test_packages
 step "normal tree: configure, build" build
 step "fuzz tree: configure, build" fuzz-build
 step "sanitizer tree: configure, build" sanitize-build
+finish_test_packages
 step "tests, normal tree" check
 step "tests, sanitizer tree" check-sanitized
