@@ -703,7 +703,7 @@ private:
                 QStringList listed =
                     ListedIn(data + QLatin1Char('/') + group + QStringLiteral("/config.txt"),
                              QStringLiteral("Link"));
-                listed.removeIf([&](const QString& name) { return !names.contains(name); });
+                listed.removeIf([&shown = names](const QString& name) { return !shown.contains(name); });
                 if (listed != names)
                     return Fail(when + ": config.txt of " + group.toStdString() + " lists [" +
                                 listed.join(' ').toStdString() + "] for [" +
