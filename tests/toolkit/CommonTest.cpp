@@ -132,7 +132,15 @@ TEST(PagePrefaultTest, MapsInEveryPageOfTheRangeAndKeepsWhatIsWritten)
 // round touches no new page.
 TEST(HeapTuningTest, FreedRepaintBuffersAreReusedWithoutPageFaults)
 {
+// gcc says so with a macro of its own, clang through __has_feature.
 #if defined(__SANITIZE_ADDRESS__)
+#define PELLAVO_ADDRESS_CHECKER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PELLAVO_ADDRESS_CHECKER 1
+#endif
+#endif
+#if defined(PELLAVO_ADDRESS_CHECKER)
     GTEST_SKIP() << "the address checker's allocator stands in for the C library's here";
 #endif
     Corvex::Common::KeepFreedHeapForReuse();
