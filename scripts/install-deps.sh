@@ -17,13 +17,16 @@ release=${PELLAVO_DEBIAN_RELEASE:-$(. /etc/os-release && echo "${VERSION_CODENAM
 # The packages whose names change between the releases: clang's sanitizer and fuzzer runtime
 # carries clang's version, and the Plasma portal's backend is a Qt 5 Wayland client on
 # Debian 12 and a Qt 6 one on Debian 13.
-release_packages=()
+release_test_packages=()
+release_run_packages=()
 case "$release" in
     trixie)
+        # CMake's pkg-config, which Debian 12's Qt packages bring along and Debian 13's do not
+        release_run_packages=(pkgconf)
         clang_runtime=libclang-rt-19-dev
         qt_wayland_plugin=qt6-wayland
         # useradd, for the compositor suites' throwaway user: a minimal root has no passwd
-        release_packages=(passwd)
+        release_test_packages=(passwd)
         ;;
     *)
         clang_runtime=libclang-rt-14-dev
@@ -40,6 +43,7 @@ run_packages=(
     libwayland-dev libwayland-bin
     # fonts and icons the panel draws with (a CJK font, so Chinese texts never show as boxes)
     fonts-dejavu-core fonts-wqy-microhei adwaita-icon-theme hicolor-icon-theme
+    "${release_run_packages[@]}"
 )
 demo_packages=(
     # a private X server, a window manager and a session bus, and the tools that drive them
@@ -78,7 +82,7 @@ test_packages=(
     # with XWayland, a native Wayland terminal that takes the focus, and grim, which captures
     # sway's screen (util-linux's setpriv runs sway as a throwaway user, as it refuses root)
     mutter sway xwayland foot grim
-    "${release_packages[@]}"
+    "${release_test_packages[@]}"
 )
 # Installed without their recommendations, which are the rest of a Plasma desktop (some 500
 # packages more): Plasma's compositor, headless with XWayland, which also holds the desktop's

@@ -169,6 +169,10 @@ make_root() {
 
 install_packages() {
     bind_into "$root.partial"
+    # A root that can be made again needs no sync after each package, nor the manual pages'
+    # index that man-db rebuilds on every install (the tests read pages, not the index).
+    echo force-unsafe-io >"$root.partial/etc/dpkg/dpkg.cfg.d/pellavo-lane"
+    in_root "echo 'man-db man-db/auto-update boolean false' | debconf-set-selections"
     # D-Bus wants a machine id; an empty root has none.
     in_root "scripts/install-deps.sh --test && dbus-uuidgen --ensure"
     unbind
