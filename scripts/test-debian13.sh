@@ -2,7 +2,11 @@
 # The Debian 13 lane on a Debian 12 machine: builds the normal tree and runs its suite inside a
 # Debian 13 root made with mmdebstrap from Debian's registry, and prints the time of each phase.
 #
-#   scripts/test-debian13.sh    (what `make test-debian13` runs; as root, or through sudo)
+#   scripts/test-debian13.sh                 (what `make test-debian13` runs)
+#   scripts/test-debian13.sh 'COMMAND LINE'  runs that in the root, in the checkout, in place
+#                                            of the build and the suite (one test, a shell)
+#
+# As root, or through sudo.
 #
 # The root, with the packages of `install-deps.sh --test` installed, is kept in
 # PELLAVO_DEBIAN13_CACHE (/var/cache/pellavo/debian13) under a name made from the package list
@@ -129,6 +133,8 @@ in_root() {
 names=()
 times=()
 results=()
+running=
+running_since=0
 report() {
     local i
     echo
@@ -136,6 +142,9 @@ report() {
     for i in "${!names[@]}"; do
         printf '%6d  %-40s %s\n' "${times[$i]}" "${names[$i]}" "${results[$i]}"
     done
+    if [ -n "$running" ]; then
+        printf '%6d  %-40s %s\n' $((SECONDS - running_since)) "$running" "interrupted"
+    fi
 }
 trap 'cleanup; report' EXIT
 trap 'exit 129' HUP
@@ -147,10 +156,13 @@ phase() {
     local name=$1 start=$SECONDS status=0
     shift
     echo "== test-debian13: $name"
+    running=$name
+    running_since=$start
     "$@" &
     phase_pid=$!
     wait "$phase_pid" || status=$?
     phase_pid=
+    running=
     names+=("$name")
     times+=($((SECONDS - start)))
     if [ "$status" -eq 0 ]; then
@@ -196,6 +208,10 @@ else
 fi
 bind_into "$root"
 phase "check the packages in the root" in_root "scripts/install-deps.sh --test"
+if [ $# -gt 0 ]; then
+    phase "$*" in_root "$*"
+    exit 0
+fi
 # The fuzz tree stays on this machine; its smoke runs are left out below.
 phase "normal tree: configure, build" in_root \
     "nice -n 10 flock /tmp/pellavo-build.lock make --no-print-directory build BUILD_DIR=$build_dir"
