@@ -30,7 +30,8 @@ CONFIGURE = cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 $(DEBUG_INFO) -DNDEBUG"
 
 .PHONY: all deps deps-demo deps-test-build deps-test deps-package program build fuzz-build \
-        sanitize-build run demo test test-sanitized check check-sanitized bench package clean format
+        sanitize-build run demo test test-debian13 test-sanitized check check-sanitized bench \
+        package clean format
 
 all: build
 
@@ -92,6 +93,11 @@ demo: program deps-demo
 # each.
 test:
 	@scripts/test-steps.sh
+
+# The normal tree built and its suite run inside a Debian 13 root made on this machine, which
+# is kept for the next run (scripts/test-debian13.sh); the fuzz and sanitizer trees stay here.
+test-debian13:
+	@scripts/test-debian13.sh
 
 test-sanitized: sanitize-build
 	$(MAKE) --no-print-directory check-sanitized

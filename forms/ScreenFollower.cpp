@@ -63,15 +63,28 @@ void ScreenFollower::Start(int buttonX, QRect panel)
         Follow(screen);
     connect(application, &QGuiApplication::screenAdded, this, [this](QScreen* screen) {
         Follow(screen);
-        mPlaceTimer.start();
+        OnScreensChanging();
     });
     connect(application, &QGuiApplication::screenRemoved, this,
-            [this](QScreen*) { mPlaceTimer.start(); });
+            [this](QScreen*) { OnScreensChanging(); });
 }
 
 void ScreenFollower::Follow(QScreen* screen)
 {
-    connect(screen, &QScreen::geometryChanged, this, [this](const QRect&) { mPlaceTimer.start(); });
+    connect(screen, &QScreen::geometryChanged, this, [this](const QRect&) { OnScreensChanging(); });
+}
+
+void ScreenFollower::OnScreensChanging()
+{
+    // Qt 6.8 gives a window whose screen went the logical geometry its device pixels have at
+    // the factor of the screen it is moved to: what the user changed is taken at the first
+    // signal of a burst, and nothing after it until the windows are placed again.
+    if (!mScreensChanging) {
+        AbsorbUserChanges();
+        mButtonSize = mButton.size();
+        mScreensChanging = true;
+    }
+    mPlaceTimer.start();
 }
 
 void ScreenFollower::PlacePanel()
@@ -86,6 +99,8 @@ void ScreenFollower::PlacePanel()
 
 void ScreenFollower::AbsorbUserChanges()
 {
+    if (mScreensChanging)
+        return;
     const int left = mButton.geometry().left();
     if (left != mShownButtonLeft) {
         mStoredButtonX = left;
@@ -139,7 +154,9 @@ void ScreenFollower::OnScreensChanged()
     QStringList screens;
     for (const QScreen* screen : QGuiApplication::screens())
         screens.append(Describe(screen->geometry()));
+    mButton.resize(mButtonSize);
     Place();
+    mScreensChanging = false;
     Logging::LogInf("ScreenFollower::OnScreensChanged", "screens ",
                     screens.join(QStringLiteral("; ")), ": button at ",
                     Describe(mButton.geometry()), ", panel at ", Describe(mPanel.geometry()));

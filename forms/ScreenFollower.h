@@ -8,6 +8,7 @@
 
 #include <QObject>
 #include <QRect>
+#include <QSize>
 #include <QTimer>
 
 class QScreen;
@@ -54,6 +55,8 @@ public:
 
 private:
     void Follow(QScreen* screen);
+    /** Notes the user's changes at the first signal of a burst and waits for its end. */
+    void OnScreensChanging();
     /** Places both windows once a burst of screen signals is over, and logs where. */
     void OnScreensChanged();
     /** Takes a drag of the button or a resize of the panel since the last placement as the
@@ -74,6 +77,8 @@ private:
     bool mIsPanelPlaced = false;
     // A screen change comes as a burst of signals (removed, added, resized): one placement.
     QTimer mPlaceTimer;
+    bool mScreensChanging = false;
+    QSize mButtonSize;
 };
 
 } // namespace Pellavo::Forms

@@ -7,7 +7,33 @@
 #   scripts/install-deps.sh --package  that, and the tools that build the package (make package)
 #   scripts/install-deps.sh --test-build  what building the tests needs as well (make build)
 #   scripts/install-deps.sh --test     everything the tests use as well (make test)
+#   scripts/install-deps.sh --lane     what makes the Debian 13 root (make test-debian13)
+#
+# A last argument --print prints the packages, one a line, and installs nothing. Debian 12
+# (bookworm) and 13 (trixie) are known; PELLAVO_DEBIAN_RELEASE names the release in place of
+# /etc/os-release.
 set -euo pipefail
+
+release=${PELLAVO_DEBIAN_RELEASE:-$(. /etc/os-release && echo "${VERSION_CODENAME:-}")}
+# The packages whose names change between the releases: clang's sanitizer and fuzzer runtime
+# carries clang's version, and the Plasma portal's backend is a Qt 5 Wayland client on
+# Debian 12 and a Qt 6 one on Debian 13.
+release_test_packages=()
+release_run_packages=()
+case "$release" in
+    trixie)
+        # CMake's pkg-config, which Debian 12's Qt packages bring along and Debian 13's do not
+        release_run_packages=(pkgconf)
+        clang_runtime=libclang-rt-19-dev
+        qt_wayland_plugin=qt6-wayland
+        # useradd, for the compositor suites' throwaway user: a minimal root has no passwd
+        release_test_packages=(passwd)
+        ;;
+    *)
+        clang_runtime=libclang-rt-14-dev
+        qt_wayland_plugin=qtwayland5
+        ;;
+esac
 
 run_packages=(
     # build (lld links the many test executables in a fraction of ld's time)
@@ -18,6 +44,7 @@ run_packages=(
     libwayland-dev libwayland-bin
     # fonts and icons the panel draws with (a CJK font, so Chinese texts never show as boxes)
     fonts-dejavu-core fonts-wqy-microhei adwaita-icon-theme hicolor-icon-theme
+    "${release_run_packages[@]}"
 )
 demo_packages=(
     # a private X server, a window manager and a session bus, and the tools that drive them
@@ -30,7 +57,7 @@ package_packages=(
 # What the test trees compile with: the test frameworks, clang for the fuzz targets and the
 # checkers' tree, and mingw-w64 for the Windows helper that drives Wine's shortcut writer.
 test_build_packages=(
-    clang libclang-rt-14-dev googletest libgtest-dev libgmock-dev libbenchmark-dev
+    clang "$clang_runtime" googletest libgtest-dev libgmock-dev libbenchmark-dev
     g++-mingw-w64-x86-64
 )
 test_packages=(
@@ -60,14 +87,25 @@ test_packages=(
     # with XWayland, a native Wayland terminal that takes the focus, and grim, which captures
     # sway's screen (util-linux's setpriv runs sway as a throwaway user, as it refuses root)
     mutter sway xwayland foot grim
+    "${release_test_packages[@]}"
 )
 # Installed without their recommendations, which are the rest of a Plasma desktop (some 500
 # packages more): Plasma's compositor, headless with XWayland, which also holds the desktop's
 # global shortcuts (org.kde.kglobalaccel), and Plasma's GlobalShortcuts portal behind the
-# portal's front end; the backend is a Qt 5 Wayland client (qtwayland5).
+# portal's front end, and the Qt Wayland plugin its backend runs on.
 test_packages_alone=(
-    kwin-wayland xdg-desktop-portal xdg-desktop-portal-kde qtwayland5
+    kwin-wayland xdg-desktop-portal xdg-desktop-portal-kde "$qt_wayland_plugin"
 )
+lane_packages=(
+    # makes a Debian 13 root from Debian's registry; the lane mounts and enters it itself
+    mmdebstrap
+)
+
+print=false
+if [ "${*: -1}" = --print ]; then
+    print=true
+    set -- "${@:1:$#-1}"
+fi
 
 packages=("${run_packages[@]}")
 packages_alone=()
@@ -81,11 +119,17 @@ case "${1:-}" in
                    "${test_packages[@]}")
         packages_alone+=("${test_packages_alone[@]}")
         ;;
+    --lane) packages=("${lane_packages[@]}") ;;
     *)
-        echo "usage: $0 [--demo|--package|--test-build|--test]" >&2
+        echo "usage: $0 [--demo|--package|--test-build|--test|--lane] [--print]" >&2
         exit 2
         ;;
 esac
+
+if $print; then
+    printf '%s\n' "${packages[@]}" "${packages_alone[@]}"
+    exit 0
+fi
 
 # The packages of the arguments that are not installed yet.
 not_installed() {

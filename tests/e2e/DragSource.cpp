@@ -86,6 +86,10 @@ protected:
 
     void showEvent(QShowEvent*) override
     {
+        // Once: under Debian 13's mutter the window is shown a second time.
+        if (mShown)
+            return;
+        mShown = true;
         QTimer::singleShot(0, this, [this] {
             std::printf("ready %llu\n", static_cast<unsigned long long>(winId()));
             std::fflush(stdout);
@@ -95,6 +99,7 @@ protected:
 private:
     QList<QUrl> mUrls;
     bool mCopyOrMove;
+    bool mShown = false;
 };
 
 } // namespace

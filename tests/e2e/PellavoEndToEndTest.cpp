@@ -519,9 +519,12 @@ TEST_F(PellavoEndToEndTest, RestingOnAShortcutShowsItsTipAboveThePanelUntilThePo
             QPoint(kFirstGroup.topLeft.x() + kGridOffset.x() + cell * kLargeCell.width(),
                    kFirstGroup.topLeft.y() - 35));
     };
+    // Qt puts a tip below its point, by 16 pixels on Qt 6.4 (Debian 12) and by the pointer's
+    // height, 24 on X11, on Qt 6.8 (Debian 13).
+    constexpr int kBelowPoint = QT_VERSION >= QT_VERSION_CHECK(6, 8, 0) ? 24 : 16;
     const auto nearPoint = [](QRect tip, QPoint point) {
         const QPoint d = tip.topLeft() - point;
-        return d.x() >= 0 && d.x() <= 8 && d.y() >= 0 && d.y() <= 20;
+        return d.x() >= 0 && d.x() <= 8 && d.y() >= 0 && d.y() <= kBelowPoint + 4;
     };
 
     // Right onto the shortcut from outside the group, as a quick hand gets there.

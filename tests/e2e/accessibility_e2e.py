@@ -28,6 +28,9 @@ TEXTS = {
            "add": "添加新组", "delete": "删除此快捷方式"},
 }[CHINESE]
 
+# The name AT-SPI gives a push button's role: "push button" in Debian 12's at-spi2-core,
+# "button" in Debian 13's.
+PUSH_BUTTON = pyatspi.Atspi.role_get_name(pyatspi.ROLE_PUSH_BUTTON)
 HOME = pathlib.Path(os.environ["HOME"])
 FILES = HOME / "Files"
 DATA = HOME / "Documents" / "Pellavo" / "Data"
@@ -188,7 +191,7 @@ class AccessibilityTest(unittest.TestCase):
         self.addCleanup(self.stop_program)
         # The panel is painted once shown; the tree is there already, but the rectangles
         # are checked where it stands.
-        self.edge = self.program.window("push button", "Pellavo")
+        self.edge = self.program.window(PUSH_BUTTON, "Pellavo")
         self.assertIsNotNone(self.edge, "no edge button named Pellavo")
         self.assertTrue(wait_for(lambda: len(self.program.groups()) == 2),
                         "the panel holds no two groups")
@@ -240,14 +243,14 @@ class AccessibilityTest(unittest.TestCase):
              {"selectable"}, set()),
             (children(groups[1])[0], "list item", "Report", str(FILES / "Report.pdf"),
              {"selectable"}, set()),
-            (self.edge, "push button", "Pellavo", None, set(), set()),
+            (self.edge, PUSH_BUTTON, "Pellavo", None, set(), set()),
         ]
         controls = {c.name: c for c in descendants(panel) if c.getRoleName() != "list item"}
         cases += [
-            (controls.get(TEXTS["stick"]), "push button", TEXTS["stick"], None, set(),
+            (controls.get(TEXTS["stick"]), PUSH_BUTTON, TEXTS["stick"], None, set(),
              {"checked", "pressed"}),
-            (controls.get(TEXTS["add"]), "push button", TEXTS["add"], None, set(), set()),
-            (controls.get("Get More Apps ..."), "push button", "Get More Apps ...", None,
+            (controls.get(TEXTS["add"]), PUSH_BUTTON, TEXTS["add"], None, set(), set()),
+            (controls.get("Get More Apps ..."), PUSH_BUTTON, "Get More Apps ...", None,
              set(), set()),
         ]
         for accessible, role, name, description, present, absent in cases:

@@ -70,7 +70,7 @@ cleanup() {
         kill "$xvfb_pid" 2>/dev/null || true
         wait "$xvfb_pid" 2>/dev/null || true
     fi
-    rm -rf -- "$scratch"
+    remove_scratch "$scratch"
 }
 trap cleanup EXIT
 trap 'exit 130' INT

@@ -39,3 +39,17 @@ await_while_alive() {
 panel_top() {
     xwininfo -name Pellavo 2>/dev/null | sed -n 's/^ *Absolute upper-left Y: *//p'
 }
+
+# remove_scratch DIR: removes a runner's scratch folder. Debian 13's desktop portal, which a
+# session's bus starts when a Qt 6.8 program asks it for the desktop's settings, starts the
+# document portal, and that mounts a FUSE file system on XDG_RUNTIME_DIR/doc and may hold it
+# past the session's end: whatever is mounted below DIR is detached first, and rm stays on
+# DIR's own file system.
+remove_scratch() {
+    local dir=$1 mount_point
+    while read -r mount_point; do
+        fusermount3 -u -z -- "$mount_point" 2>/dev/null ||
+            umount --lazy -- "$mount_point" 2>/dev/null || true
+    done < <(awk -v top="$dir" 'index($2, top "/") == 1 { print $2 }' /proc/mounts)
+    rm -rf --one-file-system -- "$dir"
+}

@@ -15,6 +15,7 @@
 #include "platform/shell/IDesktopShell.h"
 #include "settings/CultureManager.h"
 #include "settings/UserSettings.h"
+#include "tests/support/LnkinfoText.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/PrivateHome.h"
 #include "tests/support/RecordingShell.h"
@@ -611,7 +612,9 @@ TEST_F(PanelCommandsTest, PropertiesWithoutAFileManagerEditTheShortcut)
     ASSERT_TRUE(process.waitForFinished(60000));
     const QString output = QString::fromUtf8(process.readAllStandardOutput());
     EXPECT_EQ(process.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains(Platform::LocalPathToWindows(newTarget))) << output.toStdString();
+    EXPECT_TRUE(output.contains(
+        Testing::AsLnkinfoPrints(Platform::LocalPathToWindows(newTarget), output)))
+        << output.toStdString();
     EXPECT_TRUE(output.contains("--flag \"two words\"")) << output.toStdString();
 }
 

@@ -5,6 +5,7 @@
 #include "tests/lnk/QStringPrinter.h"
 
 #include "tests/lnk/LinkKinds.h"
+#include "tests/support/LnkinfoText.h"
 #include "tests/support/PeerCheck.h"
 
 #include <QJsonArray>
@@ -68,7 +69,8 @@ TEST(LnkinfoPeer, ReadsTheIdListOfEveryKind)
             EXPECT_TRUE(output.contains(QStringLiteral("0x61 (URI)"))) << output.toStdString();
             continue;
         }
-        const QString localPath = QStringLiteral("Local path\t\t\t: ") + written.kind.windowsPath;
+        const QString localPath = QStringLiteral("Local path\t\t\t: ") +
+                                  Testing::AsLnkinfoPrints(written.kind.windowsPath, output);
         EXPECT_TRUE(output.contains(localPath)) << output.toStdString();
         if (!written.kind.hasIdList)
             continue;

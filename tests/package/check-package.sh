@@ -43,11 +43,22 @@ dpkg-deb -x "$deb" "$root"
 app_id=io.github.pellavo.Pellavo
 version=$(dpkg-deb -f "$deb" Version)
 
+# AppStream 1.0 (Debian 13) counts a missing homepage as a warning, where 0.16 (Debian 12) did
+# not; the program has none yet. There that one finding is a note, and lintian's verdict on the
+# metadata, which it gets from the same validator without the note, is left to the check below.
+appstream_options=()
+lintian_options=()
+if dpkg --compare-versions "$(appstreamcli --version | sed -n 's/^AppStream version: //p')" ge 1.0
+then
+    appstream_options=(--override=url-homepage-missing=info)
+    lintian_options=(--suppress-tags appstream-metadata-validation-failed)
+fi
+
 echo "== lintian"
 # Its notes (I:) are printed, not counted.
 status=0
-lintian --display-info --fail-on error,warning --tag-display-limit 0 "$deb" >"$work/lintian.txt" \
-    2>&1 || status=$?
+lintian --display-info --fail-on error,warning --tag-display-limit 0 "${lintian_options[@]}" \
+    "$deb" >"$work/lintian.txt" 2>&1 || status=$?
 grep -v 'running with root privileges' "$work/lintian.txt" || true
 [ "$status" -eq 0 ] || fail "lintian found errors or warnings (status $status)"
 
@@ -67,7 +78,8 @@ grep -qx "Icon=$app_id" "$desktop" || fail "the menu entry's icon is not $app_id
 
 echo "== appstreamcli validate-tree"
 # The whole tree, so that the metadata's launchable and icon must match the files installed.
-appstreamcli validate-tree --no-net "$root" || fail "appstreamcli validate-tree"
+appstreamcli validate-tree --no-net "${appstream_options[@]}" "$root" ||
+    fail "appstreamcli validate-tree"
 metainfo=$root/usr/share/metainfo/$app_id.metainfo.xml
 grep -q "<release version=\"$version\"" "$metainfo" ||
     fail "the metadata names no release $version"

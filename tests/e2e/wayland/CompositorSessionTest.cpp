@@ -73,14 +73,31 @@ QString Program(const char* variable, const char* built)
     return qEnvironmentVariable(variable, QString::fromUtf8(built));
 }
 
+/** Whether the compositor gives screenshots: sway through grim; KWin through its ScreenShot2
+    interface, which KWin 5.27 (Debian 12) offers whatever it composites with, and KWin 6.3
+    (Debian 13) only when it composites with OpenGL, which a machine without a GPU does not. */
 bool OffersScreenCapture()
 {
-    return Compositor() == QStringLiteral("sway") || Compositor() == QStringLiteral("kwin");
+    if (Compositor() == QStringLiteral("sway"))
+        return true;
+    if (Compositor() != QStringLiteral("kwin"))
+        return false;
+    static const bool offered = [] {
+        const QDBusMessage call = QDBusMessage::createMethodCall(
+            QStringLiteral("org.kde.KWin"), QStringLiteral("/KWin"), QStringLiteral("org.kde.KWin"),
+            QStringLiteral("supportInformation"));
+        const QDBusMessage answer = QDBusConnection::sessionBus().call(call, QDBus::Block, 10000);
+        const QString information = answer.arguments().value(0).toString();
+        return !(information.contains(QStringLiteral("KWin version: 6.")) &&
+                 information.contains(QStringLiteral("Compositing Type: QPainter")));
+    }();
+    return offered;
 }
 
 /** The whole screen as KWin captures it (org.kde.KWin.ScreenShot2, which the session allows
-    without asking): the pixels come through a pipe, their layout in the answer. */
-QImage KWinScreenshot()
+    without asking): the pixels come through a pipe, their layout in the answer. A null image
+    where it gave none, and why in failure. */
+QImage KWinScreenshot(QString& failure)
 {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0)
@@ -105,15 +122,23 @@ QImage KWinScreenshot()
     }
     reader.join();
     close(fds[0]);
-    if (answer.type() != QDBusMessage::ReplyMessage || answer.arguments().isEmpty())
+    if (answer.type() != QDBusMessage::ReplyMessage || answer.arguments().isEmpty()) {
+        failure = answer.errorName() + u' ' + answer.errorMessage();
         return {};
+    }
     const QVariantMap layout = qdbus_cast<QVariantMap>(answer.arguments().constFirst());
     const int width = layout.value(QStringLiteral("width")).toInt();
     const int height = layout.value(QStringLiteral("height")).toInt();
     const int stride = layout.value(QStringLiteral("stride")).toInt();
     const auto format = static_cast<QImage::Format>(layout.value(QStringLiteral("format")).toInt());
-    if (width <= 0 || height <= 0 || pixels.size() < qsizetype(stride) * height)
+    if (width <= 0 || height <= 0 || pixels.size() < qsizetype(stride) * height) {
+        failure = QStringLiteral("%1 bytes for %2x%3, stride %4")
+                      .arg(pixels.size())
+                      .arg(width)
+                      .arg(height)
+                      .arg(stride);
         return {};
+    }
     return QImage(reinterpret_cast<const uchar*>(pixels.constData()), width, height, stride, format)
         .convertToFormat(QImage::Format_RGB32);
 }
@@ -428,8 +453,9 @@ protected:
         const QString path =
             QStringLiteral("%1/%2-%3-%4.png").arg(mShots, Compositor(), name, step);
         if (Compositor() == QStringLiteral("kwin")) {
-            const QImage screen = KWinScreenshot();
-            EXPECT_FALSE(screen.isNull()) << "KWin gave no screenshot";
+            QString failure;
+            const QImage screen = KWinScreenshot(failure);
+            EXPECT_FALSE(screen.isNull()) << "KWin gave no screenshot: " << failure.toStdString();
             EXPECT_TRUE(screen.isNull() || screen.save(path)) << path.toStdString();
             return screen;
         }

@@ -150,7 +150,7 @@ cleanup() {
         mkdir -p -- "$PELLAVO_E2E_KEEP_SHOTS"
         cp -- "$scratch"/shots/*.png "$PELLAVO_E2E_KEEP_SHOTS"/ 2>/dev/null || true
     fi
-    rm -rf -- "$scratch"
+    remove_scratch "$scratch"
 }
 trap cleanup EXIT
 trap 'exit 130' INT
