@@ -153,11 +153,17 @@ if [ "$(id -u)" -ne 0 ]; then
 else
     SUDO=
 fi
+# A CI machine is thrown away after its run: there dpkg skips the flush of every file it
+# unpacks, which is most of an install's time on a virtual disk. A user's machine keeps it.
+install_options=(-y -q)
+if [ -n "${CI:-}" ]; then
+    install_options+=(-o Dpkg::Options::=--force-unsafe-io)
+fi
 $SUDO apt-get update -q
 if [ ${#missing[@]} -gt 0 ]; then
-    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q "${missing[@]}"
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install "${install_options[@]}" "${missing[@]}"
 fi
 if [ ${#missing_alone[@]} -gt 0 ]; then
-    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommends \
-        "${missing_alone[@]}"
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install "${install_options[@]}" \
+        --no-install-recommends "${missing_alone[@]}"
 fi
