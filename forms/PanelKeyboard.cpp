@@ -99,6 +99,8 @@ bool PanelKeyboard::KeyPress(QKeyEvent* event)
         } else {
             // A second Esc asks for the panel to go as a click does: a pinned panel stays.
             Reset();
+            if (mOnHiding)
+                mOnHiding();
             mPanel.RequestToHide();
         }
         return true;
