@@ -62,6 +62,9 @@ test_packages=(
 # portal's front end; the backend is a Qt 5 Wayland client (qtwayland5).
 test_packages_alone=(
     kwin-wayland xdg-desktop-portal xdg-desktop-portal-kde qtwayland5
+    # A screen reader that speaks the panel, headless: its speech goes to its debug log, so
+    # neither a voice nor a braille display (its recommendations) is needed.
+    orca speech-dispatcher
 )
 
 packages=("${run_packages[@]}")
