@@ -20,6 +20,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <utility>
 
 namespace Pellavo::Forms {
 
@@ -181,6 +182,11 @@ void PanelAccessibility::PanelActivated()
     KeyboardChanged();
 }
 
+void PanelAccessibility::Tabbed()
+{
+    mIsTabbed = true;
+}
+
 void PanelAccessibility::PanelHiding()
 {
     Announce(mCulture.GetText(L"MainWindow_Accessible_PanelHidden"));
@@ -220,7 +226,15 @@ void PanelAccessibility::KeyboardChanged()
             mAccessible->AnnounceFocus(selection.view, selection.index);
         else if (focus != nullptr)
             mAccessible->AnnounceFocus(focus, -1);
+    } else if (std::exchange(mIsTabbed, false) && news.isEmpty()) {
+        // Round to where it was (a single group): a reader says nothing of a focus that
+        // stays, so what has it is said.
+        if (selection.view != nullptr)
+            news = selection.view->mGroup->Item(selection.index)->DisplayName();
+        else if (focus != nullptr)
+            news = GroupName(*focus);
     }
+    mIsTabbed = false;
     // Last: a reader cuts what it is saying for what comes next, and the query's outcome
     // is what the key was for.
     Announce(news);

@@ -53,6 +53,8 @@ public:
     void PanelActivated();
     /** Esc asks the panel to go. */
     void PanelHiding();
+    /** Tab moved the focus: told even when it came back to where it was. */
+    void Tabbed();
 
     /** The panel window's name: the program and how many groups it holds. */
     QString WindowName() const;
@@ -71,6 +73,7 @@ private:
     // What the last key left, to announce only changes.
     Views::PanelFinder::Target mLastSelection;
     Views::LinkGroupView* mLastFocus = nullptr;
+    bool mIsTabbed = false;
     QString mLastQuery;
 };
 

@@ -126,6 +126,8 @@ bool PanelKeyboard::KeyPress(QKeyEvent* event)
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
         mFinder.MoveFocus(key == Qt::Key_Tab && !shift);
+        if (mOnTab)
+            mOnTab();
         return true;
     default:
         break;

@@ -161,6 +161,7 @@ TMainForm::TMainForm(const PanelContext& context, std::unique_ptr<ModelPreload> 
         if (!mBtnStick->isChecked())
             mAccessibility->PanelHiding();
     };
+    mKeyboard->mOnTab = [this] { mAccessibility->Tabbed(); };
     mMenus->mPopupMenuPellavoView->setAccessibleName(windowTitle());
     mMenus->mPopupMenuAd->setAccessibleName(kAdLinkDesignText);
     mView.mOnChildrenChanged = [this] {

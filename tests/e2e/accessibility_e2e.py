@@ -167,7 +167,8 @@ class Program:
 
     def panel(self):
         # Named by the program and the number of its groups.
-        return self.window("frame", TEXTS["panel"].format(len(GROUPS)))
+        return wait_for(lambda: next((w for w in children(self.app) if w.getRoleName() == "frame"
+                                      and w.name.startswith("Pellavo")), None))
 
     def groups(self):
         return descendants(self.panel(), "list")
@@ -234,6 +235,7 @@ class AccessibilityTest(unittest.TestCase):
         # Role, name, description (None: not checked), states that must be there, and those
         # that must not.
         cases = [
+            (panel, "frame", TEXTS["panel"].format(2), None, set(), set()),
             (groups[0], "list", TEXTS["group"].format(1), TEXTS["count"].format(2), {"focusable"},
              set()),
             (groups[1], "list", TEXTS["group"].format(2), TEXTS["count"].format(1), {"focusable"},

@@ -54,6 +54,14 @@ STEPS = [
     ("Enter on the button opens the panel", ["key", "Return"],
      [r"^Pellavo, 2 groups\b", r"^Script\b"], []),
 ]
+# With one group, Tab comes back to where it was: said all the same.
+ONE_GROUP_STEPS = [
+    ("the hotkey opens a panel of one group", ["key", "ctrl+alt+space"],
+     [r"^Pellavo, 1 group\b", r"^Script\b"], []),
+    ("Tab focuses the only group", ["key", "Tab"], [r"\bGroup 1\b"], []),
+    ("Tab again stays on it and says so", ["key", "Tab"], [r"\bGroup 1\b"], []),
+    ("Shift+Tab too", ["key", "shift+Tab"], [r"\bGroup 1\b"], []),
+]
 
 
 class Orca:
@@ -103,19 +111,19 @@ def panel_top(program):
     return program.panel().queryComponent().getExtents(pyatspi.DESKTOP_COORDS).y
 
 
-def walk(orca, program):
-    """Answers the failed checks and the transcript."""
+def walk(orca, program, steps, since):
+    """Answers the failed checks and the transcript of what Orca said from line since."""
     failures = []
     transcript = []
     # The first slide takes the panel out of view; a key before its end would only turn it.
     if not a11y.wait_for(lambda: panel_top(program) <= a11y.HIDDEN_TOP, 30):
         return ["the panel never hid at start"], transcript
     time.sleep(1.0)
-    at_start = orca.lines()
+    at_start = orca.lines()[since:]
     transcript += ["-- start", *at_start]
     if any("push button" in line for line in at_start):
         failures.append(f"the start made Orca speak of the button: {at_start}")
-    for what, command, expected, absent in STEPS:
+    for what, command, expected, absent in steps:
         start = len(orca.lines())
         a11y.xdotool(*command)
         heard = a11y.wait_for(lambda: in_order(orca.lines()[start:], expected), 10)
@@ -130,6 +138,8 @@ def walk(orca, program):
         if "hides" in what and not a11y.wait_for(
                 lambda: not program.panel().getState().contains(pyatspi.STATE_ACTIVE), 5):
             failures.append(f"{what}: the hidden panel is still the active window")
+    if steps is not STEPS:
+        return failures, transcript
     # The path is one action away.
     start = len(orca.lines())
     script = next(item for group in program.groups() for item in a11y.children(group)
@@ -152,20 +162,26 @@ def main():
     if not (os.access(a11y.PELLAVO, os.X_OK) and os.access(a11y.SHORTCUT_TOOL, os.X_OK)):
         print(f"usage: {sys.argv[0]} PELLAVO SHORTCUT_TOOL")
         return 2
-    a11y.seed()
     orca = Orca()
     try:
         if not a11y.wait_for(orca.started, 30):
             print(f"orca_walk: Orca did not start:\n{(a11y.HOME / 'orca-output.txt').read_text()}",
                   file=sys.stderr)
             return 1 if os.environ.get("CI") else 77
-        program = a11y.Program()
-        try:
-            failures, transcript = walk(orca, program)
-        finally:
-            status, output = program.stop()
-        if status != 0:
-            failures.append(f"the program ended with {status}: {output[-2000:]}")
+        failures, transcript = [], []
+        for groups, steps in ((a11y.GROUPS, STEPS), (a11y.GROUPS[:1], ONE_GROUP_STEPS)):
+            a11y.GROUPS = groups
+            a11y.seed()
+            start = len(orca.lines())
+            program = a11y.Program()
+            try:
+                found, heard = walk(orca, program, steps, start)
+            finally:
+                status, output = program.stop()
+            failures += found
+            transcript += heard
+            if status != 0:
+                failures.append(f"the program ended with {status}: {output[-2000:]}")
     finally:
         orca.stop()
     print("\n".join(transcript))
