@@ -249,14 +249,19 @@ public:
     {
         return mPanel.Finder().GroupsInReadingOrder();
     }
-    QString GroupName(int position) const override
+    QString GroupName(const Views::LinkGroupView& view) const override
     {
-        return QStringLiteral("Group %1").arg(position);
+        return QStringLiteral("Group %1").arg(mTree->ReadingPosition(&view));
     }
     QString GroupDescription(int count) const override
     {
         return QStringLiteral("Shortcuts: %1").arg(count);
     }
+    QString ShortcutDescription(const Views::LinkGroupView& /*view*/, int /*index*/) const override
+    {
+        return QStringLiteral("Application");
+    }
+    void Announce(const QString& /*text*/) override {}
     void LaunchShortcut(Views::LinkGroupView* /*view*/, int /*index*/) override {}
     void OpenShortcutMenu(Views::LinkGroupView* /*view*/, int /*index*/) override {}
     void OpenGroupMenu(Views::LinkGroupView* /*view*/) override {}

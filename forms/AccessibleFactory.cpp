@@ -67,16 +67,37 @@ private:
     QToolButton* mButton;
 };
 
-/** The type-to-find field: an editable text holding the query. */
-class FindFieldAccessible final : public QAccessibleWidget, public QAccessibleTextInterface
+/** The panel window: named by the program and the number of groups it holds, which is what a
+    screen reader says when it opens. */
+class PanelWindowAccessible final : public QAccessibleWidget
 {
 public:
-    explicit FindFieldAccessible(FindField* field)
-        : QAccessibleWidget(field, QAccessible::EditableText), mField(field)
+    explicit PanelWindowAccessible(TMainForm* panel)
+        : QAccessibleWidget(panel, QAccessible::Window), mPanel(panel)
     {}
 
     QString text(QAccessible::Text t) const override
     {
+        return t == QAccessible::Name ? mPanel->Accessibility().WindowName()
+                                      : QAccessibleWidget::text(t);
+    }
+
+private:
+    TMainForm* mPanel;
+};
+
+/** The type-to-find field: an editable text holding the query. */
+class FindFieldAccessible final : public QAccessibleWidget, public QAccessibleTextInterface
+{
+public:
+    FindFieldAccessible(FindField* field, TMainForm* panel)
+        : QAccessibleWidget(field, QAccessible::EditableText), mField(field), mPanel(panel)
+    {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && mPanel != nullptr)
+            return mPanel->Accessibility().QueryFieldName();
         return t == QAccessible::Value ? mField->Query() : QAccessibleWidget::text(t);
     }
     QAccessible::State state() const override
@@ -118,6 +139,7 @@ public:
 
 private:
     FindField* mField;
+    TMainForm* mPanel;
 };
 
 TMainForm* PanelOf(QWidget* widget)
@@ -146,9 +168,9 @@ QAccessibleInterface* MakeAccessible(const QString& key, QObject* object)
     if (auto* edge = dynamic_cast<TEdgeForm*>(widget))
         return new EdgeButtonAccessible(edge);
     if (auto* panel = dynamic_cast<TMainForm*>(widget))
-        return new QAccessibleWidget(panel, QAccessible::Window);
+        return new PanelWindowAccessible(panel);
     if (auto* field = dynamic_cast<FindField*>(widget))
-        return new FindFieldAccessible(field);
+        return new FindFieldAccessible(field, PanelOf(field));
     if (dynamic_cast<PanelClient*>(widget) != nullptr) {
         if (TMainForm* panel = PanelOf(widget))
             return new Views::AccessiblePanelClient(widget, panel->Accessibility());

@@ -99,6 +99,8 @@ bool PanelKeyboard::KeyPress(QKeyEvent* event)
         } else {
             // A second Esc asks for the panel to go as a click does: a pinned panel stays.
             Reset();
+            if (mOnHiding)
+                mOnHiding();
             mPanel.RequestToHide();
         }
         return true;
@@ -124,6 +126,8 @@ bool PanelKeyboard::KeyPress(QKeyEvent* event)
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
         mFinder.MoveFocus(key == Qt::Key_Tab && !shift);
+        if (mOnTab)
+            mOnTab();
         return true;
     default:
         break;

@@ -50,6 +50,10 @@ public:
     /** A key or an input method changed (or may have changed) the query, the selection or
         the focused group. */
     Corvex::Lang::CallableSlot<void()> mOnChanged;
+    /** Esc, with no query left, is about to ask the panel to go. */
+    Corvex::Lang::CallableSlot<void()> mOnHiding;
+    /** Tab or Shift+Tab moved the focus (to the same group, where there is only one). */
+    Corvex::Lang::CallableSlot<void()> mOnTab;
 
     Views::PanelFinder& Finder() { return mFinder; }
     FindField* Field() const { return mField; }

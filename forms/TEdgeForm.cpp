@@ -23,6 +23,7 @@
 #include <QCursor>
 #include <QDragEnterEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QScopeGuard>
@@ -81,6 +82,8 @@ TEdgeForm::TEdgeForm(const EdgeServices& services, std::unique_ptr<ModelPreload>
     palette.setColor(QPalette::Window, Qt::yellow);
     setPalette(palette);
     setWindowOpacity(kOpacity);
+    // A button the keyboard can reach once it has the focus (after the panel hands it back).
+    setFocusPolicy(Qt::StrongFocus);
     mSlideAnimationTimer.setInterval(10);
 
     SCOPE_TRACE("TEdgeForm::TEdgeForm");
@@ -188,7 +191,7 @@ void TEdgeForm::FormShow()
     mMasterWindow = std::make_unique<WidgetSlideWindow>(*this, mWindowSystem);
     mSlaveWindow = std::make_unique<WidgetSlideWindow>(panel, mWindowSystem);
     mSlideAnimationManager.SetWindows(mMasterWindow.get(), mSlaveWindow.get());
-    mWindowSystem.Activate(this);
+    // Not activated: a start takes the keyboard from no one, and a screen reader stays quiet.
     EnableSlideTimer();
     // Queued, after the windows are shown; the grab's round trips to the server take well
     // under a millisecond.
@@ -218,9 +221,33 @@ void TEdgeForm::OnHotkeyActivated()
 {
     SCOPE_TRACE("TEdgeForm::OnHotkeyActivated");
     Logging::LogInf("TEdgeForm::OnHotkeyActivated", Logging::kUserMarker);
+    TogglePanel();
+}
+
+void TEdgeForm::TogglePanel()
+{
     EnableSlideTimer();
     if (mMainForm)
         mWindowSystem.Activate(mMainForm.get());
+}
+
+void TEdgeForm::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    if (event->modifiers() != Qt::NoModifier && event->modifiers() != Qt::KeypadModifier) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    if (key != Qt::Key_Space && key != Qt::Key_Return && key != Qt::Key_Enter) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    SCOPE_TRACE("TEdgeForm::keyPressEvent");
+    Logging::LogInf("TEdgeForm::keyPressEvent", Logging::kUserMarker);
+    // Held down, the key repeats; one press is one slide.
+    if (!event->isAutoRepeat())
+        TogglePanel();
+    event->accept();
 }
 
 void TEdgeForm::OnRemoteRequest(Platform::RemoteRequest request)
@@ -281,11 +308,8 @@ void TEdgeForm::mouseReleaseEvent(QMouseEvent* event)
     // Left on another screen, the button hangs from that screen's top edge.
     if (wasDragging && !mDragger.mIsDragging && mScreenFollower)
         mScreenFollower->Place();
-    if (toggles) {
-        EnableSlideTimer();
-        if (mMainForm)
-            mWindowSystem.Activate(mMainForm.get());
-    }
+    if (toggles)
+        TogglePanel();
 }
 
 void TEdgeForm::ApplicationEvents1Deactivate()
@@ -300,8 +324,13 @@ void TEdgeForm::OnSlaveRequestToHide(void* /*sender*/, void* /*arg*/)
 {
     SCOPE_TRACE("TEdgeForm::OnSlaveRequestToHide");
     if (mSlideAnimationManager.mState == SlideAnimationManager::Shown &&
-        mSlideAnimationManager.mIsAutoHideEnabled)
+        mSlideAnimationManager.mIsAutoHideEnabled) {
         EnableSlideTimer();
+        // The keyboard goes back to the button: a panel out of sight keeps neither it nor the
+        // active window's place, and Space or Enter bring the panel back.
+        if (mMainForm && mMainForm->isActiveWindow())
+            mWindowSystem.Activate(this);
+    }
 }
 
 void TEdgeForm::ChangeStick(bool stick)

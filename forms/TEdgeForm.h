@@ -75,6 +75,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    /** Space and Enter press the button, as a click does. */
+    void keyPressEvent(QKeyEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
@@ -89,6 +91,9 @@ private:
     void PlaceOnEdge();
     void mSlideAnimationTimerTimer();
     void EnableSlideTimer();
+    /** Slides the panel the other way and gives it the keyboard (a hidden panel hands it
+        back when it goes). */
+    void TogglePanel();
     void LoadAdItems();
     void TryCheckUpdate();
     void UpdateRegistryForAutoStart(bool enabled);

@@ -12,6 +12,7 @@
 #include "forms/PanelMenus.h"
 #include "forms/PanelReloader.h"
 #include "model/LinkGroupModel.h"
+#include "model/LinkItemModel.h"
 #include "settings/ICultureManager.h"
 #include "settings/IUserSettings.h"
 #include "settings/UserSettings.h"
@@ -35,6 +36,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
 
@@ -155,6 +157,13 @@ TMainForm::TMainForm(const PanelContext& context, std::unique_ptr<ModelPreload> 
     mAccessibility =
         std::make_unique<PanelAccessibility>(*this, *mKeyboard, mContext.cultureManager);
     mKeyboard->mOnChanged = [this] { mAccessibility->KeyboardChanged(); };
+    mKeyboard->mOnHiding = [this] {
+        if (!mBtnStick->isChecked())
+            mAccessibility->PanelHiding();
+    };
+    mKeyboard->mOnTab = [this] { mAccessibility->Tabbed(); };
+    mMenus->mPopupMenuPellavoView->setAccessibleName(windowTitle());
+    mMenus->mPopupMenuAd->setAccessibleName(kAdLinkDesignText);
     mView.mOnChildrenChanged = [this] {
         if (mAccessibility)
             mAccessibility->GroupsChanged();
@@ -445,6 +454,12 @@ void TMainForm::changeEvent(QEvent* event)
     if (mKeyboard && event->type() == QEvent::ActivationChange && !isActiveWindow() &&
         QApplication::activePopupWidget() == nullptr)
         mKeyboard->Reset();
+    // After Qt has told the screen reader of the new active window.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        QTimer::singleShot(0, this, [this] {
+            if (isActiveWindow())
+                mAccessibility->PanelActivated();
+        });
     QWidget::changeEvent(event);
 }
 
@@ -560,6 +575,8 @@ void TMainForm::BuildAdMenu()
 void TMainForm::ApplyCultureTexts()
 {
     mMenus->ApplyCultureTexts(mContext.cultureManager, {mBtnAdd, mBtnStick, &mView.mEmptyHint});
+    mBtnShowAdMenu->setAccessibleDescription(
+        mContext.cultureManager.GetText(L"MainWindow_Accessible_AdMenu"));
 }
 
 void TMainForm::OnPellavoViewContextMenu(Views::PellavoView* /*view*/, Views::TPoint point)
@@ -570,11 +587,14 @@ void TMainForm::OnPellavoViewContextMenu(Views::PellavoView* /*view*/, Views::TP
 
 void TMainForm::OnLinkGroupViewContextMenu(Views::LinkGroupView* view, Views::TPoint point)
 {
+    mMenus->mPopupMenuLinkGroup->setAccessibleName(mAccessibility->GroupName(*view));
     mMenus->OpenLinkGroupMenu(view, mClient->mapToGlobal(QPoint(point.x, point.y)));
 }
 
 void TMainForm::OnLinkItemContextMenu(Views::LinkGroupView* view, int index, Views::TPoint point)
 {
+    if (view->mGroup != nullptr && index >= 0 && index < view->mGroup->Count())
+        mMenus->mPopupMenuLinkItem->setAccessibleName(view->mGroup->Item(index)->DisplayName());
     mMenus->OpenLinkItemMenu(view, index, mClient->mapToGlobal(QPoint(point.x, point.y)));
 }
 

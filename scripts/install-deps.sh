@@ -95,6 +95,9 @@ test_packages=(
 # portal's front end, and the Qt Wayland plugin its backend runs on.
 test_packages_alone=(
     kwin-wayland xdg-desktop-portal xdg-desktop-portal-kde "$qt_wayland_plugin"
+    # A screen reader that speaks the panel, headless: its speech goes to its debug log, so
+    # neither a voice nor a braille display (its recommendations) is needed.
+    orca speech-dispatcher
 )
 lane_packages=(
     # makes a Debian 13 root from Debian's registry; the lane mounts and enters it itself

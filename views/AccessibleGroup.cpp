@@ -87,7 +87,7 @@ QString AccessibleGroup::text(QAccessible::Text t) const
         return {};
     switch (t) {
     case QAccessible::Name:
-        return panel->GroupName(mPanel.ReadingPosition(view));
+        return panel->GroupName(*view);
     case QAccessible::Description:
         return panel->GroupDescription(view->GetLinkCount());
     default:

@@ -1,6 +1,6 @@
 #pragma once
 
-// A group as a screen reader sees it: a list named by its place in reading order, described
+// A group as a screen reader sees it: a list named as the panel names the group, described
 // by how many shortcuts it holds, whose items are its shortcuts and whose action opens the
 // group menu. It finds its view again by its folder at every question, so it answers invalid
 // once the group is gone.

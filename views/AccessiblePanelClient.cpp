@@ -3,6 +3,7 @@
 #include "views/AccessiblePanelClient.h"
 
 #include "model/LinkGroupModel.h"
+#include "views/AccessibleAnnouncer.h"
 #include "views/AccessibleGroup.h"
 #include "views/AccessibleShortcut.h"
 #include "views/IAccessiblePanel.h"
@@ -13,6 +14,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <utility>
 
 namespace Pellavo::Views {
 
@@ -50,16 +52,38 @@ void AccessiblePanelClient::Detach()
     if (mPanel != nullptr)
         mPanel->Attach(nullptr);
     mPanel = nullptr;
-    const QList<QAccessible::Id> ids = mGroups.values();
+    QList<QAccessible::Id> ids = mGroups.values();
     mGroups.clear();
+    if (mAnnouncer != 0)
+        ids.append(std::exchange(mAnnouncer, 0));
     for (const QAccessible::Id id : ids)
         QAccessible::deleteAccessibleInterface(id);
 }
 
+int AccessiblePanelClient::GroupCount() const
+{
+    return mPanel != nullptr ? static_cast<int>(mPanel->Root().Children().size()) : 0;
+}
+
+AccessibleAnnouncer* AccessiblePanelClient::Announcer() const
+{
+    if (mPanel == nullptr)
+        return nullptr;
+    if (mAnnouncer == 0)
+        mAnnouncer = QAccessible::registerAccessibleInterface(new AccessibleAnnouncer(*this));
+    return static_cast<AccessibleAnnouncer*>(QAccessible::accessibleInterface(mAnnouncer));
+}
+
+void AccessiblePanelClient::Say(const QString& text)
+{
+    if (AccessibleAnnouncer* announcer = Announcer())
+        announcer->Say(text);
+}
+
 int AccessiblePanelClient::childCount() const
 {
-    const int groups = mPanel != nullptr ? static_cast<int>(mPanel->Root().Children().size()) : 0;
-    return groups + QAccessibleWidget::childCount();
+    // The notification is there while the panel is.
+    return GroupCount() + QAccessibleWidget::childCount() + (mPanel != nullptr ? 1 : 0);
 }
 
 QAccessibleInterface* AccessiblePanelClient::child(int index) const
@@ -70,16 +94,21 @@ QAccessibleInterface* AccessiblePanelClient::child(int index) const
     const auto count = static_cast<int>(groups.size());
     if (index < count)
         return GroupInterface(groups[static_cast<std::size_t>(index)], true);
+    const int controls = QAccessibleWidget::childCount();
+    if (index - count == controls)
+        return Announcer();
     return QAccessibleWidget::child(index - count);
 }
 
 int AccessiblePanelClient::indexOfChild(const QAccessibleInterface* child) const
 {
-    const int groups = mPanel != nullptr ? static_cast<int>(mPanel->Root().Children().size()) : 0;
+    const int groups = GroupCount();
     if (const auto* group = dynamic_cast<const AccessibleGroup*>(child)) {
         const LinkGroupView* view = group->View();
         return view != nullptr ? ReadingPosition(view) - 1 : -1;
     }
+    if (dynamic_cast<const AccessibleAnnouncer*>(child) != nullptr)
+        return mPanel != nullptr ? groups + QAccessibleWidget::childCount() : -1;
     const int index = QAccessibleWidget::indexOfChild(child);
     return index < 0 ? -1 : groups + index;
 }

@@ -1,7 +1,8 @@
 #pragma once
 
 // The accessible interface of the widget the groups are painted on: its child widgets as Qt
-// makes them, and before them one list per group in reading order. The groups' and the
+// makes them, before them one list per group in reading order, and after them the
+// notification the panel speaks through. The groups' and the
 // shortcuts' interfaces are made only when a client asks for them, kept in Qt's cache by
 // their group folder and shortcut file, and taken out of it when their group or shortcut
 // goes, so that a client still holding one is answered with an error.
@@ -14,6 +15,7 @@
 
 namespace Pellavo::Views {
 
+class AccessibleAnnouncer;
 class AccessibleGroup;
 class IAccessiblePanel;
 class LinkGroupView;
@@ -46,6 +48,8 @@ public:
     /** The panel is going: every group's interface is dropped and nothing is asked of it any
         more. */
     void Detach();
+    /** Says text to the screen reader through the panel's notification. */
+    void Say(const QString& text);
 
     /** The interface kept under key in ids; when there is none and make is set, the one
         create makes, handed to Qt's cache and kept. */
@@ -71,10 +75,14 @@ public:
 
 private:
     void DropGroup(const QString& folder);
+    AccessibleAnnouncer* Announcer() const;
+    int GroupCount() const;
 
     IAccessiblePanel* mPanel;
     // Made on demand by const queries, so mutable; ids into Qt's cache, by group folder.
     mutable QHash<QString, QAccessible::Id> mGroups;
+    // The notification, made with the first announcement or question for it.
+    mutable QAccessible::Id mAnnouncer = 0;
     // Counts the changes of the group list, so that a group's interface knows when its view
     // must be looked up again.
     quint64 mGeneration = 1;

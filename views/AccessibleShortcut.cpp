@@ -60,13 +60,14 @@ QString AccessibleShortcut::text(QAccessible::Text t) const
     const int index = Index(view);
     if (index < 0)
         return {};
-    Model::LinkItemModel* item = view->mGroup->Item(index);
+    const IAccessiblePanel* panel = mGroup.Panel().Panel();
     switch (t) {
     case QAccessible::Name:
         // The caption the panel paints, also in the style that paints none.
-        return item->DisplayName();
+        return view->mGroup->Item(index)->DisplayName();
     case QAccessible::Description:
-        return item->Target();
+        // Short: a reader says it after every name. The path is one action away.
+        return panel != nullptr ? panel->ShortcutDescription(*view, index) : QString();
     default:
         return {};
     }
@@ -99,9 +100,14 @@ QAccessible::State AccessibleShortcut::state() const
     return state;
 }
 
+QString AccessibleShortcut::WhereIsItAction()
+{
+    return QStringLiteral("WhereIsIt");
+}
+
 QStringList AccessibleShortcut::actionNames() const
 {
-    return {pressAction(), showMenuAction()};
+    return {pressAction(), showMenuAction(), WhereIsItAction()};
 }
 
 void AccessibleShortcut::doAction(const QString& actionName)
@@ -115,6 +121,8 @@ void AccessibleShortcut::doAction(const QString& actionName)
         panel->LaunchShortcut(view, index);
     else if (actionName == showMenuAction())
         panel->OpenShortcutMenu(view, index);
+    else if (actionName == WhereIsItAction())
+        panel->Announce(view->mGroup->Item(index)->Target());
 }
 
 void AccessibleShortcut::AnnounceGone()

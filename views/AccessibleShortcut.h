@@ -1,9 +1,9 @@
 #pragma once
 
-// A shortcut as a screen reader sees it: a list item named by its caption, described by its
-// target, whose default action starts it as a click does and whose second action opens its
-// menu. It finds itself again by its file at every question, so it answers invalid once the
-// shortcut is gone.
+// A shortcut as a screen reader sees it: a list item named by its caption, described by the
+// kind of its target, whose default action starts it as a click does, whose second action
+// opens its menu and whose third says where its target is. It finds itself again by its file
+// at every question, so it answers invalid once the shortcut is gone.
 
 #include "views/AccessiblePaintedItem.h"
 
@@ -36,6 +36,9 @@ public:
     int Index(LinkGroupView*& view) const;
     /** Announces that the shortcut is gone; it stays valid until it is dropped. */
     void AnnounceGone();
+
+    /** The action that says the target's path. */
+    static QString WhereIsItAction();
 
 private:
     const AccessibleGroup& mGroup;

@@ -178,12 +178,13 @@ void PanelFinder::MoveFocus(bool forward)
     const std::vector<LinkGroupView*> groups = GroupsInReadingOrder();
     if (groups.empty())
         return;
-    // Positions 0..n-1 are the groups, n the panel with no group focused.
+    // A ring: after the last group comes the first, so the focus never lands on nothing.
     const auto count = static_cast<int>(groups.size());
     const auto at = std::find(groups.begin(), groups.end(), FocusedGroup());
     const int position = static_cast<int>(at - groups.begin());
-    const int next = (position + (forward ? 1 : count)) % (count + 1);
-    LinkGroupView* view = next < count ? groups[static_cast<std::size_t>(next)] : nullptr;
+    const int next = at == groups.end() ? (forward ? 0 : count - 1)
+                                        : (position + (forward ? 1 : count - 1)) % count;
+    LinkGroupView* view = groups[static_cast<std::size_t>(next)];
     Select({});
     Focus(view);
     if (view != nullptr && IsFinding()) {

@@ -55,9 +55,8 @@ public:
     void SetQuery(const QString& query);
     /** Moves the selection; see Move. Answers whether it moved. */
     bool MoveSelection(Move move);
-    /** Moves the focus to the next (or previous) group in reading order, through a place
-        with no group focused after the last. With a query, the group's first match is
-        selected. */
+    /** Moves the focus to the next (or previous) group in reading order, the first after the
+        last. With a query, the group's first match is selected. */
     void MoveFocus(bool forward);
     /** Clears the query, the selection and the focus. */
     void Reset();

@@ -14,28 +14,16 @@ launcher=/usr/libexec/at-spi-bus-launcher
 # Debian's interpreter, which has the bindings; another python may come first on PATH.
 python=/usr/bin/python3
 
-fail_missing() {
-    echo "accessibility-e2e: $1 is missing (scripts/install-deps.sh --test installs it)" >&2
-    if [ -n "${CI:-}" ]; then
-        exit 1
-    fi
-    exit 77
-}
+# shellcheck source=tests/e2e/runner-helpers.sh
+. "$here/runner-helpers.sh"
 
 [ -x "$launcher" ] || fail_missing "at-spi-bus-launcher (at-spi2-core)"
 "$python" -c 'import pyatspi' 2>/dev/null || fail_missing "pyatspi (python3-pyatspi)"
 command -v xdotool >/dev/null || fail_missing xdotool
 
-"$launcher" --launch-immediately &
-launcher_pid=$!
-trap 'kill "$launcher_pid" 2>/dev/null || true; wait "$launcher_pid" 2>/dev/null || true' EXIT
-for _ in $(seq 100); do
-    if dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-        org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null | grep -q true; then
-        break
-    fi
-    sleep 0.1
-done
+a11y_launcher_pid=
+trap 'kill "$a11y_launcher_pid" 2>/dev/null || true; wait "$a11y_launcher_pid" 2>/dev/null || true' EXIT
+start_accessibility_bus || true
 
 status=0
 for language in en_US.UTF-8 zh_CN.UTF-8; do

@@ -23,9 +23,12 @@ CHINESE = os.environ.get("LANG", "").startswith("zh")
 # The texts the panel shows in the culture of LANG.
 TEXTS = {
     False: {"group": "Group {}", "count": "Shortcuts: {}", "stick": "Enable/disable auto hide",
-            "add": "Add a new group", "delete": "Delete Shortcut"},
+            "add": "Add a new group", "delete": "Delete Shortcut", "panel": "Pellavo, {} groups",
+            "find": "Find shortcuts", "application": "Application",
+            "ad": "Opens a menu of more programs"},
     True: {"group": "第 {} 组", "count": "快捷方式：{}", "stick": "启用或禁用自动隐藏",
-           "add": "添加新组", "delete": "删除此快捷方式"},
+           "add": "添加新组", "delete": "删除此快捷方式", "panel": "Pellavo，{} 个组",
+           "find": "查找快捷方式", "application": "应用程序", "ad": "打开更多程序的菜单"},
 }[CHINESE]
 
 # The name AT-SPI gives a push button's role: "push button" in Debian 12's at-spi2-core,
@@ -166,7 +169,9 @@ class Program:
                                       if w.getRoleName() == role and w.name == name), None))
 
     def panel(self):
-        return self.window("frame", "Pellavo")
+        # Named by the program and the number of its groups.
+        return wait_for(lambda: next((w for w in children(self.app) if w.getRoleName() == "frame"
+                                      and w.name.startswith("Pellavo")), None))
 
     def groups(self):
         return descendants(self.panel(), "list")
@@ -228,21 +233,21 @@ class AccessibilityTest(unittest.TestCase):
 
     def test_the_tree_names_every_group_shortcut_and_control(self):
         panel = self.program.panel()
-        self.assertIsNotNone(panel, "no window named Pellavo")
+        self.assertIsNotNone(panel, "no window named for the program and its groups")
         groups = self.program.groups()
         # Role, name, description (None: not checked), states that must be there, and those
         # that must not.
         cases = [
+            (panel, "frame", TEXTS["panel"].format(2), None, set(), set()),
             (groups[0], "list", TEXTS["group"].format(1), TEXTS["count"].format(2), {"focusable"},
              set()),
             (groups[1], "list", TEXTS["group"].format(2), TEXTS["count"].format(1), {"focusable"},
              set()),
-            (children(groups[0])[0], "list item", "Script", str(FILES / "Script.sh"),
+            # The kind of the target, short; the path is an action away.
+            (children(groups[0])[0], "list item", "Script", TEXTS["application"],
              {"selectable", "focusable"}, {"selected"}),
-            (children(groups[0])[1], "list item", "Notes", str(FILES / "Notes.txt"),
-             {"selectable"}, set()),
-            (children(groups[1])[0], "list item", "Report", str(FILES / "Report.pdf"),
-             {"selectable"}, set()),
+            (children(groups[0])[1], "list item", "Notes", None, {"selectable"}, set()),
+            (children(groups[1])[0], "list item", "Report", None, {"selectable"}, set()),
             (self.edge, PUSH_BUTTON, "Pellavo", None, set(), set()),
         ]
         controls = {c.name: c for c in descendants(panel) if c.getRoleName() != "list item"}
@@ -250,7 +255,7 @@ class AccessibilityTest(unittest.TestCase):
             (controls.get(TEXTS["stick"]), PUSH_BUTTON, TEXTS["stick"], None, set(),
              {"checked", "pressed"}),
             (controls.get(TEXTS["add"]), PUSH_BUTTON, TEXTS["add"], None, set(), set()),
-            (controls.get("Get More Apps ..."), PUSH_BUTTON, "Get More Apps ...", None,
+            (controls.get("Get More Apps ..."), PUSH_BUTTON, "Get More Apps ...", TEXTS["ad"],
              set(), set()),
         ]
         for accessible, role, name, description, present, absent in cases:
@@ -260,11 +265,14 @@ class AccessibilityTest(unittest.TestCase):
                 self.assertEqual(accessible.name, name)
                 if description is not None:
                     self.assertEqual(accessible.description, description)
+                self.assertNotIn(str(FILES), accessible.description or "")
                 self.assertLessEqual(present, states(accessible))
                 self.assertFalse(absent & states(accessible))
         labels = [c for c in descendants(panel, "label") if c.name]
         self.assertTrue(labels, "the promotional link carries no text")
-        self.assertEqual(len(descendants(panel, "text")), 1, "no query field")
+        fields = descendants(panel, "text")
+        self.assertEqual(len(fields), 1, "no query field")
+        self.assertEqual(fields[0].name, TEXTS["find"])
 
     def test_the_stick_button_reports_its_pressed_state(self):
         self.show_panel()
@@ -349,6 +357,7 @@ class AccessibilityTest(unittest.TestCase):
             (m for menu in shown for m in [menu, *descendants(menu)]
              if m.getRoleName() == "menu item" and m.name == TEXTS["delete"]), None))
         self.assertIsNotNone(delete, "the shortcut's menu has no delete item")
+        self.assertEqual(delete.parent.name, "Notes", "the menu is not named by its shortcut")
         # A client that keeps a copy of the tree hears of the change.
         removed = []
 

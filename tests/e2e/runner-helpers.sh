@@ -35,6 +35,21 @@ await_while_alive() {
     return 1
 }
 
+# start_accessibility_bus: starts the AT-SPI bus on the session bus and waits (at most 10 s)
+# until it answers; its launcher's id is left in a11y_launcher_pid, for the caller to stop.
+start_accessibility_bus() {
+    /usr/libexec/at-spi-bus-launcher --launch-immediately &
+    a11y_launcher_pid=$!
+    for _ in $(seq 100); do
+        if dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+            org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null | grep -q true; then
+            return 0
+        fi
+        sleep 0.1
+    done
+    return 1
+}
+
 # The panel's top edge on the X display as the server has it; nothing while it has no window.
 panel_top() {
     xwininfo -name Pellavo 2>/dev/null | sed -n 's/^ *Absolute upper-left Y: *//p'

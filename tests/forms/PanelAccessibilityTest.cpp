@@ -141,10 +141,11 @@ TEST_F(PanelAccessibilityTest, GroupsAreListsInReadingOrderAndShortcutsItemsName
     } cases[] = {
         {0, -1, QAccessible::List, "Group 1", "Shortcuts: 1"},
         {1, -1, QAccessible::List, "Group 2", "Shortcuts: 2"},
-        {0, 0, QAccessible::ListItem, "Report", mDir.filePath("Report.pdf")},
+        // Described by the kind of the target, not its path (a reader says it after each name).
+        {0, 0, QAccessible::ListItem, "Report", "PDF document"},
         // The style that paints no caption still names its shortcuts.
-        {1, 0, QAccessible::ListItem, "Script", mDir.filePath("Script.sh")},
-        {1, 1, QAccessible::ListItem, "Notes", mDir.filePath("Notes.txt")},
+        {1, 0, QAccessible::ListItem, "Script", "Shell script"},
+        {1, 1, QAccessible::ListItem, "Notes", "Plain text document"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -161,7 +162,7 @@ TEST_F(PanelAccessibilityTest, GroupsAreListsInReadingOrderAndShortcutsItemsName
     }
     QAccessibleInterface* window = QAccessible::queryAccessibleInterface(mForm.get());
     EXPECT_EQ(window->role(), QAccessible::Window);
-    EXPECT_EQ(window->text(QAccessible::Name), "Pellavo");
+    EXPECT_EQ(window->text(QAccessible::Name), "Pellavo, 2 groups");
     QAccessibleInterface* stick = QAccessible::queryAccessibleInterface(mForm->StickButton());
     EXPECT_EQ(stick->role(), QAccessible::Button);
     EXPECT_EQ(stick->text(QAccessible::Name), "Enable/disable auto hide");
@@ -195,8 +196,12 @@ TEST_F(PanelAccessibilityTest, PressStartsAShortcutAsAClickDoesAndTheMenusOpen)
     QAccessibleInterface* report = Item(0, 0);
     QAccessibleActionInterface* actions = report->actionInterface();
     ASSERT_NE(actions, nullptr);
-    EXPECT_EQ(actions->actionNames(), QStringList({QAccessibleActionInterface::pressAction(),
-                                                   QAccessibleActionInterface::showMenuAction()}));
+    EXPECT_EQ(actions->actionNames(),
+              QStringList({QAccessibleActionInterface::pressAction(),
+                           QAccessibleActionInterface::showMenuAction(), "WhereIsIt"}));
+    // Said to a reader; with none listening, nothing happens.
+    actions->doAction(QStringLiteral("WhereIsIt"));
+    EXPECT_TRUE(mShell.mLaunches.empty());
     actions->doAction(QAccessibleActionInterface::pressAction());
     ASSERT_EQ(mShell.mLaunches.size(), 1u);
     EXPECT_EQ(mShell.mLaunches[0].localPath, mDir.filePath("Report.pdf"));
@@ -206,11 +211,13 @@ TEST_F(PanelAccessibilityTest, PressStartsAShortcutAsAClickDoesAndTheMenusOpen)
     EXPECT_TRUE(Menus().mPopupMenuLinkItem->isVisible());
     EXPECT_EQ(PanelMenus::Tag(Menus().mMenuItemDeleteLinkItem), 1);
     EXPECT_EQ(Menus().LinkItemMenuGroup(), View("Tools")->mGroup->mFolder);
+    EXPECT_EQ(Menus().mPopupMenuLinkItem->accessibleName(), "Notes");
     Menus().mPopupMenuLinkItem->hide();
 
     mClient->child(0)->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
     EXPECT_TRUE(Menus().mPopupMenuLinkGroup->isVisible());
     EXPECT_EQ(Menus().LinkGroupMenuGroup(), View("Papers")->mGroup->mFolder);
+    EXPECT_EQ(Menus().mPopupMenuLinkGroup->accessibleName(), "Group 1");
 }
 
 TEST_F(PanelAccessibilityTest, TheKeyboardsSelectionAndFocusAreTheTreesFocus)

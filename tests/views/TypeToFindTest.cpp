@@ -363,14 +363,18 @@ TEST_F(FinderTest, WithoutAQueryArrowsWalkTheFocusedGroupsGrid)
     EXPECT_EQ(Selected(), "A2") << "into a group from its end";
 }
 
-TEST_F(FinderTest, TabVisitsEveryGroupAndThePanelItself)
+TEST_F(FinderTest, TabGoesRoundTheGroupsWithoutADeadEnd)
 {
-    const char* forward[] = {"B", "A", "C", "none", "B"};
+    // Shift+Tab with no group focused starts from the last one.
+    mFinder.MoveFocus(false);
+    EXPECT_EQ(Focused(), "C");
+    mFinder.Reset();
+    const char* forward[] = {"B", "A", "C", "B"};
     for (const char* focused : forward) {
         mFinder.MoveFocus(true);
         EXPECT_EQ(Focused(), focused);
     }
-    const char* backward[] = {"none", "C", "A", "B"};
+    const char* backward[] = {"C", "A", "B"};
     for (const char* focused : backward) {
         mFinder.MoveFocus(false);
         EXPECT_EQ(Focused(), focused);
