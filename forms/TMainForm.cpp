@@ -97,7 +97,8 @@ TMainForm::TMainForm(const PanelContext& context, std::unique_ptr<ModelPreload> 
       mDecorator([this] { return mContext.userSettings.GetIsDrawingReflectionEnabled(); }),
       mFactory(
           mPictures, &mDragDropManager,
-          [this](QPainter& canvas, const Views::TRect& inner) { DecorateRect(canvas, inner); }),
+          [this](QPainter& canvas, const Views::TRect& inner) { DecorateRect(canvas, inner); },
+          &mView.mEmptyGroupHint),
       mModelPreload(std::move(preload)), mClient(new PanelClient(*this, *this)),
       mBtnStick(FlatButton(mClient, 23, 24)), mBtnAdd(FlatButton(mClient, 23, 24)),
       mLbLink(new LinkLabel(mClient)), mBtnShowAdMenu(FlatButton(mClient, 21, 22))
@@ -195,6 +196,7 @@ void TMainForm::ConnectCommands()
         void (PanelCommands::*command)(QAction*);
     } itemCommands[] = {
         {menus.mMenuItemDeleteGroup, &PanelCommands::mMenuItemDeleteGroupClick},
+        {menus.mMenuItemRenameGroup, &PanelCommands::mMenuItemRenameGroupClick},
         {menus.mMenuItemDeleteLinkItem, &PanelCommands::mMenuItemDeleteLinkItemClick},
         {menus.mMenuItemOpenFileLocation, &PanelCommands::mMenuItemOpenFileLocationClick},
         {menus.mMenuItemShowToolTip, &PanelCommands::mMenuItemShowToolTipClick},
@@ -559,7 +561,7 @@ void TMainForm::BuildAdMenu()
 
 void TMainForm::ApplyCultureTexts()
 {
-    mMenus->ApplyCultureTexts(mContext.cultureManager, {mBtnAdd, mBtnStick, &mView.mEmptyHint});
+    mMenus->ApplyCultureTexts(mContext.cultureManager, {mBtnAdd, mBtnStick, &mView.mEmptyHint, &mView.mEmptyGroupHint});
 }
 
 void TMainForm::OnPellavoViewContextMenu(Views::PellavoView* /*view*/, Views::TPoint point)

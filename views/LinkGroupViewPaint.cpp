@@ -31,6 +31,25 @@ constexpr int kDropMarkWidth = 6;
 // still shows.
 const QColor kSelection(51, 115, 204);
 constexpr qreal kDimmedOpacity = 0.3;
+// The group's name: dark on a light picture, light on a dark one, judged where it stands.
+const QColor kTitleOnLight(40, 40, 40);
+const QColor kTitleOnDark(245, 245, 245);
+// The empty group's hint: muted, the colour of a disabled text on either.
+const QColor kHintOnLight(0, 0, 0, 110);
+const QColor kHintOnDark(255, 255, 255, 140);
+
+/** Whether the picture is dark around that height (0..1 of its height): its middle column's
+    mean lightness there. */
+bool IsDarkAt(const QImage* picture, qreal height)
+{
+    if (picture == nullptr || picture->isNull())
+        return false;
+    const int y = std::clamp(static_cast<int>(height * picture->height()), 0,
+                             picture->height() - 1);
+    const QColor colour = picture->pixelColor(picture->width() / 2, y);
+    // An unknown picture counts as light: what the panel's own seven are.
+    return colour.alpha() > 127 && colour.lightnessF() < 0.5;
+}
 
 bool HasOnlyOpaquePixels(const QImage& image)
 {
@@ -126,11 +145,54 @@ void LinkGroupView::PaintOnDc(QPainter& dc, const TRect& clip)
         shape == Shape::Rounded && !ContentsReachCorners(inner) ? Shape::Rectangle : shape;
     ClipToShape(dc, inner, contentShape);
     PaintContents(dc, clip, clipped ? &visible : nullptr);
+    PaintTitle(dc, clip);
+    PaintEmptyHint(dc, clip);
     if (mHasKeyboardFocus) {
         if (contentShape != shape)
             ClipToShape(dc, inner, shape);
         PaintFocusFrame(dc, inner);
     }
+    dc.restore();
+}
+
+void LinkGroupView::PaintTitle(QPainter& dc, const TRect& clip)
+{
+    const TRect area = GetTitleTextRect();
+    if (mTitle.isEmpty() || area.IsEmpty() || !Intersects(clip, area))
+        return;
+    QFont font = mCaptionFont;
+    font.setBold(true);
+    // Elided once per width and name; the panel's repaints of the strip cost no measuring.
+    if (mDrawnTitleWidth != area.Width()) {
+        const QFontMetrics metrics(font, dc.device());
+        mDrawnTitle = metrics.elidedText(mTitle, Qt::ElideRight, area.Width());
+        mDrawnTitleWidth = area.Width();
+    }
+    dc.save();
+    dc.setFont(font);
+    dc.setPen(IsDarkAt(mBackground, 0.0) ? kTitleOnDark : kTitleOnLight);
+    dc.drawText(ToQRect(area), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                mDrawnTitle);
+    dc.restore();
+}
+
+void LinkGroupView::PaintEmptyHint(QPainter& dc, const TRect& clip)
+{
+    if (mGroup == nullptr || GetLinkCount() != 0 || mEmptyHint == nullptr ||
+        mEmptyHint->isEmpty())
+        return;
+    // The grid area, where the first shortcut will go.
+    const TRect inner = GetInnerRect();
+    const TRect area{inner.Left + 4, inner.Top + mHeaderHeight + mPaddingY / 2, inner.Right - 4,
+                     inner.Bottom - mPaddingY / 2};
+    if (area.IsEmpty() || !Intersects(clip, area))
+        return;
+    dc.save();
+    dc.setFont(mCaptionFont);
+    dc.setPen(IsDarkAt(mBackground, 0.5) ? kHintOnDark : kHintOnLight);
+    const QFontMetrics metrics(mCaptionFont, dc.device());
+    dc.drawText(ToQRect(area), Qt::AlignCenter | Qt::TextSingleLine,
+                metrics.elidedText(*mEmptyHint, Qt::ElideRight, area.Width()));
     dc.restore();
 }
 

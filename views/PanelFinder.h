@@ -66,7 +66,7 @@ public:
     Target Selection() const;
     /** The group with the focus frame, or null. */
     LinkGroupView* FocusedGroup() const;
-    /** What Enter starts: the selection, else the first match in reading order. */
+    /** What Enter starts: the selection, else the first match (Matches). */
     Target LaunchTarget();
     /** Whether any shortcut matches the query (true without one). */
     bool HasMatch();
@@ -76,8 +76,11 @@ public:
     /** Repaints an area of the panel; may be empty. */
     Corvex::Lang::CallableSlot<void(const QRegion& area)> mOnInvalidate;
 
-private:
+    /** The shortcuts the query lights: those it finds by their own texts in reading order,
+        then those lit by their group's name alone, in reading order. */
     std::vector<Target> Matches();
+
+private:
     void Select(Target target);
     void Focus(LinkGroupView* view);
     void InvalidateCell(LinkGroupView* view, int index);
