@@ -64,12 +64,12 @@ PanelMenus::PanelMenus(QWidget* owner)
     mPopupMenuLinkItem->addSeparator();
     mMenuItemDeleteLinkItem = mPopupMenuLinkItem->addAction(QString());
 
-    mMenuItemRenameGroup = mPopupMenuLinkGroup->addAction(QString());
     mMenuItemGroupIconStyle = mPopupMenuLinkGroup->addMenu(QString());
     mMenuItemIconStyleLarge = CheckableItem(mMenuItemGroupIconStyle);
     mMenuItemIconStyleLargeWithText = CheckableItem(mMenuItemGroupIconStyle);
     mMenuItemIconStyleSmall = CheckableItem(mMenuItemGroupIconStyle);
     mMenuItemGroupBackground = mPopupMenuLinkGroup->addMenu(QString());
+    mMenuItemRenameGroup = mPopupMenuLinkGroup->addAction(QString());
     mPopupMenuLinkGroup->addSeparator();
     mMenuItemDeleteGroup = mPopupMenuLinkGroup->addAction(QString());
 

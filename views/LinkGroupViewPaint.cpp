@@ -190,9 +190,8 @@ void LinkGroupView::PaintEmptyHint(QPainter& dc, const TRect& clip)
     dc.save();
     dc.setFont(mCaptionFont);
     dc.setPen(IsDarkAt(mBackground, 0.5) ? kHintOnDark : kHintOnLight);
-    const QFontMetrics metrics(mCaptionFont, dc.device());
-    dc.drawText(ToQRect(area), Qt::AlignCenter | Qt::TextSingleLine,
-                metrics.elidedText(*mEmptyHint, Qt::ElideRight, area.Width()));
+    // A narrow group breaks the hint into lines rather than cutting it.
+    dc.drawText(ToQRect(area), Qt::AlignCenter | Qt::TextWordWrap, *mEmptyHint);
     dc.restore();
 }
 

@@ -169,14 +169,17 @@ TEST_F(PanelCommandsTest, MenusCarryTheCultureTextsInTheirOrder)
         const char* addHint;
         const char* stickHint;
         const char* emptyHint;
+        const char* emptyGroupHint;
     } cases[] = {
         {"en", "US", "Open File Location ...|Show Tooltip|Properties ...|-|Delete Shortcut",
-         "Icon Style|Background|-|Delete Group", "Large|Large With Text|Small",
+         "Icon Style|Background|Rename Group ...|-|Delete Group", "Large|Large With Text|Small",
          "Options ...|About ...|-|Undo|-|Exit Application", "Add a new group",
-         "Enable/disable auto hide", "Please click the \"+\" button to create a new group."},
-        {"zh", "CN", "打开文件位置 ...|显示提示|属性 ...|-|删除此快捷方式", "图标|背景|-|删除组",
+         "Enable/disable auto hide", "Please click the \"+\" button to create a new group.",
+         "Drag files or applications here"},
+        {"zh", "CN", "打开文件位置 ...|显示提示|属性 ...|-|删除此快捷方式",
+         "图标|背景|重命名组 ...|-|删除组",
          "大图标|大图标和文字|小图标", "选项 ...|关于 ...|-|撤销|-|退出程序", "添加新组",
-         "启用或禁用自动隐藏", "请先点击\"+\"创建一个组"},
+         "启用或禁用自动隐藏", "请先点击\"+\"创建一个组", "将文件或应用程序拖到这里"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.language);
@@ -191,6 +194,7 @@ TEST_F(PanelCommandsTest, MenusCarryTheCultureTextsInTheirOrder)
         EXPECT_EQ(mForm->AddButton()->toolTip(), QString::fromUtf8(c.addHint));
         EXPECT_EQ(mForm->StickButton()->toolTip(), QString::fromUtf8(c.stickHint));
         EXPECT_EQ(mForm->RootView().mEmptyHint, QString::fromUtf8(c.emptyHint));
+        EXPECT_EQ(mForm->RootView().mEmptyGroupHint, QString::fromUtf8(c.emptyGroupHint));
         mForm.reset();
     }
 }
