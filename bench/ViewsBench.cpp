@@ -43,6 +43,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -252,21 +253,31 @@ public:
     }
 };
 
-/** The first paint of a named and of an unnamed panel, made afresh each time, in turns. */
+/** The first paint of a named and of an unnamed panel, made afresh each time, in turns;
+    judged by the medians, which a busy machine's outliers do not move. */
 struct FirstPaints
 {
-    double named = 0.0;
-    double unnamed = 0.0;
-    int iterations = 0;
+    std::vector<double> named;
+    std::vector<double> unnamed;
+
+    static double Median(std::vector<double> times)
+    {
+        std::sort(times.begin(), times.end());
+        const std::size_t n = times.size();
+        return n % 2 != 0 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2.0;
+    }
 
     bool Check(const char* label, double limit) const
     {
-        if (iterations == 0 || unnamed <= 0.0)
+        if (named.empty() || unnamed.empty())
             return true;
-        const double ratio = named / unnamed;
-        std::printf("%s: named %.0f us, unnamed %.0f us (in turns), ratio %.2f%% (limit %.0f%%)%s\n",
-                    label, named * 1e-3 / iterations, unnamed * 1e-3 / iterations,
-                    ratio * 100.0, limit * 100.0, ratio <= limit ? "" : " OVER LIMIT");
+        const double withNames = Median(named);
+        const double without = Median(unnamed);
+        const double ratio = withNames / without;
+        std::printf("%s: named %.0f us, unnamed %.0f us (medians, in turns), ratio %.2f%% "
+                    "(limit %.0f%%)%s\n",
+                    label, withNames * 1e-3, without * 1e-3, ratio * 100.0, limit * 100.0,
+                    ratio <= limit ? "" : " OVER LIMIT");
         return ratio <= limit;
     }
 };
@@ -285,19 +296,19 @@ double TimeFirstPaint(bool named)
 void BM_FirstPaintNamedAndUnnamed(benchmark::State& state)
 {
     gFirstPaints = {};
-    // The very first panel fills what the process caches once (fonts, the pictures' scaling).
+    // The very first panels fill what the process caches once (fonts, the pictures' scaling).
     TimeFirstPaint(false);
+    TimeFirstPaint(true);
     for (auto _ : state) {
-        const bool namedFirst = gFirstPaints.iterations % 2 == 0;
+        const bool namedFirst = gFirstPaints.named.size() % 2 == 0;
         const double first = TimeFirstPaint(namedFirst);
         const double second = TimeFirstPaint(!namedFirst);
-        gFirstPaints.named += namedFirst ? first : second;
-        gFirstPaints.unnamed += namedFirst ? second : first;
-        ++gFirstPaints.iterations;
+        gFirstPaints.named.push_back(namedFirst ? first : second);
+        gFirstPaints.unnamed.push_back(namedFirst ? second : first);
         state.SetIterationTime((first + second) * 1e-9);
     }
 }
-BENCHMARK(BM_FirstPaintNamedAndUnnamed)->UseManualTime()->Iterations(8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstPaintNamedAndUnnamed)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
 
 /** The panel as its accessible tree sees it: the find panel's groups on a widget of the
     panel's size, the commands doing nothing. */
