@@ -29,7 +29,7 @@ public:
     };
 
     /** The arrow keys. Without a query Up and Down move by a row of the focused group; with
-        one, every arrow steps through the matches in reading order. */
+        one, every arrow steps through the matches in the order of Matches. */
     enum class Move
     {
         Left,

@@ -3,6 +3,7 @@
 
 #include "forms/PanelCommands.h"
 #include "forms/AdItem.h"
+#include "forms/GroupTitleEditor.h"
 #include "forms/PanelMenus.h"
 #include "forms/ShortcutPropertiesDialog.h"
 #include "forms/TMainForm.h"
@@ -33,6 +34,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -308,6 +310,49 @@ TEST_F(PanelCommandsTest, BackgroundMarksAndCommand)
         EXPECT_EQ(Settings(view->mGroup).ReadInteger("Background", "Index", -9), c.chosen);
         EXPECT_EQ(view->mBackground, &mForm->Pictures().GroupBackground(c.chosen));
     }
+}
+
+TEST_F(PanelCommandsTest, RenameGroupEditsInItsStripAndTitlesItsMenu)
+{
+    MakeGroups({});
+    ShowPanel();
+    Views::LinkGroupView* view = Views()[1];
+    const auto rename = [&](const QString& typed, Qt::Key end) {
+        OpenGroupMenu(view);
+        Menus().mPopupMenuLinkGroup->hide();
+        Menus().mMenuItemRenameGroup->trigger();
+        GroupTitleEditor* editor = mForm->Commands().TitleEditor();
+        EXPECT_TRUE(editor != nullptr && editor->isVisible()) << "no editor";
+        if (editor == nullptr)
+            return;
+        EXPECT_TRUE(editor->geometry().intersects(Views::ToQRect(view->GetTitleTextRect())));
+        EXPECT_EQ(editor->selectedText(), view->mGroup->Title()) << "opens with all selected";
+        if (!typed.isEmpty()) {
+            // Letters as keys; the rest as an input method commits it.
+            const QString keys = typed.section(QLatin1Char(' '), 0, 0);
+            QTest::keyClicks(editor, keys);
+            editor->insert(typed.mid(keys.size()));
+        } else
+            QTest::keyClick(editor, Qt::Key_Backspace);
+        QTest::keyClick(editor, end);
+        EXPECT_FALSE(editor->isVisible());
+    };
+    rename(QStringLiteral("Spiele 游戏"), Qt::Key_Return);
+    EXPECT_EQ(view->mGroup->Title(), QStringLiteral("Spiele 游戏"));
+    EXPECT_EQ(Settings(view->mGroup).ReadString("Title", "Text", "-"), QStringLiteral("Spiele 游戏"));
+    OpenGroupMenu(view);
+    EXPECT_EQ(Menus().mPopupMenuLinkGroup->title(), QStringLiteral("Spiele 游戏"));
+    Menus().mPopupMenuLinkGroup->hide();
+
+    rename(QStringLiteral("Other"), Qt::Key_Escape);
+    EXPECT_EQ(view->mGroup->Title(), QStringLiteral("Spiele 游戏")) << "Esc kept the edit";
+    EXPECT_TRUE(mForm->isVisible()) << "Esc in the editor reached the panel";
+
+    rename(QString(), Qt::Key_Enter);
+    EXPECT_TRUE(view->mGroup->Title().isEmpty());
+    EXPECT_FALSE(Settings(view->mGroup).SectionExists("Title"));
+    OpenGroupMenu(view);
+    EXPECT_TRUE(Menus().mPopupMenuLinkGroup->title().isEmpty());
 }
 
 TEST_F(PanelCommandsTest, DeleteGroupMovesItsFolderToTheTrashAndAReloadNoLongerShowsIt)
