@@ -149,10 +149,8 @@ void PanelCommands::mMenuItemRenameGroupClick(QAction* /*item*/)
     }
     // Over the name as it is drawn, a little larger for the caret and the field's margins.
     const Views::TRect text = view->GetTitleTextRect();
-    QFont font = view->mCaptionFont;
-    font.setBold(true);
     mTitleEditor->Open(view->mGroup->mFolder, view->mGroup->Title(),
-                       Views::ToQRect(Views::InflateRect(text, 3, 1)), font);
+                       Views::ToQRect(Views::InflateRect(text, 3, 1)), view->mTitleFont);
 }
 
 void PanelCommands::OnGroupTitleKept(const QString& folder, const QString& title)

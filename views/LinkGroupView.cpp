@@ -48,6 +48,8 @@ LinkGroupView::LinkGroupView() : mIsLeftButtonDown(IsLeftButtonHeld)
     // font's optional ligatures and contextual forms. Scripts that need shaping to be
     // legible (Arabic, the Indic scripts) are still shaped.
     mCaptionFont.setStyleStrategy(QFont::PreferNoShaping);
+    mTitleFont = mCaptionFont;
+    mTitleFont.setBold(true);
 }
 
 LinkGroupView::~LinkGroupView() = default;

@@ -8,12 +8,14 @@
 #include "toolkit/lang/CallableSlot.h"
 #include "views/ElementViewBase.h"
 
+#include <QColor>
 #include <QFont>
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
 #include <QRect>
 #include <QRegion>
+#include <QStaticText>
 #include <QString>
 
 #include <array>
@@ -191,6 +193,8 @@ public:
     Corvex::Lang::CallableSlot<bool()> mIsLeftButtonDown;
     /** The captions' font: the panel's Verdana, 11 pixels. */
     QFont mCaptionFont;
+    /** The name's font: the captions' font, bold. */
+    QFont mTitleFont;
 
     /** The name as a caption of at most width pixels, cut at the right with an ellipsis
         where it is wider (an ampersand marks a mnemonic), as QFontMetrics::elidedText
@@ -260,6 +264,11 @@ private:
     QString mTitle;
     QString mDrawnTitle;
     int mDrawnTitleWidth = -1;
+    /** The drawn name laid out once, and the colour for the background it was chosen on
+        (by its cache key). */
+    QStaticText mTitleText;
+    qint64 mTitleColourKey = 0;
+    QColor mTitleColour;
 };
 
 } // namespace Pellavo::Views

@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QRegion>
+#include <QStaticText>
 
 #include <algorithm>
 
@@ -160,19 +161,27 @@ void LinkGroupView::PaintTitle(QPainter& dc, const TRect& clip)
     const TRect area = GetTitleTextRect();
     if (mTitle.isEmpty() || area.IsEmpty() || !Intersects(clip, area))
         return;
-    QFont font = mCaptionFont;
-    font.setBold(true);
-    // Elided once per width and name; the panel's repaints of the strip cost no measuring.
+    // Elided and laid out once per width and name: a repaint of the strip costs no measuring.
+    const QFontMetrics metrics(mTitleFont, dc.device());
     if (mDrawnTitleWidth != area.Width()) {
-        const QFontMetrics metrics(font, dc.device());
         mDrawnTitle = metrics.elidedText(mTitle, Qt::ElideRight, area.Width());
         mDrawnTitleWidth = area.Width();
+        mTitleText.setText(mDrawnTitle);
+        mTitleText.setTextFormat(Qt::PlainText);
+        mTitleText.setPerformanceHint(QStaticText::AggressiveCaching);
+    }
+    const qint64 key = mBackground != nullptr ? mBackground->cacheKey() : 0;
+    if (key != mTitleColourKey || !mTitleColour.isValid()) {
+        mTitleColour = IsDarkAt(mBackground, 0.0) ? kTitleOnDark : kTitleOnLight;
+        mTitleColourKey = key;
     }
     dc.save();
-    dc.setFont(font);
-    dc.setPen(IsDarkAt(mBackground, 0.0) ? kTitleOnDark : kTitleOnLight);
-    dc.drawText(ToQRect(area), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                mDrawnTitle);
+    dc.setFont(mTitleFont);
+    dc.setPen(mTitleColour);
+    dc.setClipRect(ToQRect(area), Qt::IntersectClip);
+    // Centred on the line as drawText centres it.
+    const int top = area.Top + (area.Height() - metrics.height()) / 2;
+    dc.drawStaticText(QPoint(area.Left, top), mTitleText);
     dc.restore();
 }
 
