@@ -5,6 +5,8 @@
 // Type to find on a panel of 100 groups of 50 shortcuts: one keystroke (matching every
 // shortcut and repainting the cells whose look changed) may cost at most 25% of repainting
 // that whole panel.
+// The first complete paint of that panel with every group named may cost at most 5% more
+// than with none named.
 // A screen reader's walk of that panel's accessible tree (every group and shortcut asked for
 // what the AT-SPI bridge asks of each) may cost at most twice that repaint.
 
@@ -41,6 +43,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -225,6 +228,87 @@ private:
 };
 
 FindPanel* gFindPanel = nullptr;
+
+/** 100 groups of 50 shortcuts as the find panel has them, each named or none, not yet
+    painted: the panel as it is first shown. */
+class FirstPaintPanel final : public PanelOfGroups
+{
+public:
+    explicit FirstPaintPanel(bool named)
+    {
+        for (int i = 0; i < kFindShortcuts; ++i) {
+            const QString name = QStringLiteral("Program %1").arg(i);
+            AddShortcut(name, name + QStringLiteral(".lnk"));
+        }
+        for (int g = 0; g < kFindGroups; ++g)
+            AddGroup((g % 10) * 184, (g / 10) * 96, g, [](Views::LinkGroupView& created) {
+                created.mIsLeftButtonDown = [] { return false; };
+            });
+        // Long enough to be elided in the narrow groups.
+        for (std::size_t g = 0; named && g < mModels.size(); ++g)
+            mModels[g]->mSettings.Title = QStringLiteral("Projects and documents %1").arg(g);
+        for (Views::LinkGroupView* view : mViews)
+            view->ReloadFromModel();
+        mRoot.UpdateLayout();
+    }
+};
+
+/** The first paint of a named and of an unnamed panel, made afresh each time, in turns;
+    judged by the medians, which a busy machine's outliers do not move. */
+struct FirstPaints
+{
+    std::vector<double> named;
+    std::vector<double> unnamed;
+
+    static double Median(std::vector<double> times)
+    {
+        std::sort(times.begin(), times.end());
+        const std::size_t n = times.size();
+        return n % 2 != 0 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2.0;
+    }
+
+    bool Check(const char* label, double limit) const
+    {
+        if (named.empty() || unnamed.empty())
+            return true;
+        const double withNames = Median(named);
+        const double without = Median(unnamed);
+        const double ratio = withNames / without;
+        std::printf("%s: named %.0f us, unnamed %.0f us (medians, in turns), ratio %.2f%% "
+                    "(limit %.0f%%)%s\n",
+                    label, withNames * 1e-3, without * 1e-3, ratio * 100.0, limit * 100.0,
+                    ratio <= limit ? "" : " OVER LIMIT");
+        return ratio <= limit;
+    }
+};
+
+FirstPaints gFirstPaints;
+
+double TimeFirstPaint(bool named)
+{
+    FirstPaintPanel panel(named);
+    QElapsedTimer timer;
+    timer.start();
+    panel.PaintAll();
+    return static_cast<double>(timer.nsecsElapsed());
+}
+
+void BM_FirstPaintNamedAndUnnamed(benchmark::State& state)
+{
+    gFirstPaints = {};
+    // The very first panels fill what the process caches once (fonts, the pictures' scaling).
+    TimeFirstPaint(false);
+    TimeFirstPaint(true);
+    for (auto _ : state) {
+        const bool namedFirst = gFirstPaints.named.size() % 2 == 0;
+        const double first = TimeFirstPaint(namedFirst);
+        const double second = TimeFirstPaint(!namedFirst);
+        gFirstPaints.named.push_back(namedFirst ? first : second);
+        gFirstPaints.unnamed.push_back(namedFirst ? second : first);
+        state.SetIterationTime((first + second) * 1e-9);
+    }
+}
+BENCHMARK(BM_FirstPaintNamedAndUnnamed)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
 
 /** The panel as its accessible tree sees it: the find panel's groups on a widget of the
     panel's size, the commands doing nothing. */
@@ -423,6 +507,7 @@ int main(int argc, char** argv)
     }
     within = gKeystrokes.Check("type to find, 100 x 50: keystroke", 0.25) && within;
     within = gWalks.Check("accessible tree, 100 x 50: walk", 2.0) && within;
+    within = gFirstPaints.Check("first paint, 100 x 50, every group named vs none", 1.05) && within;
     if (gWalks.iterations > 0) {
         const double ratio = gFirstWalk / (gWalks.fullRepaint / gWalks.iterations);
         std::printf("accessible tree, 100 x 50: first walk (making every interface) %.0f us, "

@@ -54,7 +54,9 @@ std::vector<Views::LinkGroupView*> PanelAccessibility::GroupsInReadingOrder() co
 
 QString PanelAccessibility::GroupName(const Views::LinkGroupView& view) const
 {
-    // By its place in reading order, from 1.
+    // By the name the user gave it; else by its place in reading order, from 1.
+    if (view.mGroup != nullptr && !view.mGroup->Title().isEmpty())
+        return view.mGroup->Title();
     const std::vector<Views::LinkGroupView*> groups = GroupsInReadingOrder();
     const auto at = std::find(groups.begin(), groups.end(), &view);
     const auto position = at == groups.end() ? 0 : static_cast<int>(at - groups.begin()) + 1;
@@ -196,6 +198,12 @@ void PanelAccessibility::GroupReloaded(Views::LinkGroupView* view)
 {
     if (mAccessible != nullptr)
         mAccessible->GroupReloaded(view);
+}
+
+void PanelAccessibility::GroupRenamed(Views::LinkGroupView* view)
+{
+    if (mAccessible != nullptr)
+        mAccessible->GroupRenamed(view);
 }
 
 void PanelAccessibility::KeyboardChanged()

@@ -45,6 +45,7 @@ public:
     void GroupsChanged();
     /** The view's shortcuts were read again. */
     void GroupReloaded(Views::LinkGroupView* view);
+    void GroupRenamed(Views::LinkGroupView* view);
     /** After a key: the query field's text with the first match and their number, and the
         focus on the selected shortcut or the focused group, when they changed. */
     void KeyboardChanged();

@@ -4,6 +4,7 @@
 
 #include "forms/AdItem.h"
 #include "forms/AdItems.h"
+#include "forms/GroupTitleEditor.h"
 #include "forms/IPanelHost.h"
 #include "forms/PanelContext.h"
 #include "forms/PanelMenus.h"
@@ -41,6 +42,13 @@ PanelCommands::PanelCommands(IPanelHost& panel, const PanelContext& context, Pan
           [&context](const AdItem& item) { return ComposeAdUrl(item, context.userSettings); }),
       mPanel(panel), mContext(context), mMenus(menus), mUndo(panel.Model())
 {}
+
+PanelCommands::~PanelCommands()
+{
+    // The editor lives on with the client widget a little longer.
+    if (mTitleEditor != nullptr)
+        mTitleEditor->mOnKeep = nullptr;
+}
 
 Views::LinkGroupView* PanelCommands::LiveView(const QString& groupFolder,
                                               const char* function) const
@@ -82,22 +90,20 @@ void PanelCommands::MenuItemChangeIconStyleClick(QAction* item, bool wasChecked)
         LiveView(mMenus.LinkGroupMenuGroup(), "TMainForm::MenuItemChangeIconStyleClick");
     if (view == nullptr)
         return;
-    Model::LinkGroupSettings& settings = view->mGroup->mSettings;
+    bool isLarge = true;
+    bool isTitleVisible = false;
     if (item == mMenus.mMenuItemIconStyleLarge) {
-        settings.IsLarge = true;
-        settings.IsTitleVisible = false;
+        isTitleVisible = false;
     } else if (item == mMenus.mMenuItemIconStyleLargeWithText) {
-        settings.IsLarge = true;
-        settings.IsTitleVisible = true;
+        isTitleVisible = true;
     } else if (item == mMenus.mMenuItemIconStyleSmall) {
-        settings.IsLarge = false;
-        settings.IsTitleVisible = true;
+        isLarge = false;
+        isTitleVisible = true;
     } else {
         return;
     }
+    view->mGroup->SetIconStyle(isLarge, isTitleVisible);
     mMenus.UpdateGroupMenuChecks(view);
-    settings.Save();
-    view->Refresh();
 }
 
 void PanelCommands::OnGroupBackgroundMenuItemClick(QAction* item)
@@ -107,11 +113,8 @@ void PanelCommands::OnGroupBackgroundMenuItemClick(QAction* item)
         LiveView(mMenus.LinkGroupMenuGroup(), "TMainForm::OnGroupBackgroundMenuItemClick");
     if (view == nullptr)
         return;
-    const int i = Views::PanelPictures::BackgroundEntry(static_cast<int>(PanelMenus::Tag(item)));
-    view->mGroup->mSettings.BackgroundIndex = i;
-    view->mGroup->mSettings.Save();
-    view->mBackground = &mPanel.Pictures().GroupBackground(i);
-    view->Refresh();
+    view->mGroup->SetBackground(
+        Views::PanelPictures::BackgroundEntry(static_cast<int>(PanelMenus::Tag(item))));
 }
 
 void PanelCommands::mMenuItemDeleteGroupClick(QAction* /*item*/)
@@ -122,10 +125,48 @@ void PanelCommands::mMenuItemDeleteGroupClick(QAction* /*item*/)
     if (view == nullptr)
         return;
     Model::LinkGroupModel* group = view->mGroup;
+    Logging::LogInf("TMainForm::mMenuItemDeleteGroupClick", "Deleting group ", group->LogName());
+    if (mTitleEditor != nullptr && mTitleEditor->Folder() == group->mFolder)
+        mTitleEditor->Cancel();
     mPanel.RootView().RemoveChild(view);
     mMenus.ForgetLinkGroupMenuGroup();
     mUndo.DeleteGroup(group);
     mPanel.InvalidateClient();
+}
+
+void PanelCommands::mMenuItemRenameGroupClick(QAction* /*item*/)
+{
+    USER_COMMAND("TMainForm::mMenuItemRenameGroupClick");
+    Views::LinkGroupView* view =
+        LiveView(mMenus.LinkGroupMenuGroup(), "TMainForm::mMenuItemRenameGroupClick");
+    if (view == nullptr || mPanel.Client() == nullptr)
+        return;
+    if (mTitleEditor == nullptr) {
+        mTitleEditor = new GroupTitleEditor(mPanel.Client());
+        mTitleEditor->mOnKeep = [this](const QString& folder, const QString& title) {
+            OnGroupTitleKept(folder, title);
+        };
+    }
+    // Over the name as it is drawn, a little larger for the caret and the field's margins.
+    const Views::TRect text = view->GetTitleTextRect();
+    mTitleEditor->Open(view->mGroup->mFolder, view->mGroup->Title(),
+                       Views::ToQRect(Views::InflateRect(text, 3, 1)), view->mTitleFont);
+}
+
+void PanelCommands::OnGroupTitleKept(const QString& folder, const QString& title)
+{
+    Views::LinkGroupView* view = ViewOfFolder(folder);
+    if (view == nullptr) {
+        Logging::LogErr("TMainForm::OnGroupTitleKept", "the renamed group is gone");
+        return;
+    }
+    Model::LinkGroupModel* group = view->mGroup;
+    if (Model::LinkGroupSettings::CleanTitle(title) == group->Title())
+        return;
+    const QString before = group->LogName();
+    group->SetTitle(title);
+    Logging::LogInf("TMainForm::OnGroupTitleKept", "Renamed group ", before, " to ",
+                    group->LogName());
 }
 
 void PanelCommands::mMenuItemDeleteLinkItemClick(QAction* item)

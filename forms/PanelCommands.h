@@ -28,6 +28,7 @@ class LinkGroupView;
 namespace Pellavo::Forms {
 
 struct AdItem;
+class GroupTitleEditor;
 class IPanelHost;
 class PanelMenus;
 struct PanelContext;
@@ -38,6 +39,7 @@ public:
     /** The services come with the context; the views and the model through the panel. */
     PanelCommands(IPanelHost& panel, const PanelContext& context, PanelMenus& menus);
 
+    ~PanelCommands();
     PanelCommands(const PanelCommands&) = delete;
     PanelCommands& operator=(const PanelCommands&) = delete;
 
@@ -45,6 +47,13 @@ public:
     void MenuItemChangeIconStyleClick(QAction* item, bool wasChecked);
     void OnGroupBackgroundMenuItemClick(QAction* item);
     void mMenuItemDeleteGroupClick(QAction* item);
+    /** Opens the in-place editor over the group's top strip; what it keeps becomes the
+        group's name (OnGroupTitleKept). */
+    void mMenuItemRenameGroupClick(QAction* item);
+    /** Names the group in folder, when the panel still shows it; empty removes the name. */
+    void OnGroupTitleKept(const QString& folder, const QString& title);
+    /** The in-place editor of group names; null until a rename first opens it. */
+    GroupTitleEditor* TitleEditor() const { return mTitleEditor; }
     void mMenuItemDeleteLinkItemClick(QAction* item);
     void mMenuItemOpenFileLocationClick(QAction* item);
     void mMenuItemShowToolTipClick(QAction* item);
@@ -100,6 +109,8 @@ private:
     const PanelContext& mContext;
     PanelMenus& mMenus;
     Model::UndoStack mUndo;
+    /** Owned by the panel's client widget. */
+    GroupTitleEditor* mTitleEditor = nullptr;
 };
 
 } // namespace Pellavo::Forms

@@ -69,6 +69,7 @@ PanelMenus::PanelMenus(QWidget* owner)
     mMenuItemIconStyleLargeWithText = CheckableItem(mMenuItemGroupIconStyle);
     mMenuItemIconStyleSmall = CheckableItem(mMenuItemGroupIconStyle);
     mMenuItemGroupBackground = mPopupMenuLinkGroup->addMenu(QString());
+    mMenuItemRenameGroup = mPopupMenuLinkGroup->addAction(QString());
     mPopupMenuLinkGroup->addSeparator();
     mMenuItemDeleteGroup = mPopupMenuLinkGroup->addAction(QString());
 
@@ -131,6 +132,7 @@ void PanelMenus::ApplyCultureTexts(Settings::ICultureManager& culture,
         {L"MainWindow_Menu_ShowToolTip", caption(mMenuItemShowToolTip)},
         {L"MainWindow_Menu_Properties", caption(mMenuItemLinkItemOpenProperties)},
         {L"MainWindow_Menu_DeleteShortcut", caption(mMenuItemDeleteLinkItem)},
+        {L"MainWindow_Menu_RenameGroup", caption(mMenuItemRenameGroup)},
         {L"MainWindow_Menu_GroupIconStyle", menuCaption(mMenuItemGroupIconStyle)},
         {L"MainWindow_Menu_GroupIconStyleLarge", caption(mMenuItemIconStyleLarge)},
         {L"MainWindow_Menu_GroupIconStyleLargeWithText", caption(mMenuItemIconStyleLargeWithText)},
@@ -148,6 +150,11 @@ void PanelMenus::ApplyCultureTexts(Settings::ICultureManager& culture,
                  *hintText = t;
          }},
         {L"MainWindow_Menu_Undo", caption(mMenuItemUndo)},
+        {L"MainWindow_EmptyGroupTip",
+         [hintText = targets.emptyGroupHint](const QString& t) {
+             if (hintText != nullptr)
+                 *hintText = t;
+         }},
     };
     for (const auto& row : table)
         row.apply(culture.GetText(row.key));
@@ -173,6 +180,8 @@ void PanelMenus::UpdateGroupMenuChecks(const Views::LinkGroupView* groupView)
 void PanelMenus::OpenLinkGroupMenu(Views::LinkGroupView* groupView, const QPoint& screenPoint)
 {
     SetGroupTag(mPopupMenuLinkGroup, groupView);
+    const bool hasGroup = groupView != nullptr && groupView->mGroup != nullptr;
+    mPopupMenuLinkGroup->setTitle(hasGroup ? groupView->mGroup->Title() : QString());
     UpdateGroupMenuChecks(groupView);
     mPopupMenuLinkGroup->popup(screenPoint);
 }

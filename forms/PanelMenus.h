@@ -47,6 +47,7 @@ public:
         QWidget* btnAdd = nullptr;
         QWidget* btnStick = nullptr;
         QString* emptyHint = nullptr;
+        QString* emptyGroupHint = nullptr;
     };
     /** Applies the texts in the order of the localisation table, then Undo's. */
     void ApplyCultureTexts(Settings::ICultureManager& culture, const CultureTargets& targets);
@@ -56,7 +57,8 @@ public:
     /** The icon style and Background check marks from the view's group settings. */
     void UpdateGroupMenuChecks(const Views::LinkGroupView* groupView);
 
-    /** Remembers the view, sets the check marks and pops the group menu up at screenPoint. */
+    /** Remembers the view, titles the menu with the group's name, sets the check marks and
+        pops the group menu up at screenPoint. */
     void OpenLinkGroupMenu(Views::LinkGroupView* groupView, const QPoint& screenPoint);
     /** Remembers the view and the index in the four items, enables "Open File Location" only
         for a target that exists, checks "Show Tooltip" by the shortcut's flag, pops up. */
@@ -88,6 +90,7 @@ public:
     QAction* mMenuItemDeleteLinkItem;
 
     QMenu* mPopupMenuLinkGroup;
+    QAction* mMenuItemRenameGroup;
     QMenu* mMenuItemGroupIconStyle;
     QAction* mMenuItemIconStyleLarge;
     QAction* mMenuItemIconStyleLargeWithText;

@@ -81,8 +81,10 @@ PanelReloader::~PanelReloader()
     RemoveViewsOf(leaving);
     Model::PellavoModel& model = mPanel.Model();
     model.mOnTakenIn = nullptr;
-    for (const auto& group : model.Groups())
+    for (const auto& group : model.Groups()) {
         group->mOnTakenIn = nullptr;
+        group->mOnSettingsChanged = nullptr;
+    }
 }
 
 void PanelReloader::BindGroup(Model::LinkGroupModel* group)
@@ -90,6 +92,10 @@ void PanelReloader::BindGroup(Model::LinkGroupModel* group)
     group->mOnTakenIn = [this, group] {
         if (Views::LinkGroupView* view = ViewOf(mPanel.RootView(), group))
             view->Refresh();
+    };
+    group->mOnSettingsChanged = [this, group](Model::SettingsChange change) {
+        if (Views::LinkGroupView* view = ViewOf(mPanel.RootView(), group))
+            view->ApplySettings(change);
     };
 }
 
@@ -204,12 +210,10 @@ void PanelReloader::ReloadGroup(Model::LinkGroupModel* group)
     if (!group->ReloadIfChanged())
         return;
     ++mReloadCount;
-    if (Views::LinkGroupView* view = ViewOf(mPanel.RootView(), group)) {
-        // The background is the one setting the view keeps apart from the group.
-        view->mBackground = &mPanel.Pictures().GroupBackground(group->mSettings.BackgroundIndex);
+    // The view reads every setting, the name and the background included, as it reloads.
+    if (Views::LinkGroupView* view = ViewOf(mPanel.RootView(), group))
         view->Refresh();
-    }
-    Logging::LogInf("PanelReloader::Apply", "Reloaded group ", QFileInfo(group->mFolder).fileName(),
+    Logging::LogInf("PanelReloader::Apply", "Reloaded group ", group->LogName(),
                     " after an outside change");
 }
 

@@ -99,7 +99,8 @@ TMainForm::TMainForm(const PanelContext& context, std::unique_ptr<ModelPreload> 
       mDecorator([this] { return mContext.userSettings.GetIsDrawingReflectionEnabled(); }),
       mFactory(
           mPictures, &mDragDropManager,
-          [this](QPainter& canvas, const Views::TRect& inner) { DecorateRect(canvas, inner); }),
+          [this](QPainter& canvas, const Views::TRect& inner) { DecorateRect(canvas, inner); },
+          &mView.mEmptyGroupHint),
       mModelPreload(std::move(preload)), mClient(new PanelClient(*this, *this)),
       mBtnStick(FlatButton(mClient, 23, 24)), mBtnAdd(FlatButton(mClient, 23, 24)),
       mLbLink(new LinkLabel(mClient)), mBtnShowAdMenu(FlatButton(mClient, 21, 22))
@@ -204,6 +205,7 @@ void TMainForm::ConnectCommands()
         void (PanelCommands::*command)(QAction*);
     } itemCommands[] = {
         {menus.mMenuItemDeleteGroup, &PanelCommands::mMenuItemDeleteGroupClick},
+        {menus.mMenuItemRenameGroup, &PanelCommands::mMenuItemRenameGroupClick},
         {menus.mMenuItemDeleteLinkItem, &PanelCommands::mMenuItemDeleteLinkItemClick},
         {menus.mMenuItemOpenFileLocation, &PanelCommands::mMenuItemOpenFileLocationClick},
         {menus.mMenuItemShowToolTip, &PanelCommands::mMenuItemShowToolTipClick},
@@ -327,6 +329,10 @@ std::unique_ptr<Views::LinkGroupView> TMainForm::CreateLinkGroupView(Model::Link
         created.mOnItemsReloaded = [this](Views::LinkGroupView* view) {
             if (mAccessibility)
                 mAccessibility->GroupReloaded(view);
+        };
+        created.mOnRenamed = [this](Views::LinkGroupView* view) {
+            if (mAccessibility)
+                mAccessibility->GroupRenamed(view);
         };
         created.mMatcher = &mKeyboard->Finder().Matcher();
         if (mReloader)
@@ -574,7 +580,8 @@ void TMainForm::BuildAdMenu()
 
 void TMainForm::ApplyCultureTexts()
 {
-    mMenus->ApplyCultureTexts(mContext.cultureManager, {mBtnAdd, mBtnStick, &mView.mEmptyHint});
+    mMenus->ApplyCultureTexts(mContext.cultureManager,
+                              {mBtnAdd, mBtnStick, &mView.mEmptyHint, &mView.mEmptyGroupHint});
     mBtnShowAdMenu->setAccessibleDescription(
         mContext.cultureManager.GetText(L"MainWindow_Accessible_AdMenu"));
 }

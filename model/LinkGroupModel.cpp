@@ -180,6 +180,56 @@ void LinkGroupModel::SetShell(IDesktopShell* shell)
 
 LinkGroupModel::~LinkGroupModel() = default;
 
+bool LinkGroupModel::MoveTo(int x, int y)
+{
+    mSettings.X = x;
+    mSettings.Y = y;
+    return SaveSettings(SettingsChange::Place);
+}
+
+bool LinkGroupModel::SetColumns(int columns)
+{
+    mSettings.Column = columns;
+    return SaveSettings(SettingsChange::Columns);
+}
+
+bool LinkGroupModel::SetIconStyle(bool isLarge, bool isTitleVisible)
+{
+    mSettings.IsLarge = isLarge;
+    mSettings.IsTitleVisible = isTitleVisible;
+    return SaveSettings(SettingsChange::IconStyle);
+}
+
+bool LinkGroupModel::SetBackground(int index)
+{
+    if (index < 0 || index >= LinkGroupSettings::kBackgroundCount)
+        return false;
+    mSettings.BackgroundIndex = index;
+    return SaveSettings(SettingsChange::Background);
+}
+
+bool LinkGroupModel::SetTitle(const QString& title)
+{
+    mSettings.Title = LinkGroupSettings::CleanTitle(title);
+    return SaveSettings(SettingsChange::Title);
+}
+
+QString LinkGroupModel::LogName() const
+{
+    const QString folder = QFileInfo(mFolder).fileName();
+    return Title().isEmpty() ? folder : folder + QStringLiteral(" \"") + Title() + u'"';
+}
+
+bool LinkGroupModel::SaveSettings(SettingsChange change)
+{
+    const bool saved = mSettings.Save();
+    if (!saved)
+        Logging::LogErr("LinkGroupModel::SaveSettings", "could not write ", mSettings.FilePath);
+    if (mOnSettingsChanged)
+        mOnSettingsChanged(change);
+    return saved;
+}
+
 void LinkGroupModel::Load(const QString& folder)
 {
     Load(folder, WriteRoot());

@@ -37,6 +37,16 @@ using Platform::IDesktopShell;
 
 class LinkItemModel;
 
+/** Which of a group's display settings a change touched. */
+enum class SettingsChange
+{
+    Place,
+    Columns,
+    IconStyle,
+    Background,
+    Title,
+};
+
 class LinkGroupModel : private SyncedList::Owner
 {
 public:
@@ -105,6 +115,24 @@ public:
     /** The index of an item, or -1. */
     int IndexOf(const LinkItemModel* item) const;
 
+    // Each change of the display settings: the new value in mSettings, settings.txt saved
+    // (a refused write keeps the change in memory), then mOnSettingsChanged. Answers whether
+    // the file was written.
+    /** The top-left corner on the panel. */
+    bool MoveTo(int x, int y);
+    /** The column count (0 or less: five). */
+    bool SetColumns(int columns);
+    bool SetIconStyle(bool isLarge, bool isTitleVisible);
+    /** A background index below LinkGroupSettings::kBackgroundCount; others are refused. */
+    bool SetBackground(int index);
+    /** The name (LinkGroupSettings::CleanTitle); empty removes it. */
+    bool SetTitle(const QString& title);
+    /** The group's name; empty when it has none. */
+    QString Title() const { return mSettings.Title; }
+    /** How log lines name the group: its folder's name, and its own in quotes when it has
+        one. */
+    QString LogName() const;
+
     /** The desktop the group and its shortcuts ask from now on; not owned. */
     void SetShell(IDesktopShell* shell);
 
@@ -116,6 +144,8 @@ public:
     /** Called when a save took in items that another writer listed or dropped; set by
         whoever shows the items. */
     std::function<void()> mOnTakenIn;
+    /** Called after each settings change above; set by whoever shows the group. */
+    std::function<void(SettingsChange)> mOnSettingsChanged;
     /** The clock that ages listed names whose file is missing, in milliseconds. */
     std::function<qint64()> mNow;
     /** Called by a save right before its list is renamed into place: where a test puts the
@@ -141,6 +171,8 @@ private:
     /** The shortcut files of the folder, without a sync engine's files. */
     QSet<QString> ShortcutFiles(const FolderFiles& files) const;
     qint64 Now() const;
+    /** Saves the settings and tells of the change. */
+    bool SaveSettings(SettingsChange change);
 
     IDesktopShell* mShell;
     Corvex::Common::WriteRoot mWriteRoot;

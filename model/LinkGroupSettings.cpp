@@ -13,6 +13,8 @@ namespace {
 const QString kRect = QStringLiteral("Rect");
 const QString kIconStyle = QStringLiteral("IconStyle");
 const QString kBackground = QStringLiteral("Background");
+const QString kTitle = QStringLiteral("Title");
+const QString kTitleText = QStringLiteral("Text");
 
 } // namespace
 
@@ -35,12 +37,33 @@ void LinkGroupSettings::Load()
         BackgroundIndex = stored;
     else
         BackgroundIndex = static_cast<int>(QRandomGenerator::global()->bounded(kBackgroundCount));
+    Title = CleanTitle(document.ReadString(kTitle, kTitleText, QString()));
+}
+
+QString LinkGroupSettings::CleanTitle(const QString& title)
+{
+    QString cleaned = title;
+    for (QChar& c : cleaned) {
+        if (c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
+            c == QChar::ParagraphSeparator)
+            c = QLatin1Char(' ');
+    }
+    cleaned = cleaned.simplified();
+    if (cleaned.size() > kMaxTitleLength) {
+        cleaned.truncate(kMaxTitleLength);
+        // Never half of a surrogate pair.
+        if (cleaned.back().isHighSurrogate())
+            cleaned.chop(1);
+        cleaned = cleaned.trimmed();
+    }
+    return cleaned;
 }
 
 bool LinkGroupSettings::SameValues(const LinkGroupSettings& other) const
 {
     return X == other.X && Y == other.Y && Column == other.Column && IsLarge == other.IsLarge &&
-           IsTitleVisible == other.IsTitleVisible && BackgroundIndex == other.BackgroundIndex;
+           IsTitleVisible == other.IsTitleVisible && BackgroundIndex == other.BackgroundIndex &&
+           Title == other.Title;
 }
 
 bool LinkGroupSettings::Save()
@@ -52,6 +75,11 @@ bool LinkGroupSettings::Save()
     document.WriteBool(kIconStyle, QStringLiteral("IsLarge"), IsLarge);
     document.WriteBool(kIconStyle, QStringLiteral("IsTitleVisible"), IsTitleVisible);
     document.WriteInteger(kBackground, QStringLiteral("Index"), BackgroundIndex);
+    const QString title = CleanTitle(Title);
+    if (title.isEmpty())
+        document.EraseSection(kTitle);
+    else
+        document.WriteString(kTitle, kTitleText, title);
     const bool saved = document.Save(FilePath, Root);
     if (saved)
         Stamp = Platform::FileStamp::Of(FilePath);

@@ -94,4 +94,13 @@ bool LinkMatcher::Matches(const QString& haystack) const
     return true;
 }
 
+bool LinkMatcher::Matches(const QString& haystack, const QString& other) const
+{
+    for (const QString& word : mWords) {
+        if (!haystack.contains(word) && !other.contains(word))
+            return false;
+    }
+    return true;
+}
+
 } // namespace Pellavo::Model

@@ -42,6 +42,9 @@ public:
     /** Whether every word of the query occurs in the folded haystack; true for an empty
         query. */
     bool Matches(const QString& haystack) const;
+    /** Whether every word of the query occurs in one haystack or the other (a shortcut's
+        texts and its group's name); true for an empty query. */
+    bool Matches(const QString& haystack, const QString& other) const;
 
 private:
     QString mQuery;

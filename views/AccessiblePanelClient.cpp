@@ -239,6 +239,11 @@ void AccessiblePanelClient::GroupReloaded(const LinkGroupView* view)
         group->Reload();
 }
 
+void AccessiblePanelClient::GroupRenamed(const LinkGroupView* view)
+{
+    Announce(GroupInterface(view, false), QAccessible::NameChanged);
+}
+
 void AccessiblePanelClient::AnnounceFocus(LinkGroupView* view, int index)
 {
     AccessibleGroup* group = GroupInterface(view, true);

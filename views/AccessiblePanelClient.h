@@ -43,6 +43,8 @@ public:
     void GroupsChanged();
     /** The group's shortcuts were read again (added, removed, moved). */
     void GroupReloaded(const LinkGroupView* view);
+    // A reader that holds the group's name hears the new one.
+    void GroupRenamed(const LinkGroupView* view);
     /** The keyboard moved to shortcut index of the view, or to the group itself (-1). */
     void AnnounceFocus(LinkGroupView* view, int index);
     /** The panel is going: every group's interface is dropped and nothing is asked of it any

@@ -7,8 +7,9 @@
 namespace Pellavo::Views {
 
 GroupViewFactory::GroupViewFactory(const PanelPictures& pictures, IDragDropManager* dragDropManager,
-                                   Decorate decorate)
-    : mPictures(pictures), mDragDropManager(dragDropManager), mDecorate(std::move(decorate))
+                                   Decorate decorate, const QString* emptyHint)
+    : mPictures(pictures), mDragDropManager(dragDropManager), mDecorate(std::move(decorate)),
+      mEmptyHint(emptyHint)
 {}
 
 std::unique_ptr<LinkGroupView>
@@ -20,7 +21,8 @@ GroupViewFactory::Create(Model::LinkGroupModel* group,
         bindCallbacks(*view);
     view->mOnDecorate = mDecorate;
     view->mIsBuffered = false;
-    view->mBackground = &mPictures.GroupBackground(group->mSettings.BackgroundIndex);
+    view->mPictures = &mPictures;
+    view->mEmptyHint = mEmptyHint;
     view->mGroup = group;
     view->ReloadFromModel();
     view->SetDragDropManager(mDragDropManager);

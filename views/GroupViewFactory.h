@@ -10,6 +10,7 @@
 #include <memory>
 
 class QPainter;
+class QString;
 
 namespace Pellavo::Model {
 class LinkGroupModel;
@@ -26,13 +27,14 @@ class GroupViewFactory final
 public:
     using Decorate = std::function<void(QPainter& canvas, const TRect& inner)>;
 
-    /** Nothing is copied: pictures and the holder must outlive the views built here. */
+    /** Nothing is copied: pictures, the holder and the empty group's hint (may be null)
+        must outlive the views built here. */
     GroupViewFactory(const PanelPictures& pictures, IDragDropManager* dragDropManager,
-                     Decorate decorate);
+                     Decorate decorate, const QString* emptyHint = nullptr);
 
     /** A new unbuffered view of group: bindCallbacks (may be empty) binds the caller's
-        callbacks first, then the decoration, the background for the group's index, the
-        group, ReloadFromModel and the holder, in that order. The caller adds it to the root
+        callbacks first, then the decoration, the pictures, the hint, the group,
+        ReloadFromModel (which takes the background for the group's index) and the holder, in that order. The caller adds it to the root
         view, which lays it out. */
     std::unique_ptr<LinkGroupView>
     Create(Model::LinkGroupModel* group,
@@ -42,6 +44,7 @@ private:
     const PanelPictures& mPictures;
     IDragDropManager* mDragDropManager;
     Decorate mDecorate;
+    const QString* mEmptyHint;
 };
 
 } // namespace Pellavo::Views

@@ -8,6 +8,7 @@
 #include "model/LinkMatcher.h"
 #include "toolkit/logging/ScopeTrace.h"
 #include "views/IDragDropManager.h"
+#include "views/PanelPictures.h"
 #include "views/RoundedShape.h"
 #include "views/WindowRepaint.h"
 
@@ -47,6 +48,8 @@ LinkGroupView::LinkGroupView() : mIsLeftButtonDown(IsLeftButtonHeld)
     // font's optional ligatures and contextual forms. Scripts that need shaping to be
     // legible (Arabic, the Indic scripts) are still shaped.
     mCaptionFont.setStyleStrategy(QFont::PreferNoShaping);
+    mTitleFont = mCaptionFont;
+    mTitleFont.setBold(true);
 }
 
 LinkGroupView::~LinkGroupView() = default;
@@ -86,12 +89,73 @@ void LinkGroupView::ReloadFromModel()
     // Right and bottom follow at the next GetPreferredRect and SetRect.
     mRect.Left = std::clamp(settings.X, -kMaxCoordinate, kMaxCoordinate);
     mRect.Top = std::clamp(settings.Y, -kMaxCoordinate, kMaxCoordinate);
+    if (mPictures != nullptr)
+        mBackground = &mPictures->GroupBackground(settings.BackgroundIndex);
+    UpdateTitle();
     mCells.assign(static_cast<std::size_t>(mGroup->Count()), TRect{});
     mCellsLaidOutFor.fill(-1);
     mCache.assign(mCells.size(), CachedItem{});
     mMatches.clear();
     if (mSelectedIndex >= GetLinkCount())
         mSelectedIndex = -1;
+}
+
+void LinkGroupView::UpdateTitle()
+{
+    const QString title = mGroup != nullptr ? mGroup->Title() : QString();
+    if (title == mTitle && mDrawnTitleWidth >= 0)
+        return;
+    mTitle = title;
+    mTitleHaystack = Model::LinkMatcher::Haystack({title});
+    mDrawnTitle.clear();
+    mDrawnTitleWidth = -1;
+    // Every shortcut's answer to the query may change with the name.
+    mMatches.clear();
+}
+
+void LinkGroupView::ApplySettings(Model::SettingsChange change)
+{
+    if (mGroup == nullptr)
+        return;
+    const Model::LinkGroupSettings& settings = mGroup->mSettings;
+    switch (change) {
+    case Model::SettingsChange::Title:
+        UpdateTitle();
+        Invalidate();
+        if (mOnRenamed)
+            mOnRenamed(this);
+        return;
+    case Model::SettingsChange::Background:
+        if (mPictures != nullptr)
+            mBackground = &mPictures->GroupBackground(settings.BackgroundIndex);
+        Invalidate();
+        return;
+    case Model::SettingsChange::Place:
+        // The view's own move saved where it stands already.
+        if (settings.X == mRect.Left && settings.Y == mRect.Top)
+            return;
+        break;
+    case Model::SettingsChange::Columns:
+        if (settings.Column == mColumns)
+            return;
+        break;
+    case Model::SettingsChange::IconStyle:
+        break;
+    }
+    Refresh();
+}
+
+TRect LinkGroupView::GetTitleStripRect() const
+{
+    return {mRect.Left, mRect.Top, mRect.Right, std::min(mRect.Bottom, mRect.Top + kMoveStripHeight)};
+}
+
+TRect LinkGroupView::GetTitleTextRect() const
+{
+    // Above the first row and in line with the cells: no shortcut moves for a name.
+    const TRect inner = GetInnerRect();
+    return {inner.Left + mPaddingX, inner.Top + 2, inner.Right - mPaddingX,
+            inner.Top + mPaddingY + mHeaderHeight - 1};
 }
 
 TRect LinkGroupView::GetInnerRect() const
@@ -130,6 +194,15 @@ bool LinkGroupView::IsMatch(int index)
     return mMatches[static_cast<std::size_t>(index)];
 }
 
+bool LinkGroupView::IsOwnMatch(int index) const
+{
+    if (!IsFinding())
+        return true;
+    if (mGroup == nullptr || index < 0 || index >= std::min(GetLinkCount(), mGroup->Count()))
+        return false;
+    return mMatcher->Matches(mGroup->Item(index)->SearchText());
+}
+
 std::vector<int> LinkGroupView::UpdateMatches()
 {
     const int n = GetLinkCount();
@@ -149,13 +222,18 @@ std::vector<int> LinkGroupView::UpdateMatches()
     const Change change = follows ? mMatcher->LastChange() : Change::Other;
     if (mMatcher != nullptr)
         mMatchesGeneration = mMatcher->Generation();
+    // A query that the group's name answers alone lights every shortcut of the group.
+    const bool titleMatches =
+        finding && !mTitleHaystack.isEmpty() && mMatcher->Matches(mTitleHaystack);
     std::vector<int> changed;
     for (int i = 0; i < n; ++i) {
         const auto k = static_cast<std::size_t>(i);
         if ((change == Change::Narrower && !old[k]) || (change == Change::Wider && old[k]))
             mMatches[k] = old[k];
+        else if (titleMatches)
+            mMatches[k] = true;
         else if (finding && mGroup != nullptr && i < mGroup->Count())
-            mMatches[k] = mMatcher->Matches(mGroup->Item(i)->SearchText());
+            mMatches[k] = mMatcher->Matches(mGroup->Item(i)->SearchText(), mTitleHaystack);
         else if (finding)
             mMatches[k] = false;
         if (mMatches[k] != old[k])
@@ -438,12 +516,12 @@ void LinkGroupView::EndDrag(const DragArgs& /*e*/)
         SetRect(GetRectForGrid(columns, rows));
         LayoutItems();
     }
-    if (mDragMode != 0 && mGroup != nullptr) {
-        mGroup->mSettings.Column = mColumns;
-        mGroup->mSettings.X = mRect.Left;
-        mGroup->mSettings.Y = mRect.Top;
-        mGroup->mSettings.Save();
-    }
+    if (mGroup == nullptr)
+        return;
+    if (mDragMode == 1)
+        mGroup->MoveTo(mRect.Left, mRect.Top);
+    else if (mDragMode == 2)
+        mGroup->SetColumns(mColumns);
 }
 
 void LinkGroupView::Refresh()

@@ -8,12 +8,14 @@
 #include "toolkit/lang/CallableSlot.h"
 #include "views/ElementViewBase.h"
 
+#include <QColor>
 #include <QFont>
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
 #include <QRect>
 #include <QRegion>
+#include <QStaticText>
 #include <QString>
 
 #include <array>
@@ -25,9 +27,12 @@ class QPainter;
 namespace Pellavo::Model {
 class LinkGroupModel;
 class LinkMatcher;
+enum class SettingsChange;
 } // namespace Pellavo::Model
 
 namespace Pellavo::Views {
+
+class PanelPictures;
 
 class LinkGroupView : public ElementViewBase
 {
@@ -68,8 +73,18 @@ public:
     void DragMove(const DragArgs& e) override;
     void EndDrag(const DragArgs& e) override;
 
-    /** Takes position, icon style, column count and shortcut count from the group. */
+    /** Takes position, icon style, column count, background, name and shortcut count from
+        the group: the one place the view reads the group's settings. */
     void ReloadFromModel();
+    /** Shows a change of the group's settings (LinkGroupModel::mOnSettingsChanged): a new
+        name or background repaints, the rest reloads unless the view already shows it. */
+    void ApplySettings(Model::SettingsChange change);
+    /** The top strip that moves the group, where its name is shown. */
+    TRect GetTitleStripRect() const;
+    /** Where the name is drawn: the strip inside the frame, above the first row. */
+    TRect GetTitleTextRect() const;
+    /** The name as drawn: elided to the strip; empty when unnamed. */
+    const QString& DrawnTitle() const { return mDrawnTitle; }
     /** The bounds inset by 5 pixels left and right and 7 at the top and bottom. */
     TRect GetInnerRect() const;
     /** Columns that fit the current width (at least 1) and the rows the shortcuts need. */
@@ -111,10 +126,18 @@ public:
     Corvex::Lang::CallableSlot<void()> mOnHideToolTip;
     /** The shortcuts were read again from the group and laid out (added, removed, moved). */
     Corvex::Lang::CallableSlot<void(LinkGroupView* view)> mOnItemsReloaded;
+    // The group's name changed, here or from outside.
+    Corvex::Lang::CallableSlot<void(LinkGroupView* view)> mOnRenamed;
     /** The group shown; not owned. */
     Model::LinkGroupModel* mGroup = nullptr;
     /** The group's background picture; not owned. */
     const QImage* mBackground = nullptr;
+    /** Where mBackground comes from by the group's index; not owned. Without them
+        mBackground is left as set. */
+    const PanelPictures* mPictures = nullptr;
+    /** What an empty group says in its middle (a first start's hint); not owned, may be
+        null. */
+    const QString* mEmptyHint = nullptr;
     TRect mDragStartRect;
     TPoint mDragStartPoint;
     /** -2 none, -1 on the frame, 0..n-1 a shortcut, n the grid area on no shortcut. */
@@ -157,8 +180,12 @@ public:
     bool mHasKeyboardFocus = false;
     /** Whether a query is active, so that non-matching cells are dimmed. */
     bool IsFinding() const;
-    /** Whether shortcut index matches the query; true without one. */
+    /** Whether shortcut index is lit by the query (its own texts or the group's name match);
+        true without one. */
     bool IsMatch(int index);
+    /** Whether the query matches shortcut index by its own texts alone, not the group's
+        name: such a match comes first. */
+    bool IsOwnMatch(int index) const;
     /** Matches every shortcut against the query again; answers the cells whose answer
         changed since the last time. */
     std::vector<int> UpdateMatches();
@@ -168,6 +195,8 @@ public:
     Corvex::Lang::CallableSlot<bool()> mIsLeftButtonDown;
     /** The captions' font: the panel's Verdana, 11 pixels. */
     QFont mCaptionFont;
+    /** The name's font: the captions' font, bold. */
+    QFont mTitleFont;
 
     /** The name as a caption of at most width pixels, cut at the right with an ellipsis
         where it is wider (an ampersand marks a mnemonic), as QFontMetrics::elidedText
@@ -206,6 +235,11 @@ private:
     bool ContentsReachCorners(const TRect& inner) const;
     void ClipToShape(QPainter& dc, const TRect& inner, Shape shape) const;
     void PaintFocusFrame(QPainter& dc, const TRect& inner);
+    /** The group's name in its top strip, and the hint in the middle of an empty group. */
+    void PaintTitle(QPainter& dc, const TRect& clip);
+    void PaintEmptyHint(QPainter& dc, const TRect& clip);
+    /** The folded name and the drawn name anew from the group. */
+    void UpdateTitle();
 
     IconStyle mIconStyle = IconStyle::Large;
 
@@ -227,6 +261,16 @@ private:
     // Each shortcut's answer to the query of that generation; empty until asked.
     std::vector<bool> mMatches;
     quint64 mMatchesGeneration = 0;
+    /** The group's name, folded for the query, and as drawn (elided for mDrawnTitleWidth). */
+    QString mTitleHaystack;
+    QString mTitle;
+    QString mDrawnTitle;
+    int mDrawnTitleWidth = -1;
+    /** The drawn name laid out once, and the colour for the background it was chosen on
+        (by its cache key). */
+    QStaticText mTitleText;
+    qint64 mTitleColourKey = 0;
+    QColor mTitleColour;
 };
 
 } // namespace Pellavo::Views

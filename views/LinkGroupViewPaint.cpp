@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QRegion>
+#include <QStaticText>
 
 #include <algorithm>
 
@@ -31,6 +32,25 @@ constexpr int kDropMarkWidth = 6;
 // still shows.
 const QColor kSelection(51, 115, 204);
 constexpr qreal kDimmedOpacity = 0.3;
+// The group's name: dark on a light picture, light on a dark one, judged where it stands.
+const QColor kTitleOnLight(40, 40, 40);
+const QColor kTitleOnDark(245, 245, 245);
+// The empty group's hint: muted, the colour of a disabled text on either.
+const QColor kHintOnLight(0, 0, 0, 110);
+const QColor kHintOnDark(255, 255, 255, 140);
+
+/** Whether the picture is dark around that height (0..1 of its height): its middle column's
+    mean lightness there. */
+bool IsDarkAt(const QImage* picture, qreal height)
+{
+    if (picture == nullptr || picture->isNull())
+        return false;
+    const int y = std::clamp(static_cast<int>(height * picture->height()), 0,
+                             picture->height() - 1);
+    const QColor colour = picture->pixelColor(picture->width() / 2, y);
+    // An unknown picture counts as light: what the panel's own seven are.
+    return colour.alpha() > 127 && colour.lightnessF() < 0.5;
+}
 
 bool HasOnlyOpaquePixels(const QImage& image)
 {
@@ -126,11 +146,61 @@ void LinkGroupView::PaintOnDc(QPainter& dc, const TRect& clip)
         shape == Shape::Rounded && !ContentsReachCorners(inner) ? Shape::Rectangle : shape;
     ClipToShape(dc, inner, contentShape);
     PaintContents(dc, clip, clipped ? &visible : nullptr);
+    PaintTitle(dc, clip);
+    PaintEmptyHint(dc, clip);
     if (mHasKeyboardFocus) {
         if (contentShape != shape)
             ClipToShape(dc, inner, shape);
         PaintFocusFrame(dc, inner);
     }
+    dc.restore();
+}
+
+void LinkGroupView::PaintTitle(QPainter& dc, const TRect& clip)
+{
+    const TRect area = GetTitleTextRect();
+    if (mTitle.isEmpty() || area.IsEmpty() || !Intersects(clip, area))
+        return;
+    // Elided and laid out once per width and name: a repaint of the strip costs no measuring.
+    const QFontMetrics metrics(mTitleFont, dc.device());
+    if (mDrawnTitleWidth != area.Width()) {
+        mDrawnTitle = metrics.elidedText(mTitle, Qt::ElideRight, area.Width());
+        mDrawnTitleWidth = area.Width();
+        mTitleText.setText(mDrawnTitle);
+        mTitleText.setTextFormat(Qt::PlainText);
+        mTitleText.setPerformanceHint(QStaticText::AggressiveCaching);
+    }
+    const qint64 key = mBackground != nullptr ? mBackground->cacheKey() : 0;
+    if (key != mTitleColourKey || !mTitleColour.isValid()) {
+        mTitleColour = IsDarkAt(mBackground, 0.0) ? kTitleOnDark : kTitleOnLight;
+        mTitleColourKey = key;
+    }
+    dc.save();
+    dc.setFont(mTitleFont);
+    dc.setPen(mTitleColour);
+    dc.setClipRect(ToQRect(area), Qt::IntersectClip);
+    // Centred on the line as drawText centres it.
+    const int top = area.Top + (area.Height() - metrics.height()) / 2;
+    dc.drawStaticText(QPoint(area.Left, top), mTitleText);
+    dc.restore();
+}
+
+void LinkGroupView::PaintEmptyHint(QPainter& dc, const TRect& clip)
+{
+    if (mGroup == nullptr || GetLinkCount() != 0 || mEmptyHint == nullptr ||
+        mEmptyHint->isEmpty())
+        return;
+    // The grid area, where the first shortcut will go.
+    const TRect inner = GetInnerRect();
+    const TRect area{inner.Left + 4, inner.Top + mHeaderHeight + mPaddingY / 2, inner.Right - 4,
+                     inner.Bottom - mPaddingY / 2};
+    if (area.IsEmpty() || !Intersects(clip, area))
+        return;
+    dc.save();
+    dc.setFont(mCaptionFont);
+    dc.setPen(IsDarkAt(mBackground, 0.5) ? kHintOnDark : kHintOnLight);
+    // A narrow group breaks the hint into lines rather than cutting it.
+    dc.drawText(ToQRect(area), Qt::AlignCenter | Qt::TextWordWrap, *mEmptyHint);
     dc.restore();
 }
 

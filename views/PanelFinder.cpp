@@ -109,13 +109,21 @@ void PanelFinder::SetQuery(const QString& query)
 
 std::vector<PanelFinder::Target> PanelFinder::Matches()
 {
+    // Shortcuts that the query finds by their own texts come first, in reading order; those
+    // lit only by their group's name follow: a shortcut's own name wins the selection.
     std::vector<Target> matches;
+    std::vector<Target> byGroupName;
     for (LinkGroupView* view : GroupsInReadingOrder()) {
         for (int i = 0; i < view->GetLinkCount(); ++i) {
-            if (view->IsMatch(i))
+            if (!view->IsMatch(i))
+                continue;
+            if (view->IsOwnMatch(i))
                 matches.push_back({view, i});
+            else
+                byGroupName.push_back({view, i});
         }
     }
+    matches.insert(matches.end(), byGroupName.begin(), byGroupName.end());
     return matches;
 }
 

@@ -29,7 +29,7 @@ public:
     };
 
     /** The arrow keys. Without a query Up and Down move by a row of the focused group; with
-        one, every arrow steps through the matches in reading order. */
+        one, every arrow steps through the matches in the order of Matches. */
     enum class Move
     {
         Left,
@@ -65,7 +65,7 @@ public:
     Target Selection() const;
     /** The group with the focus frame, or null. */
     LinkGroupView* FocusedGroup() const;
-    /** What Enter starts: the selection, else the first match in reading order. */
+    /** What Enter starts: the selection, else the first match (Matches). */
     Target LaunchTarget();
     /** Whether any shortcut matches the query (true without one). */
     bool HasMatch();
@@ -75,8 +75,11 @@ public:
     /** Repaints an area of the panel; may be empty. */
     Corvex::Lang::CallableSlot<void(const QRegion& area)> mOnInvalidate;
 
-private:
+    /** The shortcuts the query lights: those it finds by their own texts in reading order,
+        then those lit by their group's name alone, in reading order. */
     std::vector<Target> Matches();
+
+private:
     void Select(Target target);
     void Focus(LinkGroupView* view);
     void InvalidateCell(LinkGroupView* view, int index);

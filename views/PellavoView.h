@@ -74,6 +74,8 @@ public:
     IElementView* mHoverChild = nullptr;
     /** Shown 60 pixels above the centre when there is no group. */
     QString mEmptyHint;
+    /** Shown in the middle of a group that holds no shortcut; its views point here. */
+    QString mEmptyGroupHint;
 
 private:
     /** The group views in painting order, owned. */

@@ -942,6 +942,67 @@ TEST_F(PellavoEndToEndTest, SmallFromTheGroupMenuLaysTheGroupOutAgainAndStoresTh
     EXPECT_EQ(PanelRect().top(), kShownTop);
 }
 
+TEST_F(PellavoEndToEndTest, RenameGroupEditsTheNameInItsStripEnterKeepsEscCancelsEmptyRemoves)
+{
+    Seed();
+    Start();
+    ShowPanel();
+    const QString settings = GroupPath(0) + QStringLiteral("/settings.txt");
+    auto title = [&settings] { return IniText::Read(settings).Value("Title", "Text"); };
+    ASSERT_FALSE(title()) << "a preset group is unnamed";
+    // The name's place in the top strip, and each shortcut's 32-pixel icon below it.
+    const QRect strip(OnScreen(kFirstGroup.topLeft + QPoint(19, 9)),
+                      QSize(kFirstGroup.size.width() - 38, 16));
+    const auto icon = [](int i) {
+        const QPoint centre = OnScreen(CellCentre(kFirstGroup, i));
+        return QRect(centre.x() - 16, centre.y() - 16, 32, 32);
+    };
+    const auto shot = [](const QString& step) {
+        MovePointer({1200, 900});
+        QThread::msleep(400);
+        return Screenshot(step);
+    };
+    // The group's menu on its empty fifth cell; Icon Style, Background, then Rename Group.
+    const auto openEditor = [&] {
+        const auto menu = OpenMenuAt(OnScreen(CellCentre(kFirstGroup, 4)));
+        if (!menu)
+            return false;
+        const bool chosen = Xdo({"key", "--delay", "100", "Down", "Down", "Down", "Return"});
+        QThread::msleep(300);
+        return chosen;
+    };
+    const QImage unnamed = shot(QStringLiteral("rename-unnamed"));
+    ASSERT_FALSE(unnamed.isNull());
+
+    ASSERT_TRUE(openEditor()) << "no group menu opened";
+    ASSERT_TRUE(Xdo({"type", "--delay", "60", "Work"}));
+    ASSERT_TRUE(Xdo({"key", "Return"}));
+    EXPECT_TRUE(PollFor([&] { return title() == QStringLiteral("Work"); })) << Text(title());
+    const QImage named = shot(QStringLiteral("rename-named"));
+    EXPECT_GT(DifferingPixels(unnamed, named, strip), 30) << "the name is not shown";
+    for (int i : {0, 1, 2})
+        EXPECT_EQ(DifferingPixels(unnamed, named, icon(i)), 0) << "shortcut " << i << " moved";
+    EXPECT_EQ(PanelRect().top(), kShownTop);
+
+    // Esc gives the edit up, and only the edit: the panel stays.
+    ASSERT_TRUE(openEditor()) << "no group menu opened";
+    ASSERT_TRUE(Xdo({"type", "--delay", "60", "Games"}));
+    ASSERT_TRUE(Xdo({"key", "Escape"}));
+    QThread::msleep(500);
+    EXPECT_EQ(Text(title()), "Work");
+    EXPECT_EQ(PanelRect().top(), kShownTop) << "Esc in the editor hid the panel";
+    const QImage cancelled = shot(QStringLiteral("rename-cancelled"));
+    EXPECT_EQ(DifferingPixels(named, cancelled, strip), 0) << "the strip shows something else";
+
+    // The editor opens with the whole name selected: one key empties it, Enter removes it.
+    ASSERT_TRUE(openEditor()) << "no group menu opened";
+    ASSERT_TRUE(Xdo({"key", "BackSpace"}));
+    ASSERT_TRUE(Xdo({"key", "Return"}));
+    EXPECT_TRUE(PollFor([&] { return !title(); })) << Text(title());
+    const QImage removed = shot(QStringLiteral("rename-removed"));
+    EXPECT_EQ(DifferingPixels(unnamed, removed, strip), 0) << "the strip is not as before";
+}
+
 TEST_F(PellavoEndToEndTest, OptionsFromTheBackgroundMenuMovesTheButtonToTheNewHeightAtOnce)
 {
     Seed();

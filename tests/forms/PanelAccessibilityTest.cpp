@@ -29,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -277,6 +278,27 @@ TEST_F(PanelAccessibilityTest, AfterChangesTheTreeFollowsAndWhatIsGoneIsNoMore)
     EXPECT_EQ(QAccessible::accessibleInterface(scriptId), nullptr);
     EXPECT_EQ(mClient->childCount(), before);
     EXPECT_EQ(mClient->child(0)->text(QAccessible::Name), "Group 1");
+}
+
+TEST_F(PanelAccessibilityTest, ANamedGroupIsCalledByItsNameAndARenameIsHeard)
+{
+    QAccessibleInterface* papers = mClient->child(0);
+    ASSERT_EQ(papers->text(QAccessible::Name), "Group 1");
+    std::vector<QAccessible::Event> announced;
+    gAnnounced = &announced;
+    const QAccessible::UpdateHandler previous = QAccessible::installUpdateHandler(
+        [](QAccessibleEvent* event) { gAnnounced->push_back(event->type()); });
+    const bool named = View("Papers")->mGroup->SetTitle(QStringLiteral("Work 工作"));
+    QAccessible::installUpdateHandler(previous);
+    gAnnounced = nullptr;
+    ASSERT_TRUE(named);
+    EXPECT_EQ(papers->text(QAccessible::Name), "Work 工作");
+    EXPECT_NE(std::find(announced.begin(), announced.end(), QAccessible::NameChanged),
+              announced.end());
+    // The other group keeps its place's name, and an emptied name gives that back.
+    EXPECT_EQ(mClient->child(1)->text(QAccessible::Name), "Group 2");
+    ASSERT_TRUE(View("Papers")->mGroup->SetTitle(QString()));
+    EXPECT_EQ(papers->text(QAccessible::Name), "Group 1");
 }
 
 TEST_F(PanelAccessibilityTest, AnOutsideReorderOfTheGroupsKeepsEveryObjectOfTheTree)

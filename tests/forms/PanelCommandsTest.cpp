@@ -3,6 +3,7 @@
 
 #include "forms/PanelCommands.h"
 #include "forms/AdItem.h"
+#include "forms/GroupTitleEditor.h"
 #include "forms/PanelMenus.h"
 #include "forms/ShortcutPropertiesDialog.h"
 #include "forms/TMainForm.h"
@@ -34,6 +35,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -170,14 +172,17 @@ TEST_F(PanelCommandsTest, MenusCarryTheCultureTextsInTheirOrder)
         const char* addHint;
         const char* stickHint;
         const char* emptyHint;
+        const char* emptyGroupHint;
     } cases[] = {
         {"en", "US", "Open File Location ...|Show Tooltip|Properties ...|-|Delete Shortcut",
-         "Icon Style|Background|-|Delete Group", "Large|Large With Text|Small",
+         "Icon Style|Background|Rename Group ...|-|Delete Group", "Large|Large With Text|Small",
          "Options ...|About ...|-|Undo|-|Exit Application", "Add a new group",
-         "Enable/disable auto hide", "Please click the \"+\" button to create a new group."},
-        {"zh", "CN", "打开文件位置 ...|显示提示|属性 ...|-|删除此快捷方式", "图标|背景|-|删除组",
+         "Enable/disable auto hide", "Please click the \"+\" button to create a new group.",
+         "Drag files or applications here"},
+        {"zh", "CN", "打开文件位置 ...|显示提示|属性 ...|-|删除此快捷方式",
+         "图标|背景|重命名组 ...|-|删除组",
          "大图标|大图标和文字|小图标", "选项 ...|关于 ...|-|撤销|-|退出程序", "添加新组",
-         "启用或禁用自动隐藏", "请先点击\"+\"创建一个组"},
+         "启用或禁用自动隐藏", "请先点击\"+\"创建一个组", "将文件或应用程序拖到这里"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.language);
@@ -192,6 +197,7 @@ TEST_F(PanelCommandsTest, MenusCarryTheCultureTextsInTheirOrder)
         EXPECT_EQ(mForm->AddButton()->toolTip(), QString::fromUtf8(c.addHint));
         EXPECT_EQ(mForm->StickButton()->toolTip(), QString::fromUtf8(c.stickHint));
         EXPECT_EQ(mForm->RootView().mEmptyHint, QString::fromUtf8(c.emptyHint));
+        EXPECT_EQ(mForm->RootView().mEmptyGroupHint, QString::fromUtf8(c.emptyGroupHint));
         mForm.reset();
     }
 }
@@ -305,6 +311,49 @@ TEST_F(PanelCommandsTest, BackgroundMarksAndCommand)
         EXPECT_EQ(Settings(view->mGroup).ReadInteger("Background", "Index", -9), c.chosen);
         EXPECT_EQ(view->mBackground, &mForm->Pictures().GroupBackground(c.chosen));
     }
+}
+
+TEST_F(PanelCommandsTest, RenameGroupEditsInItsStripAndTitlesItsMenu)
+{
+    MakeGroups({});
+    ShowPanel();
+    Views::LinkGroupView* view = Views()[1];
+    const auto rename = [&](const QString& typed, Qt::Key end) {
+        OpenGroupMenu(view);
+        Menus().mPopupMenuLinkGroup->hide();
+        Menus().mMenuItemRenameGroup->trigger();
+        GroupTitleEditor* editor = mForm->Commands().TitleEditor();
+        EXPECT_TRUE(editor != nullptr && editor->isVisible()) << "no editor";
+        if (editor == nullptr)
+            return;
+        EXPECT_TRUE(editor->geometry().intersects(Views::ToQRect(view->GetTitleTextRect())));
+        EXPECT_EQ(editor->selectedText(), view->mGroup->Title()) << "opens with all selected";
+        if (!typed.isEmpty()) {
+            // Letters as keys; the rest as an input method commits it.
+            const QString keys = typed.section(QLatin1Char(' '), 0, 0);
+            QTest::keyClicks(editor, keys);
+            editor->insert(typed.mid(keys.size()));
+        } else
+            QTest::keyClick(editor, Qt::Key_Backspace);
+        QTest::keyClick(editor, end);
+        EXPECT_FALSE(editor->isVisible());
+    };
+    rename(QStringLiteral("Spiele 游戏"), Qt::Key_Return);
+    EXPECT_EQ(view->mGroup->Title(), QStringLiteral("Spiele 游戏"));
+    EXPECT_EQ(Settings(view->mGroup).ReadString("Title", "Text", "-"), QStringLiteral("Spiele 游戏"));
+    OpenGroupMenu(view);
+    EXPECT_EQ(Menus().mPopupMenuLinkGroup->title(), QStringLiteral("Spiele 游戏"));
+    Menus().mPopupMenuLinkGroup->hide();
+
+    rename(QStringLiteral("Other"), Qt::Key_Escape);
+    EXPECT_EQ(view->mGroup->Title(), QStringLiteral("Spiele 游戏")) << "Esc kept the edit";
+    EXPECT_TRUE(mForm->isVisible()) << "Esc in the editor reached the panel";
+
+    rename(QString(), Qt::Key_Enter);
+    EXPECT_TRUE(view->mGroup->Title().isEmpty());
+    EXPECT_FALSE(Settings(view->mGroup).SectionExists("Title"));
+    OpenGroupMenu(view);
+    EXPECT_TRUE(Menus().mPopupMenuLinkGroup->title().isEmpty());
 }
 
 TEST_F(PanelCommandsTest, DeleteGroupMovesItsFolderToTheTrashAndAReloadNoLongerShowsIt)

@@ -144,6 +144,28 @@ TEST_F(PanelReloadTest, ShortcutCopiedInShowsWithinASecondAndIsLogged)
     EXPECT_NE(log.Text().find(line), std::string::npos) << log.Text();
 }
 
+TEST_F(PanelReloadTest, ANameWrittenElsewhereIsShownAndLoggedAndTheOwnRenameIsNoReload)
+{
+    const LogCapture log;
+    const QString path = First()->mGroup->mSettings.FilePath;
+    QByteArray settings = Testing::ReadAll(path);
+    ReplaceAll(path, settings + "[Title]\nText=Arbeit 工作\n");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] { return First()->mGroup->Title() == QStringLiteral("Arbeit 工作"); }, 1000));
+    // Drawn: the name is elided for the strip only when the strip is painted.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [this] { return First()->DrawnTitle() == QStringLiteral("Arbeit 工作"); }, 1000));
+    EXPECT_EQ(Reloads(), 1);
+    const std::string line = "Reloaded group " + QFileInfo(mFolder).fileName().toStdString() +
+                             " \"Arbeit ";
+    EXPECT_NE(log.Text().find(line), std::string::npos) << log.Text();
+
+    First()->mGroup->SetTitle(QStringLiteral("Mine"));
+    Settle();
+    EXPECT_EQ(Reloads(), 1) << "the panel's own save came back as a change";
+    EXPECT_EQ(First()->DrawnTitle(), QStringLiteral("Mine")) << "the rename was not shown";
+}
+
 TEST_F(PanelReloadTest, BurstOfChangesIsAppliedOnce)
 {
     const int bursts = Reloader().AppliedBursts();

@@ -13,6 +13,9 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+#include <string_view>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -500,6 +503,97 @@ TEST_F(LinkGroupSettingsTest, SaveWritesAllSixValuesInOrder)
     settings.X = -3;
     ASSERT_TRUE(settings.Save());
     EXPECT_TRUE(ReadAll(settings.FilePath).startsWith("[Rect]\nX=-3\nY=424\n"));
+}
+
+
+TEST_F(LinkGroupSettingsTest, NameRoundTripsThroughTheFileAsItIsKept)
+{
+    const struct
+    {
+        const char* name;
+        const char* given;
+        const char* kept;
+    } cases[] = {
+        {"chinese", "工作 项目", "工作 项目"},
+        {"emoji", "Games 🎮🕹️", "Games 🎮🕹️"},
+        {"equals sign", "a=b==c", "a=b==c"},
+        {"semicolon", "; not a comment", "; not a comment"},
+        {"bracket", "[Rect]", "[Rect]"},
+        {"line breaks made blanks", "Work\nand\r\nplay", "Work and play"},
+        {"tab and NUL", "a\tb\0c", "a b c"},
+        {"blanks trimmed", "  Tools  ", "Tools"},
+        {"only blanks is unnamed", " \n ", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LinkGroupSettings settings;
+        settings.FilePath = mFolder + "/settings.txt";
+        QFile::remove(settings.FilePath);
+        // The NUL case is given with its length: a C string would end at it.
+        const QString given = std::string_view(c.name) == "tab and NUL"
+                                  ? QString::fromUtf8("a\tb\0c", 5)
+                                  : QString::fromUtf8(c.given);
+        settings.Title = given;
+        settings.X = 440;
+        ASSERT_TRUE(settings.Save());
+        const QByteArray stored = ReadAll(settings.FilePath);
+        EXPECT_EQ(stored.count('\n'), QString::fromUtf8(c.kept).isEmpty() ? 9 : 11)
+            << "one line for the name, none for no name: " << stored.constData();
+        LinkGroupSettings loaded;
+        loaded.FilePath = settings.FilePath;
+        loaded.Load();
+        EXPECT_EQ(loaded.Title, QString::fromUtf8(c.kept));
+        EXPECT_EQ(loaded.X, 440) << "the name spoils no other value";
+        EXPECT_EQ(loaded.BackgroundIndex, settings.BackgroundIndex);
+    }
+}
+
+TEST_F(LinkGroupSettingsTest, FileFromBeforeNamesReadsUnnamedAndIsWrittenBackAsItWas)
+{
+    const QByteArray before = "[Rect]\nX=440\nY=424\nColumn=1\n[IconStyle]\nIsLarge=0\n"
+                              "IsTitleVisible=0\n[Background]\nIndex=4\n";
+    LinkGroupSettings settings = LoadFrom(before);
+    EXPECT_TRUE(settings.Title.isEmpty());
+    EXPECT_EQ(settings.X, 440);
+    EXPECT_EQ(settings.BackgroundIndex, 4);
+    ASSERT_TRUE(settings.Save());
+    EXPECT_EQ(ReadAll(settings.FilePath), before);
+
+    // A name comes as a section of its own after the others, and goes with it.
+    settings.Title = QStringLiteral("Work");
+    ASSERT_TRUE(settings.Save());
+    EXPECT_EQ(ReadAll(settings.FilePath), before + "[Title]\nText=Work\n");
+    settings.Title.clear();
+    ASSERT_TRUE(settings.Save());
+    EXPECT_EQ(ReadAll(settings.FilePath), before);
+}
+
+TEST_F(LinkGroupSettingsTest, EachChangeOnTheGroupSavesAndTellsOfItOnce)
+{
+    LinkGroupModel group;
+    group.Load(mFolder);
+    std::vector<SettingsChange> told;
+    group.mOnSettingsChanged = [&](SettingsChange change) {
+        told.push_back(change);
+        LinkGroupSettings stored;
+        stored.FilePath = group.mSettings.FilePath;
+        stored.Load();
+        EXPECT_TRUE(stored.SameValues(group.mSettings)) << "saved before it tells";
+    };
+    EXPECT_TRUE(group.MoveTo(12, 34));
+    EXPECT_TRUE(group.SetColumns(3));
+    EXPECT_TRUE(group.SetIconStyle(false, true));
+    EXPECT_TRUE(group.SetBackground(5));
+    EXPECT_FALSE(group.SetBackground(7)) << "no such background";
+    EXPECT_TRUE(group.SetTitle(QStringLiteral(" Work\n")));
+    EXPECT_EQ(group.Title(), QStringLiteral("Work"));
+    EXPECT_EQ(told, (std::vector<SettingsChange>{SettingsChange::Place, SettingsChange::Columns,
+                                                 SettingsChange::IconStyle,
+                                                 SettingsChange::Background,
+                                                 SettingsChange::Title}));
+    EXPECT_TRUE(group.LogName().endsWith(QStringLiteral(" \"Work\""))) << group.LogName().toStdString();
+    EXPECT_TRUE(group.SetTitle(QString()));
+    EXPECT_EQ(group.LogName(), QFileInfo(mFolder).fileName());
 }
 
 } // namespace

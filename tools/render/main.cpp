@@ -89,6 +89,7 @@ int main(int argc, char** argv)
     root.mBackground = &pictures.PanelBackground();
     root.SetDragDropManager(&dragDrop);
     root.mEmptyHint = culture.GetText(QStringLiteral("MainWindow_AddNewGroupTip"));
+    root.mEmptyGroupHint = culture.GetText(QStringLiteral("MainWindow_EmptyGroupTip"));
     const int w = static_cast<int>(width);
     const int h = static_cast<int>(height);
     root.SetRect({0, 0, w, h});
@@ -96,7 +97,8 @@ int main(int argc, char** argv)
     const Views::GroupViewFactory factory(
         pictures, &dragDrop, [&decorator](QPainter& canvas, const Views::TRect& inner) {
             decorator.DecorateRect(canvas, inner);
-        });
+        },
+        &root.mEmptyGroupHint);
     for (const auto& group : model.Groups()) {
         // Offscreen, no button is ever held.
         auto view = factory.Create(group.get(), [](Views::LinkGroupView& created) {
