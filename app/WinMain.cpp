@@ -16,6 +16,7 @@
 #include "platform/x11/WindowSystemChoice.h"
 #include "toolkit/common/HeapTuning.h"
 #include "toolkit/logging/Log.h"
+#include "toolkit/logging/StartupTimeline.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -58,6 +59,7 @@ int WinMain(int& argc, char** argv, std::optional<Platform::RemoteRequest> start
     Corvex::Common::KeepFreedHeapForReuse();
     const bool preferredXcb = Platform::WindowSystemChoice::PreferXcbOnWayland();
     GuiHost gui(argc, argv);
+    Logging::StartupTimeline& timeline = Logging::StartupTimeline::Run();
     bool endLogged = false;
     // One notion of the login names both the lock and the remote control's name.
     const QString login = Platform::InstanceLock::LoginKey();
@@ -68,6 +70,7 @@ int WinMain(int& argc, char** argv, std::optional<Platform::RemoteRequest> start
             SetUpFoldersAndLogging(appFolder);
             LogInf(kWinMain, kAppStartsBanner);
             LogProductInfo();
+            timeline.Mark("log");
             // The groups are read on a second thread while the application object and the
             // windows are made; only by the instance that holds the lock, as a first start
             // writes the preset groups.
@@ -75,7 +78,9 @@ int WinMain(int& argc, char** argv, std::optional<Platform::RemoteRequest> start
             if (GuiHost::ExpectsDisplay() &&
                 lock.TryAcquire() == Platform::InstanceLock::Result::Acquired)
                 preload = std::make_unique<Forms::ModelPreload>(nullptr, appFolder);
+            // The screens are asked of the application object, which is made here.
             LogRuntimeEnvironmentInfo(gui.Monitors());
+            timeline.Mark("qt_app");
             if (IsAnotherInstanceRunning(lock)) {
                 LogInf(kWinMain, kAlreadyRunningBanner);
                 // A bare start tells nobody; a request that found no one a moment ago goes
@@ -94,12 +99,14 @@ int WinMain(int& argc, char** argv, std::optional<Platform::RemoteRequest> start
             // database.
             if (preload)
                 preload->ApplicationMade();
+            timeline.Mark("lock");
             // Caught from before the windows are made: a stop asked for while they are made
             // (the panel's groups are being read, perhaps made) waits for the loop.
             Platform::TerminationSignals stopSignals;
             const AppServices services(appFolder, login);
             // Before any window exists, so that none is described by Qt's own interfaces.
             Forms::InstallAccessibleFactory();
+            timeline.Mark("services");
             // The edge window creates the panel; the loop runs until the edge window closes.
             auto edge = std::make_unique<Forms::TEdgeForm>(services.Edge(), std::move(preload));
             QObject::connect(

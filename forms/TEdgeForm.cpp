@@ -17,6 +17,7 @@
 #include "toolkit/lang/Delegate2.h"
 #include "toolkit/logging/Log.h"
 #include "toolkit/logging/ScopeTrace.h"
+#include "toolkit/logging/StartupTimeline.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -98,6 +99,7 @@ TEdgeForm::TEdgeForm(const EdgeServices& services, std::unique_ptr<ModelPreload>
     mUserSettings.Load();
 
     LoadAdItems();
+    Logging::StartupTimeline::Run().Mark("settings_culture");
 
     mTimerPort = std::make_unique<SlideTimer>(mSlideAnimationTimer);
     mTicker = std::make_unique<SlideAnimationTicker>(mSlideAnimationManager, *mTimerPort);
@@ -113,6 +115,7 @@ TEdgeForm::TEdgeForm(const EdgeServices& services, std::unique_ptr<ModelPreload>
     const PanelContext context{mAppDataFolder,   mUserSettings, mCultureManager,  mAdItems,
                                &mServices.shell, mOsSpecific,   &mServices.hotkey};
     mMainForm = std::make_unique<TMainForm>(context, std::move(preload));
+    Logging::StartupTimeline::Run().Mark("windows");
 }
 
 TEdgeForm::~TEdgeForm()
@@ -172,6 +175,7 @@ void TEdgeForm::FormShow()
     panel.mOnRequestExitApplication = std::bind_front(&TEdgeForm::OnRequestExitApplication, this);
     mWindowSystem.MakeEdgeWindow(&panel);
     mScreenFollower->PlacePanel();
+    Logging::StartupTimeline::Run().Mark("edge_place");
     panel.show();
 
     mUserSettings.FloatingButtonVisibleHeightChanged.Subscribe(
@@ -190,6 +194,7 @@ void TEdgeForm::FormShow()
     mSlideAnimationManager.SetWindows(mMasterWindow.get(), mSlaveWindow.get());
     mWindowSystem.Activate(this);
     EnableSlideTimer();
+    Logging::StartupTimeline::Run().Mark("edge_show");
     // Queued, after the windows are shown; the grab's round trips to the server take well
     // under a millisecond.
     QTimer::singleShot(0, this, [this] { GrabHotkey(); });

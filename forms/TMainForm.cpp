@@ -18,6 +18,7 @@
 #include "toolkit/common/PagePrefault.h"
 #include "toolkit/logging/Log.h"
 #include "toolkit/logging/ScopeTrace.h"
+#include "toolkit/logging/StartupTimeline.h"
 #include "views/LinkGroupView.h"
 #include "views/Pictures.h"
 #include "views/WindowRepaint.h"
@@ -263,6 +264,9 @@ void TMainForm::FormShow()
                 Corvex::Common::WriteRoot(mContext.appDataFolder));
     if (!preloaded || !mModel.AdoptGroups(*preloaded))
         mModel.LoadGroups();
+    Corvex::Common::Logging::StartupTimeline& timeline =
+        Corvex::Common::Logging::StartupTimeline::Run();
+    timeline.Mark("model");
 
     mView.mIsBuffered = false;
     mView.mBackground = &mPictures.PanelBackground();
@@ -278,22 +282,23 @@ void TMainForm::FormShow()
         mView.AddChild(CreateLinkGroupView(group.get()));
         mView.UpdateLayout();
     }
+    timeline.Mark("views_layout");
 
     ApplyCultureTexts();
     BuildAdMenu();
     // From now on what another program changes in the data folder shows here.
     mReloader = std::make_unique<PanelReloader>(*this, [this] { return IsBusy(); });
+    timeline.Mark("menus_watcher");
 }
 
 bool TMainForm::IsBusy() const
 {
     // A drag from another program is under way while the drop target holds it; the holder
     // keeps such a drag's type past the drop, until a release in the panel that may never come.
-    const bool ownDrag = mDragDropManager.IsDragging() &&
-                         mDragDropManager.GetDataType() != Views::kDragTypeExternal;
+    const bool ownDrag =
+        mDragDropManager.IsDragging() && mDragDropManager.GetDataType() != Views::kDragTypeExternal;
     return mMouseRouter->IsMouseDown() || mMouseRouter->IsDragging() || ownDrag ||
-           mDropTarget->IsActive() ||
-           QApplication::activePopupWidget() != nullptr ||
+           mDropTarget->IsActive() || QApplication::activePopupWidget() != nullptr ||
            QApplication::activeModalWidget() != nullptr;
 }
 
@@ -340,6 +345,11 @@ void TMainForm::DecorateRect(QPainter& canvas, const Views::TRect& inner)
 void TMainForm::FormPaint(QPaintEvent* event)
 {
     SCOPE_TRACE("TMainForm::FormPaint");
+    Corvex::Common::Logging::StartupTimeline& timeline =
+        Corvex::Common::Logging::StartupTimeline::Run();
+    const bool first = timeline.IsOpen();
+    if (first)
+        timeline.Mark("to_first_paint");
     QPainter painter(mClient);
     painter.setRenderHint(QPainter::TextAntialiasing);
     const QRect clip = event->rect();
@@ -348,6 +358,10 @@ void TMainForm::FormPaint(QPaintEvent* event)
     painter.fillRect(clip, kPanelColour);
     mView.Paint(painter,
                 {clip.left(), clip.top(), clip.left() + clip.width(), clip.top() + clip.height()});
+    if (first) {
+        timeline.Mark("first_paint");
+        timeline.Finish();
+    }
 }
 
 void TMainForm::PrefaultBackingStore()

@@ -6,6 +6,7 @@
 #include "model/LinkGroupModel.h"
 #include "model/LinkItemModel.h"
 #include "toolkit/logging/ScopeTrace.h"
+#include "toolkit/logging/StartupTimeline.h"
 #include "views/IDragDropManager.h"
 #include "views/PixelRatio.h"
 #include "views/RoundedShape.h"
@@ -301,10 +302,16 @@ const QPixmap& LinkGroupView::IconPixmap(int index, qreal ratio)
     CachedItem& cached = mCache[static_cast<std::size_t>(index)];
     if (!cached.hasIcon) {
         const int size = mIconStyle == IconStyle::Small ? 16 : 32;
+        auto& timeline = Corvex::Common::Logging::StartupTimeline::Run();
+        const bool timed = timeline.IsOpen();
+        const auto started =
+            timed ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point();
         // Fetched at the device's size, so a 2x screen gets a sharp 64-pixel image.
         const QIcon icon = ItemIcon(index);
         cached.icon = icon.isNull() ? QPixmap() : icon.pixmap(QSize(size, size), ratio);
         cached.hasIcon = true;
+        if (timed)
+            timeline.Add("icons", std::chrono::steady_clock::now() - started);
     }
     return cached.icon;
 }
