@@ -20,7 +20,6 @@
 
 #include <QApplication>
 #include <QDBusConnection>
-#include <QTimer>
 
 #include <memory>
 
@@ -117,12 +116,12 @@ int WinMain(int& argc, char** argv, std::optional<Platform::RemoteRequest> start
                                  LogInf(kWinMain, "Signal ", signalNumber, ": closing");
                                  edge->OnRequestExitApplication();
                              });
+            // Taken once the windows are up and painted: a call that finds the name finds
+            // them, and the first paint waits for no round trip to the bus.
+            edge->mOnStarted = [&services] { services.Remote().Start(); };
             edge->show();
             if (startRequest)
                 edge->OnRemoteRequest(Platform::RemoteRequest::Show);
-            // Taken once the windows are up and painted: a call that finds the name finds
-            // them, and the first paint waits for no round trip to the bus.
-            QTimer::singleShot(0, &services.Remote(), [&services] { services.Remote().Start(); });
             gui.Ensure().exec();
             LogInf(kWinMain, kAppEndsBanner);
             endLogged = true;

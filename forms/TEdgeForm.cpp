@@ -44,6 +44,8 @@ constexpr int kHeight = 77;
 constexpr qreal kOpacity = 180.0 / 255.0;
 // The y part of the stored button position; only its left edge counts.
 constexpr int kStoredButtonY = 500;
+// How long after the show the services wait for the panel's first paint at most.
+constexpr int kStartedFallbackMs = 1000;
 
 Views::TPoint CursorPos()
 {
@@ -166,13 +168,13 @@ void TEdgeForm::FormShow()
 {
     SCOPE_TRACE("TEdgeForm::FormShow");
     PlaceOnEdge();
-    TryCheckUpdate();
 
     TMainForm& panel = *mMainForm;
     panel.mRequestToHide.Subscribe(
         delegate2<TEdgeForm, TEdgeForm, void*, void*>(this, &TEdgeForm::OnSlaveRequestToHide));
     panel.mOnChangeStick = std::bind_front(&TEdgeForm::ChangeStick, this);
     panel.mOnRequestExitApplication = std::bind_front(&TEdgeForm::OnRequestExitApplication, this);
+    panel.mOnFirstPaint = std::bind_front(&TEdgeForm::AfterFirstFrame, this);
     mWindowSystem.MakeEdgeWindow(&panel);
     mScreenFollower->PlacePanel();
     Logging::StartupTimeline::Run().Mark("edge_place");
@@ -187,7 +189,6 @@ void TEdgeForm::FormShow()
     mUserSettings.HotkeyChanged.Subscribe(
         delegate2<TEdgeForm, TEdgeForm, Settings::IUserSettings*, void*>(
             this, &TEdgeForm::OnHotkeyChanged));
-    UpdateRegistryForAutoStart(mUserSettings.GetIsAutoStartEnabled());
 
     mMasterWindow = std::make_unique<WidgetSlideWindow>(*this, mWindowSystem);
     mSlaveWindow = std::make_unique<WidgetSlideWindow>(panel, mWindowSystem);
@@ -195,9 +196,20 @@ void TEdgeForm::FormShow()
     mWindowSystem.Activate(this);
     EnableSlideTimer();
     Logging::StartupTimeline::Run().Mark("edge_show");
-    // Queued, after the windows are shown; the grab's round trips to the server take well
-    // under a millisecond.
-    QTimer::singleShot(0, this, [this] { GrabHotkey(); });
+    // A panel that is never painted (no screen shows it) still gets the rest in a moment.
+    QTimer::singleShot(kStartedFallbackMs, this, [this] { AfterFirstFrame(); });
+}
+
+void TEdgeForm::AfterFirstFrame()
+{
+    if (mIsStarted)
+        return;
+    mIsStarted = true;
+    TryCheckUpdate();
+    UpdateRegistryForAutoStart(mUserSettings.GetIsAutoStartEnabled());
+    GrabHotkey();
+    if (mOnStarted)
+        mOnStarted();
 }
 
 void TEdgeForm::GrabHotkey()

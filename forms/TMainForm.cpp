@@ -12,6 +12,7 @@
 #include "forms/PanelMenus.h"
 #include "forms/PanelReloader.h"
 #include "model/LinkGroupModel.h"
+#include "platform/shell/IDesktopShell.h"
 #include "settings/ICultureManager.h"
 #include "settings/IUserSettings.h"
 #include "settings/UserSettings.h"
@@ -36,6 +37,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
 
@@ -278,17 +280,25 @@ void TMainForm::FormShow()
         OnPellavoViewContextMenu(view, point);
     };
 
-    for (const auto& group : mModel.Groups()) {
+    for (const auto& group : mModel.Groups())
         mView.AddChild(CreateLinkGroupView(group.get()));
-        mView.UpdateLayout();
-    }
+    // Each group lays itself out alone: once for all of them.
+    mView.UpdateLayout();
     timeline.Mark("views_layout");
 
     ApplyCultureTexts();
     BuildAdMenu();
-    // From now on what another program changes in the data folder shows here.
-    mReloader = std::make_unique<PanelReloader>(*this, [this] { return IsBusy(); });
-    timeline.Mark("menus_watcher");
+    mIsModelShown = true;
+    timeline.Mark("menus");
+}
+
+PanelReloader* TMainForm::Reloader()
+{
+    // From now on what another program changes in the data folder shows here; what changed
+    // since the model was read is looked at once when it is made.
+    if (!mReloader && mIsModelShown)
+        mReloader = std::make_unique<PanelReloader>(*this, [this] { return IsBusy(); });
+    return mReloader.get();
 }
 
 bool TMainForm::IsBusy() const
@@ -361,6 +371,18 @@ void TMainForm::FormPaint(QPaintEvent* event)
     if (first) {
         timeline.Mark("first_paint");
         timeline.Finish();
+    }
+    if (!mIsPainted) {
+        mIsPainted = true;
+        // After the frame has gone to the screen: the icons drawn for it are kept for the
+        // next start.
+        QTimer::singleShot(0, this, [this] {
+            Reloader();
+            if (mContext.shell != nullptr)
+                mContext.shell->StorePixmaps();
+            if (mOnFirstPaint)
+                mOnFirstPaint();
+        });
     }
 }
 

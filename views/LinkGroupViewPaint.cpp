@@ -286,12 +286,6 @@ QRect LinkGroupView::GetCellInkBounds(int index) const
     return caption.isEmpty() ? icon : icon | caption;
 }
 
-QIcon LinkGroupView::ItemIcon(int index) const
-{
-    Model::LinkItemModel* item = mGroup->Item(index);
-    return mIconStyle == IconStyle::Small ? item->GetSmallIcon() : item->GetLargeIcon();
-}
-
 const QPixmap& LinkGroupView::IconPixmap(int index, qreal ratio)
 {
     if (ratio != mCacheRatio) {
@@ -306,9 +300,8 @@ const QPixmap& LinkGroupView::IconPixmap(int index, qreal ratio)
         const bool timed = timeline.IsOpen();
         const auto started =
             timed ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point();
-        // Fetched at the device's size, so a 2x screen gets a sharp 64-pixel image.
-        const QIcon icon = ItemIcon(index);
-        cached.icon = icon.isNull() ? QPixmap() : icon.pixmap(QSize(size, size), ratio);
+        // Drawn at the device's size, so a 2x screen gets a sharp 64-pixel image.
+        cached.icon = mGroup->Item(index)->GetIconPixmap(size, ratio);
         cached.hasIcon = true;
         if (timed)
             timeline.Add("icons", std::chrono::steady_clock::now() - started);
