@@ -18,6 +18,7 @@
 #include <QRegion>
 
 #include <algorithm>
+#include <cmath>
 
 namespace Pellavo::Views {
 
@@ -104,6 +105,19 @@ void LinkGroupView::PaintOnDc(QPainter& dc, const TRect& clip)
         QRegion corners;
         for (const QRect& corner : CornerSquares(inner))
             corners += corner;
+        // Pieces both in a corner and away from the corners (a keystroke's cells of a whole
+        // group): each kind is painted apart, so that the rounded clip covers the corner
+        // pieces alone. Each part lies inside the painter's clip: the same pixels.
+        const QRegion inCorners = here.intersected(corners);
+        if (!inCorners.isEmpty() && inCorners != here) {
+            for (const QRegion& part : {here.subtracted(corners), inCorners}) {
+                dc.save();
+                dc.setClipRegion(part, Qt::ReplaceClip);
+                PaintOnDc(dc, clip);
+                dc.restore();
+            }
+            return;
+        }
         if (!here.intersects(edge)) {
             shape = Shape::None;
             framed = !here.subtracted(ToQRect(interior)).isEmpty();
@@ -197,7 +211,14 @@ void LinkGroupView::PaintBackground(QPainter& dc, const TRect& inner, Shape shap
     dc.save();
     dc.setRenderHint(QPainter::Antialiasing);
     dc.setRenderHint(QPainter::SmoothPixmapTransform);
-    ClipToShape(dc, inner, shape);
+    // The picture covers the inner rectangle alone: only the rounded shape needs a clip.
+    if (shape == Shape::Rounded)
+        ClipToShape(dc, inner, shape);
+    // The clip keeps its soft edge. At a whole pixel ratio the picture's rectangle lies on
+    // whole device pixels, where antialiasing changes nothing but how its spans are made.
+    const qreal ratio = PixelRatioOf(dc);
+    if (ratio == std::floor(ratio) && dc.transform().type() <= QTransform::TxTranslate)
+        dc.setRenderHint(QPainter::Antialiasing, false);
     dc.drawImage(ToQRect(inner), *mBackground);
     dc.restore();
 }
