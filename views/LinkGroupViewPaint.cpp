@@ -179,9 +179,18 @@ bool LinkGroupView::ContentsReachCorners(const TRect& inner) const
 
 void LinkGroupView::ClipToShape(QPainter& dc, const TRect& inner, Shape shape) const
 {
-    if (shape == Shape::Rounded)
-        dc.setClipPath(RoundedRectPath(inner, mCornerSize), Qt::IntersectClip);
-    else if (shape == Shape::Rectangle)
+    if (shape == Shape::Rounded) {
+        // Under a clip only the edge near it counts: the shape cut to the clip, with room
+        // for a corner's arc around it, has the same edge there (its own new corners lie
+        // farther away than their arcs reach) and is laid out over far fewer lines.
+        QRect around = ToQRect(inner);
+        if (dc.hasClipping()) {
+            const int margin = mCornerSize + 2;
+            around &=
+                dc.clipBoundingRect().toAlignedRect().adjusted(-margin, -margin, margin, margin);
+        }
+        dc.setClipPath(RoundedRectPath(FromQRect(around), mCornerSize), Qt::IntersectClip);
+    } else if (shape == Shape::Rectangle)
         dc.setClipRect(ToQRect(inner), Qt::IntersectClip);
 }
 
