@@ -12,11 +12,24 @@
 
 namespace Pellavo::App {
 
+namespace {
+
+/** The desktop, its shortcut icons kept between runs in the user's cache folder. */
+std::unique_ptr<Platform::IDesktopShell> MakeShell(Platform::IDesktopActions* actions)
+{
+    auto shell = std::make_unique<Platform::LinuxDesktopShell>(actions);
+    shell->SetPixmapStore(
+        std::make_unique<Platform::IconDiskCache>(Platform::IconDiskCache::DefaultFile()));
+    return shell;
+}
+
+} // namespace
+
 AppServices::AppServices(QString appDataFolder, const QString& login,
                          std::unique_ptr<Platform::IDesktopActions> actions)
     : mAppDataFolder(std::move(appDataFolder)),
       mDesktopActions(actions ? std::move(actions) : std::make_unique<Platform::DesktopActions>()),
-      mShell(std::make_unique<Platform::LinuxDesktopShell>(mDesktopActions.get())),
+      mShell(MakeShell(mDesktopActions.get())),
       mWindowSystem(Platform::WindowSystemChoice::Create()),
       mHotkey(Platform::HotkeyChoice::Create(QDBusConnection::sessionBus())),
       mRemote(std::make_unique<Platform::RemoteControl>(QDBusConnection::sessionBus(), login))

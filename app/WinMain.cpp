@@ -16,10 +16,10 @@
 #include "platform/x11/WindowSystemChoice.h"
 #include "toolkit/common/HeapTuning.h"
 #include "toolkit/logging/Log.h"
+#include "toolkit/logging/StartupTimeline.h"
 
 #include <QApplication>
 #include <QDBusConnection>
-#include <QTimer>
 
 #include <memory>
 
@@ -58,6 +58,7 @@ int WinMain(int& argc, char** argv, std::optional<Platform::RemoteRequest> start
     Corvex::Common::KeepFreedHeapForReuse();
     const bool preferredXcb = Platform::WindowSystemChoice::PreferXcbOnWayland();
     GuiHost gui(argc, argv);
+    Logging::StartupTimeline& timeline = Logging::StartupTimeline::Run();
     bool endLogged = false;
     // One notion of the login names both the lock and the remote control's name.
     const QString login = Platform::InstanceLock::LoginKey();
@@ -68,6 +69,7 @@ int WinMain(int& argc, char** argv, std::optional<Platform::RemoteRequest> start
             SetUpFoldersAndLogging(appFolder);
             LogInf(kWinMain, kAppStartsBanner);
             LogProductInfo();
+            timeline.Mark("log");
             // The groups are read on a second thread while the application object and the
             // windows are made; only by the instance that holds the lock, as a first start
             // writes the preset groups.
@@ -75,7 +77,9 @@ int WinMain(int& argc, char** argv, std::optional<Platform::RemoteRequest> start
             if (GuiHost::ExpectsDisplay() &&
                 lock.TryAcquire() == Platform::InstanceLock::Result::Acquired)
                 preload = std::make_unique<Forms::ModelPreload>(nullptr, appFolder);
+            // The screens are asked of the application object, which is made here.
             LogRuntimeEnvironmentInfo(gui.Monitors());
+            timeline.Mark("qt_app");
             if (IsAnotherInstanceRunning(lock)) {
                 LogInf(kWinMain, kAlreadyRunningBanner);
                 // A bare start tells nobody; a request that found no one a moment ago goes
@@ -94,12 +98,14 @@ int WinMain(int& argc, char** argv, std::optional<Platform::RemoteRequest> start
             // database.
             if (preload)
                 preload->ApplicationMade();
+            timeline.Mark("lock");
             // Caught from before the windows are made: a stop asked for while they are made
             // (the panel's groups are being read, perhaps made) waits for the loop.
             Platform::TerminationSignals stopSignals;
             const AppServices services(appFolder, login);
             // Before any window exists, so that none is described by Qt's own interfaces.
             Forms::InstallAccessibleFactory();
+            timeline.Mark("services");
             // The edge window creates the panel; the loop runs until the edge window closes.
             auto edge = std::make_unique<Forms::TEdgeForm>(services.Edge(), std::move(preload));
             QObject::connect(
@@ -110,12 +116,12 @@ int WinMain(int& argc, char** argv, std::optional<Platform::RemoteRequest> start
                                  LogInf(kWinMain, "Signal ", signalNumber, ": closing");
                                  edge->OnRequestExitApplication();
                              });
+            // Taken once the windows are up and painted: a call that finds the name finds
+            // them, and the first paint waits for no round trip to the bus.
+            edge->mOnStarted = [&services] { services.Remote().Start(); };
             edge->show();
             if (startRequest)
                 edge->OnRemoteRequest(Platform::RemoteRequest::Show);
-            // Taken once the windows are up and painted: a call that finds the name finds
-            // them, and the first paint waits for no round trip to the bus.
-            QTimer::singleShot(0, &services.Remote(), [&services] { services.Remote().Start(); });
             gui.Ensure().exec();
             LogInf(kWinMain, kAppEndsBanner);
             endLogged = true;

@@ -3,6 +3,7 @@
 #include "app/CommandLine.h"
 #include "app/RemoteStart.h"
 #include "app/WinMain.h"
+#include "toolkit/logging/StartupTimeline.h"
 
 #include <QtGlobal>
 
@@ -10,6 +11,8 @@
 
 int main(int argc, char** argv)
 {
+    // The start-up phases count from here.
+    Corvex::Common::Logging::StartupTimeline::Run();
     using Pellavo::App::CommandLine;
     // Read before any application object exists: the remote control stays light, and Qt
     // never sees an option of ours.

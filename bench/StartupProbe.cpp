@@ -6,9 +6,10 @@
 // Polls the X server every 2 ms until a window whose WM_NAME is NAME (or whose WM_CLASS
 // instance or class is CLASS) is viewable and, with --sample, until the pixel at X,Y of that
 // window is no longer black (the program has painted it; a negative coordinate counts from the
-// window's right or bottom edge). Then prints one line "ms=... rss_kb=... hwm_kb=..." with
-// the time since the start and the process's resident and peak resident memory, and ends the
-// program with SIGTERM. The program's own output goes to standard error.
+// window's right or bottom edge). Then prints one line "ms=... rss_kb=... hwm_kb=...
+// start_epoch_us=..." with the time since the start, the process's resident and peak resident
+// memory and the start's wall-clock time (which a program's own log can place its phases
+// against), and ends the program with SIGTERM. The program's own output goes to standard error.
 //
 // With --top, COMMAND is a trigger (a key press, a remote call) for a window that is already
 // there: the probe waits until the window's top edge on the screen is Y and its sample pixel
@@ -304,6 +305,9 @@ int main(int argc, char** argv)
     WindowFinder finder(connection, *options);
 
     const auto start = Clock::now();
+    const long long startEpochUs = std::chrono::duration_cast<std::chrono::microseconds>(
+                                       std::chrono::system_clock::now().time_since_epoch())
+                                       .count();
     const pid_t pid = Start(options->command);
     if (pid < 0) {
         std::fprintf(stderr, "StartupProbe::main: fork failed: %s\n", std::strerror(errno));
@@ -367,6 +371,7 @@ int main(int argc, char** argv)
     Stop(pid);
     xcb_disconnect(connection);
     if (result == kMeasured)
-        std::printf("ms=%.1f rss_kb=%ld hwm_kb=%ld\n", ms, rss, hwm);
+        std::printf("ms=%.1f rss_kb=%ld hwm_kb=%ld start_epoch_us=%lld\n", ms, rss, hwm,
+                    startEpochUs);
     return result;
 }

@@ -4,7 +4,7 @@
 // repainted area cost one rectangle test, and icons come from the views' caches.
 // Type to find on a panel of 100 groups of 50 shortcuts: one keystroke (matching every
 // shortcut and repainting the cells whose look changed) may cost at most 25% of repainting
-// that whole panel.
+// that whole panel, and an arrow key that moves the selection at most 10%.
 // The first complete paint of that panel with every group named may cost at most 5% more
 // than with none named.
 // A screen reader's walk of that panel's accessible tree (every group and shortcut asked for
@@ -215,6 +215,19 @@ public:
     {
         mDirty = QRegion();
         mFinder.SetQuery(text);
+        PaintDirty();
+    }
+
+    /** One arrow key, and what changed is repainted. */
+    void Arrow(Views::PanelFinder::Move move)
+    {
+        mDirty = QRegion();
+        mFinder.MoveSelection(move);
+        PaintDirty();
+    }
+
+    void PaintDirty()
+    {
         if (mDirty.isEmpty())
             return;
         QPainter painter(&mImage);
@@ -458,6 +471,21 @@ void BM_FindKeystroke(benchmark::State& state)
 // Whole rounds of the typing above.
 BENCHMARK(BM_FindKeystroke)->UseManualTime()->Iterations(400)->Unit(benchmark::kMicrosecond);
 
+InTurns gArrows;
+
+void BM_ArrowKey(benchmark::State& state)
+{
+    // Round and round inside the selected group: right, down, left, up.
+    using Move = Views::PanelFinder::Move;
+    const Move moves[] = {Move::Right, Move::Right, Move::Right, Move::Down, Move::Down,
+                          Move::Left,  Move::Left,  Move::Left,  Move::Up,   Move::Up};
+    gFindPanel->Type(QString());
+    gFindPanel->Arrow(Move::Right); // selects the first group's first shortcut
+    int step = 0;
+    gArrows.Run(state, [&] { gFindPanel->Arrow(moves[step++ % std::size(moves)]); });
+}
+BENCHMARK(BM_ArrowKey)->UseManualTime()->Iterations(200)->Unit(benchmark::kMicrosecond);
+
 InTurns gWalks;
 // The first walk, which makes every interface, in nanoseconds.
 double gFirstWalk = 0.0;
@@ -506,6 +534,7 @@ int main(int argc, char** argv)
         within = within && ratio <= 0.05;
     }
     within = gKeystrokes.Check("type to find, 100 x 50: keystroke", 0.25) && within;
+    within = gArrows.Check("type to find, 100 x 50: arrow key", 0.10) && within;
     within = gWalks.Check("accessible tree, 100 x 50: walk", 2.0) && within;
     within = gFirstPaints.Check("first paint, 100 x 50, every group named vs none", 1.05) && within;
     if (gWalks.iterations > 0) {

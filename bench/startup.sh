@@ -8,6 +8,9 @@
 #
 #     tests/e2e/run-under-x.sh bench/startup.sh BUILD_DIR
 #
+# The phases of the empty and the large start (the time before main from the probe, the rest
+# from the line the program logs after its first paint) are printed as medians too.
+#
 # Environment: PELLAVO_STARTUP_RUNS, the timed runs of each case (5), taken alternately after
 # one untimed run of each; the median of each case counts.
 set -euo pipefail
@@ -99,7 +102,27 @@ build_large_data() { # DATA
 # background (no group reaches the left edge) and stays on the screen for the first two
 # ticks of the slide.
 panel_probe() { # HOME
+    # One log a run, so that the run's phase line is the only one there.
+    rm -rf "$1/Documents/Pellavo/Log"
     HOME=$1 "$probe" --name Pellavo --sample 14,-44 -- "$program"
+}
+
+# The phases of a run of the panel: "before_main=... qt=... ... to_screen=...", from the
+# program's log line and the probe's line; nothing when the log has no such line.
+phases_of() { # HOME PROBE_LINE
+    local logged
+    logged=$(cat "$1"/Documents/Pellavo/Log/*.log 2>/dev/null |
+        sed -n 's/.*Start-up phases (ms): //p' | tail -n 1)
+    [ -n "$logged" ] || return 0
+    awk -v probe="$2" -v logged="$logged" 'BEGIN {
+        n = split(probe, p, " "); for (i = 1; i <= n; i++) { split(p[i], kv, "="); pv[kv[1]] = kv[2] }
+        m = split(logged, l, " ")
+        for (i = 1; i <= m; i++) { split(l[i], kv, "="); lv[kv[1]] = kv[2]; order[i] = kv[1] }
+        before = (lv["start_epoch_us"] - pv["start_epoch_us"]) / 1000
+        line = sprintf("before_main=%.1f", before)
+        for (i = 1; i <= m; i++)
+            if (order[i] != "start_epoch_us") line = line sprintf(" %s=%s", order[i], lv[order[i]])
+        printf "%s to_screen=%.1f\n", line, pv["ms"] - before - lv["total"] }'
 }
 peer_probe() { # HOME
     HOME=$1 "$probe" --class plank -- plank
@@ -169,7 +192,7 @@ echo "startup: built $groups groups x $links shortcuts in" \
     "$(awk -v a="$started" -v b="$(date +%s.%N)" 'BEGIN {printf "%.1f", b - a}') s"
 
 readonly cases=(empty large peer hotkey nohotkey large2x)
-declare -A ms rss hwm
+declare -A ms rss hwm phases
 for case in "${cases[@]}"; do
     measure "$case" >/dev/null
 done
@@ -185,6 +208,9 @@ for run in $(seq "$runs"); do
         ms[$case]+=" $(field "$line" ms)"
         rss[$case]+=" $(field "$line" rss_kb)"
         hwm[$case]+=" $(field "$line" hwm_kb)"
+        case $case in
+        empty | large) phases[$case]+="$(phases_of "$work/$case" "$line")"$'\n' ;;
+        esac
         echo "  run $run $case: $line"
     done
 done
@@ -199,6 +225,24 @@ for case in "${cases[@]}"; do
     med_hwm[$case]=$(median ${hwm[$case]})
     printf 'startup: %-8s median %8.1f ms, resident %7d kB, peak resident %7d kB\n' "$case" \
         "${med_ms[$case]}" "${med_rss[$case]}" "${med_hwm[$case]}"
+done
+
+# Each phase's median over the runs, in the order the program passed them.
+for case in empty large; do
+    printf 'startup: %-8s phases (median ms):' "$case"
+    printf '%s' "${phases[$case]}" | awk '
+        NF { for (i = 1; i <= NF; i++) { split($i, kv, "="); if (!(kv[1] in seen)) {
+                 seen[kv[1]] = 1; names[++n] = kv[1] } v[kv[1], ++c[kv[1]]] = kv[2] } }
+        END {
+            for (j = 1; j <= n; j++) {
+                k = names[j]; m = c[k]
+                for (a = 1; a <= m; a++) s[a] = v[k, a]
+                for (a = 1; a <= m; a++) for (b = a + 1; b <= m; b++)
+                    if (s[b] < s[a]) { t = s[a]; s[a] = s[b]; s[b] = t }
+                med = m % 2 ? s[(m + 1) / 2] : (s[m / 2] + s[m / 2 + 1]) / 2
+                printf " %s=%.1f", k, med
+            }
+            print "" }'
 done
 
 failed=0

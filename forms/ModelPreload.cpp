@@ -2,6 +2,7 @@
 
 #include "model/PellavoModel.h"
 #include "toolkit/common/WriteRoot.h"
+#include "toolkit/logging/StartupTimeline.h"
 
 #include <QFontDatabase>
 #include <QStringList>
@@ -39,6 +40,7 @@ void ModelPreload::Run(Platform::IDesktopShell* shell)
         model->Open(DataRootOf(mAppDataFolder), Corvex::Common::WriteRoot(mAppDataFolder));
         model->LoadGroups();
         mLoadedPromise.set_value(std::move(model));
+        Corvex::Common::Logging::StartupTimeline::Run().MarkDone("model_thread");
     } catch (...) {
         mLoadedPromise.set_exception(std::current_exception());
     }
@@ -48,6 +50,7 @@ void ModelPreload::Run(Platform::IDesktopShell* shell)
         return;
     try {
         (void)QFontDatabase::families();
+        Corvex::Common::Logging::StartupTimeline::Run().MarkDone("fonts_thread");
     } catch (...) {
         // Nothing lost: the window thread sets the fonts up at its first text instead.
     }

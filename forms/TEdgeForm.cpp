@@ -17,6 +17,7 @@
 #include "toolkit/lang/Delegate2.h"
 #include "toolkit/logging/Log.h"
 #include "toolkit/logging/ScopeTrace.h"
+#include "toolkit/logging/StartupTimeline.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -44,6 +45,8 @@ constexpr int kHeight = 77;
 constexpr qreal kOpacity = 180.0 / 255.0;
 // The y part of the stored button position; only its left edge counts.
 constexpr int kStoredButtonY = 500;
+// How long after the show the services wait for the panel's first paint at most.
+constexpr int kStartedFallbackMs = 1000;
 
 Views::TPoint CursorPos()
 {
@@ -101,6 +104,7 @@ TEdgeForm::TEdgeForm(const EdgeServices& services, std::unique_ptr<ModelPreload>
     mUserSettings.Load();
 
     LoadAdItems();
+    Logging::StartupTimeline::Run().Mark("settings_culture");
 
     mTimerPort = std::make_unique<SlideTimer>(mSlideAnimationTimer);
     mTicker = std::make_unique<SlideAnimationTicker>(mSlideAnimationManager, *mTimerPort);
@@ -116,6 +120,7 @@ TEdgeForm::TEdgeForm(const EdgeServices& services, std::unique_ptr<ModelPreload>
     const PanelContext context{mAppDataFolder,   mUserSettings, mCultureManager,  mAdItems,
                                &mServices.shell, mOsSpecific,   &mServices.hotkey};
     mMainForm = std::make_unique<TMainForm>(context, std::move(preload));
+    Logging::StartupTimeline::Run().Mark("windows");
 }
 
 TEdgeForm::~TEdgeForm()
@@ -166,15 +171,16 @@ void TEdgeForm::FormShow()
 {
     SCOPE_TRACE("TEdgeForm::FormShow");
     PlaceOnEdge();
-    TryCheckUpdate();
 
     TMainForm& panel = *mMainForm;
     panel.mRequestToHide.Subscribe(
         delegate2<TEdgeForm, TEdgeForm, void*, void*>(this, &TEdgeForm::OnSlaveRequestToHide));
     panel.mOnChangeStick = std::bind_front(&TEdgeForm::ChangeStick, this);
     panel.mOnRequestExitApplication = std::bind_front(&TEdgeForm::OnRequestExitApplication, this);
+    panel.mOnFirstPaint = std::bind_front(&TEdgeForm::AfterFirstFrame, this);
     mWindowSystem.MakeEdgeWindow(&panel);
     mScreenFollower->PlacePanel();
+    Logging::StartupTimeline::Run().Mark("edge_place");
     panel.show();
 
     mUserSettings.FloatingButtonVisibleHeightChanged.Subscribe(
@@ -186,16 +192,27 @@ void TEdgeForm::FormShow()
     mUserSettings.HotkeyChanged.Subscribe(
         delegate2<TEdgeForm, TEdgeForm, Settings::IUserSettings*, void*>(
             this, &TEdgeForm::OnHotkeyChanged));
-    UpdateRegistryForAutoStart(mUserSettings.GetIsAutoStartEnabled());
 
     mMasterWindow = std::make_unique<WidgetSlideWindow>(*this, mWindowSystem);
     mSlaveWindow = std::make_unique<WidgetSlideWindow>(panel, mWindowSystem);
     mSlideAnimationManager.SetWindows(mMasterWindow.get(), mSlaveWindow.get());
     // Not activated: a start takes the keyboard from no one, and a screen reader stays quiet.
     EnableSlideTimer();
-    // Queued, after the windows are shown; the grab's round trips to the server take well
-    // under a millisecond.
-    QTimer::singleShot(0, this, [this] { GrabHotkey(); });
+    Logging::StartupTimeline::Run().Mark("edge_show");
+    // A panel that is never painted (no screen shows it) still gets the rest in a moment.
+    QTimer::singleShot(kStartedFallbackMs, this, [this] { AfterFirstFrame(); });
+}
+
+void TEdgeForm::AfterFirstFrame()
+{
+    if (mIsStarted)
+        return;
+    mIsStarted = true;
+    TryCheckUpdate();
+    UpdateRegistryForAutoStart(mUserSettings.GetIsAutoStartEnabled());
+    GrabHotkey();
+    if (mOnStarted)
+        mOnStarted();
 }
 
 void TEdgeForm::GrabHotkey()

@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -66,6 +67,10 @@ public:
     void ApplicationEvents1Deactivate();
 
     TMainForm* MainForm() const { return mMainForm.get(); }
+
+    /** Called once the panel's first frame is painted (or a moment after the show when it
+        never is), with the hotkey, the reminder and the run-at-logon entry done. */
+    std::function<void()> mOnStarted;
     SlideAnimationManager& Slide() { return mSlideAnimationManager; }
 
 protected:
@@ -99,6 +104,8 @@ private:
     void UpdateRegistryForAutoStart(bool enabled);
     void OnHideCompleted();
     void GrabHotkey();
+    /** What the first frame does not need, run once after it. */
+    void AfterFirstFrame();
 
     const EdgeServices mServices;
     SlideAnimationManager mSlideAnimationManager;
@@ -122,6 +129,7 @@ private:
     std::unique_ptr<TMainForm> mMainForm;
     std::unique_ptr<ScreenFollower> mScreenFollower;
     bool mIsShown = false;
+    bool mIsStarted = false;
 };
 
 } // namespace Pellavo::Forms

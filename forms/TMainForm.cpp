@@ -13,12 +13,14 @@
 #include "forms/PanelReloader.h"
 #include "model/LinkGroupModel.h"
 #include "model/LinkItemModel.h"
+#include "platform/shell/IDesktopShell.h"
 #include "settings/ICultureManager.h"
 #include "settings/IUserSettings.h"
 #include "settings/UserSettings.h"
 #include "toolkit/common/PagePrefault.h"
 #include "toolkit/logging/Log.h"
 #include "toolkit/logging/ScopeTrace.h"
+#include "toolkit/logging/StartupTimeline.h"
 #include "views/LinkGroupView.h"
 #include "views/Pictures.h"
 #include "views/WindowRepaint.h"
@@ -274,6 +276,9 @@ void TMainForm::FormShow()
                 Corvex::Common::WriteRoot(mContext.appDataFolder));
     if (!preloaded || !mModel.AdoptGroups(*preloaded))
         mModel.LoadGroups();
+    Corvex::Common::Logging::StartupTimeline& timeline =
+        Corvex::Common::Logging::StartupTimeline::Run();
+    timeline.Mark("model");
 
     mView.mIsBuffered = false;
     mView.mBackground = &mPictures.PanelBackground();
@@ -285,26 +290,35 @@ void TMainForm::FormShow()
         OnPellavoViewContextMenu(view, point);
     };
 
-    for (const auto& group : mModel.Groups()) {
+    for (const auto& group : mModel.Groups())
         mView.AddChild(CreateLinkGroupView(group.get()));
-        mView.UpdateLayout();
-    }
+    // Each group lays itself out alone: once for all of them.
+    mView.UpdateLayout();
+    timeline.Mark("views_layout");
 
     ApplyCultureTexts();
     BuildAdMenu();
-    // From now on what another program changes in the data folder shows here.
-    mReloader = std::make_unique<PanelReloader>(*this, [this] { return IsBusy(); });
+    mIsModelShown = true;
+    timeline.Mark("menus");
+}
+
+PanelReloader* TMainForm::Reloader()
+{
+    // From now on what another program changes in the data folder shows here; what changed
+    // since the model was read is looked at once when it is made.
+    if (!mReloader && mIsModelShown)
+        mReloader = std::make_unique<PanelReloader>(*this, [this] { return IsBusy(); });
+    return mReloader.get();
 }
 
 bool TMainForm::IsBusy() const
 {
     // A drag from another program is under way while the drop target holds it; the holder
     // keeps such a drag's type past the drop, until a release in the panel that may never come.
-    const bool ownDrag = mDragDropManager.IsDragging() &&
-                         mDragDropManager.GetDataType() != Views::kDragTypeExternal;
+    const bool ownDrag =
+        mDragDropManager.IsDragging() && mDragDropManager.GetDataType() != Views::kDragTypeExternal;
     return mMouseRouter->IsMouseDown() || mMouseRouter->IsDragging() || ownDrag ||
-           mDropTarget->IsActive() ||
-           QApplication::activePopupWidget() != nullptr ||
+           mDropTarget->IsActive() || QApplication::activePopupWidget() != nullptr ||
            QApplication::activeModalWidget() != nullptr;
 }
 
@@ -355,6 +369,11 @@ void TMainForm::DecorateRect(QPainter& canvas, const Views::TRect& inner)
 void TMainForm::FormPaint(QPaintEvent* event)
 {
     SCOPE_TRACE("TMainForm::FormPaint");
+    Corvex::Common::Logging::StartupTimeline& timeline =
+        Corvex::Common::Logging::StartupTimeline::Run();
+    const bool first = timeline.IsOpen();
+    if (first)
+        timeline.Mark("to_first_paint");
     QPainter painter(mClient);
     painter.setRenderHint(QPainter::TextAntialiasing);
     const QRect clip = event->rect();
@@ -363,6 +382,22 @@ void TMainForm::FormPaint(QPaintEvent* event)
     painter.fillRect(clip, kPanelColour);
     mView.Paint(painter,
                 {clip.left(), clip.top(), clip.left() + clip.width(), clip.top() + clip.height()});
+    if (first) {
+        timeline.Mark("first_paint");
+        timeline.Finish();
+    }
+    if (!mIsPainted) {
+        mIsPainted = true;
+        // After the frame has gone to the screen: the icons drawn for it are kept for the
+        // next start.
+        QTimer::singleShot(0, this, [this] {
+            Reloader();
+            if (mContext.shell != nullptr)
+                mContext.shell->StorePixmaps();
+            if (mOnFirstPaint)
+                mOnFirstPaint();
+        });
+    }
 }
 
 void TMainForm::PrefaultBackingStore()

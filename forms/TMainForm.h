@@ -67,6 +67,9 @@ public:
     // Bound by the edge window, which owns what they call.
     Corvex::Lang::CallableSlot<void(bool stick)> mOnChangeStick;
     Corvex::Lang::CallableSlot<void()> mOnRequestExitApplication;
+    /** Called once, queued after the panel's first paint: for what the first frame does not
+        need. */
+    Corvex::Lang::CallableSlot<void()> mOnFirstPaint;
 
     /** Raised with (the panel, null) to ask the edge window to slide the panel away. */
     Corvex::Lang::TkEvent<void*, void*> mRequestToHide;
@@ -103,8 +106,9 @@ public:
     PanelMenus& Menus() { return *mMenus; }
     PanelCommands& Commands() { return *mCommands; }
     PanelKeyboard& Keyboard() { return *mKeyboard; }
-    /** Outside changes of the data folder; null before the first show. */
-    PanelReloader* Reloader() const { return mReloader.get(); }
+    /** The watcher of the data folder, made after the first paint (or here, when asked
+        before it); null before the first show. */
+    PanelReloader* Reloader();
     /** Whether a drag, a press, a menu or a dialog is under way: no reload runs then. */
     bool IsBusy() const;
     /** What the accessible tree of the groups asks of the panel. */
@@ -153,6 +157,8 @@ private:
     Views::PellavoView mView;
     std::unique_ptr<ModelPreload> mModelPreload;
     bool mIsShown = false;
+    bool mIsPainted = false;
+    bool mIsModelShown = false;
     /** The backing store bitmap whose pages were last mapped in ahead of a paint. */
     const void* mPrefaultedStore = nullptr;
 

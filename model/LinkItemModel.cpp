@@ -175,7 +175,7 @@ QString LinkItemModel::DisplayNameFromShellName(const QString& shellName)
     return name;
 }
 
-QIcon LinkItemModel::FetchIcon(int size)
+QString LinkItemModel::ReadTargetForIcon()
 {
     if (mShell == nullptr)
         return {};
@@ -184,11 +184,27 @@ QIcon LinkItemModel::FetchIcon(int size)
         return {};
     const QString target = TargetOf(*link);
     KeepTarget(target);
+    return target;
+}
+
+QIcon LinkItemModel::FetchIcon(int size)
+{
+    const QString target = ReadTargetForIcon();
     if (target.isEmpty())
         return {};
     const QIcon icon = mShell->TargetIcon(target, size);
     mName = DisplayNameFromShellName(mShell->TargetDisplayName(target));
     return icon;
+}
+
+QPixmap LinkItemModel::GetIconPixmap(int size, qreal ratio)
+{
+    const QString target = ReadTargetForIcon();
+    if (target.isEmpty())
+        return {};
+    const QPixmap pixmap = mShell->TargetPixmap(target, size, ratio);
+    mName = DisplayNameFromShellName(mShell->TargetDisplayName(target));
+    return pixmap;
 }
 
 } // namespace Pellavo::Model

@@ -4,6 +4,7 @@
 // the desktop on first use), and starting, inspecting and locating the target.
 
 #include <QIcon>
+#include <QPixmap>
 #include <QString>
 
 namespace Pellavo::Platform {
@@ -37,6 +38,10 @@ public:
     QIcon GetLargeIcon();
     /** The target's 16-pixel icon, fetched once. */
     QIcon GetSmallIcon();
+    /** The target's icon drawn at a size and device pixel ratio, as the desktop keeps it
+        (possibly from an earlier run); read anew at every call, which sets the display
+        name as the icon fetches do. */
+    QPixmap GetIconPixmap(int size, qreal ratio);
 
     /** The local target path stored in the shortcut file; empty if it cannot be read or the
         target is no local file. Read from the file at every call. */
@@ -83,6 +88,8 @@ public:
 
 private:
     QIcon FetchIcon(int size);
+    /** Reads the shortcut file and keeps its target; empty without a shell or a target. */
+    QString ReadTargetForIcon();
     /** Sets the display name from the target's when there is none yet. */
     void AskName(const QString& target);
     /** Keeps the target read from the file. */

@@ -56,8 +56,8 @@ const QImage* FrameDecorator::Strip(Piece piece, QSize target) const
         // those repeated over the strip; grown in steps, as longer groups come.
         const int grown = std::max(length, 2 * held);
         const QSize size = across ? QSize(grown, image.height()) : QSize(image.width(), grown);
-        const QSize sample = across ? QSize(kStripSample, image.height())
-                                    : QSize(image.width(), kStripSample);
+        const QSize sample =
+            across ? QSize(kStripSample, image.height()) : QSize(image.width(), kStripSample);
         QImage stretchedSample(sample, QImage::Format_ARGB32_Premultiplied);
         stretchedSample.fill(Qt::transparent);
         QPainter painter(&stretchedSample);
@@ -72,8 +72,8 @@ const QImage* FrameDecorator::Strip(Piece piece, QSize target) const
                 const auto* from = reinterpret_cast<const QRgb*>(stretchedSample.constScanLine(y));
                 std::fill_n(line, size.width(), from[kStripSample / 2]);
             } else {
-                const auto* from = reinterpret_cast<const QRgb*>(
-                    stretchedSample.constScanLine(kStripSample / 2));
+                const auto* from =
+                    reinterpret_cast<const QRgb*>(stretchedSample.constScanLine(kStripSample / 2));
                 std::copy_n(from, size.width(), line);
             }
         }
@@ -158,12 +158,34 @@ void FrameDecorator::DecorateRect(QPainter& canvas, const TRect& r) const
          {kTop, kLeft, kRight, kBottom, kTopLeft, kTopRight, kBottomLeft, kBottomRight})
         draw(piece);
 
-    QPainterPath fill;
-    fill.addRoundedRect(ToQRect(r), kCornerSize / 2.0, kCornerSize / 2.0);
     // Without antialiasing: the group's background is filled over it with soft edges, and a
     // soft white edge below that would show through as a light fringe at the corners.
     canvas.setRenderHint(QPainter::Antialiasing, false);
-    canvas.fillPath(fill, Qt::white);
+    const QRect rect = ToQRect(r);
+    const int radius = static_cast<int>(std::ceil(kCornerSize / 2.0));
+    // Outside the four corner squares the rounded shape is the rectangle, whose edges lie on
+    // whole pixels: a repaint clipped away from the corners fills rectangles, the same
+    // pixels without laying out the path through every piece of the clip.
+    const std::array<QRect, 4> corners = {
+        QRect(rect.left(), rect.top(), radius, radius),
+        QRect(rect.right() - radius + 1, rect.top(), radius, radius),
+        QRect(rect.left(), rect.bottom() - radius + 1, radius, radius),
+        QRect(rect.right() - radius + 1, rect.bottom() - radius + 1, radius, radius)};
+    bool cornersPainted =
+        !canvas.hasClipping() || 2 * radius > rect.width() || 2 * radius > rect.height();
+    if (!cornersPainted) {
+        const QRegion clipped = canvas.clipRegion();
+        for (const QRect& corner : corners)
+            cornersPainted = cornersPainted || clipped.intersects(corner);
+    }
+    if (cornersPainted) {
+        QPainterPath fill;
+        fill.addRoundedRect(rect, kCornerSize / 2.0, kCornerSize / 2.0);
+        canvas.fillPath(fill, Qt::white);
+    } else {
+        canvas.fillRect(rect.adjusted(radius, 0, -radius, 0), Qt::white);
+        canvas.fillRect(rect.adjusted(0, radius, 0, -radius), Qt::white);
+    }
     canvas.restore();
 }
 

@@ -210,7 +210,6 @@ private:
     void CellInkRects(int index, QRect& icon, QRect& caption) const;
     /** visible: the painter's clip region, or null when it does not clip. */
     void PaintContents(QPainter& dc, const TRect& clip, const QRegion* visible);
-    QIcon ItemIcon(int index) const;
     int CaptionLineHeight() const;
     /** Where the icon stands in a cell, and its size, for the icon style. */
     void IconPlace(int& offsetX, int& offsetY, int& size) const;

@@ -6,6 +6,7 @@
 #include "model/LinkGroupModel.h"
 #include "model/LinkItemModel.h"
 #include "toolkit/logging/ScopeTrace.h"
+#include "toolkit/logging/StartupTimeline.h"
 #include "views/IDragDropManager.h"
 #include "views/PixelRatio.h"
 #include "views/RoundedShape.h"
@@ -18,6 +19,7 @@
 #include <QStaticText>
 
 #include <algorithm>
+#include <cmath>
 
 namespace Pellavo::Views {
 
@@ -123,6 +125,19 @@ void LinkGroupView::PaintOnDc(QPainter& dc, const TRect& clip)
         QRegion corners;
         for (const QRect& corner : CornerSquares(inner))
             corners += corner;
+        // Pieces both in a corner and away from the corners (a keystroke's cells of a whole
+        // group): each kind is painted apart, so that the rounded clip covers the corner
+        // pieces alone. Each part lies inside the painter's clip: the same pixels.
+        const QRegion inCorners = here.intersected(corners);
+        if (!inCorners.isEmpty() && inCorners != here) {
+            for (const QRegion& part : {here.subtracted(corners), inCorners}) {
+                dc.save();
+                dc.setClipRegion(part, Qt::ReplaceClip);
+                PaintOnDc(dc, clip);
+                dc.restore();
+            }
+            return;
+        }
         if (!here.intersects(edge)) {
             shape = Shape::None;
             framed = !here.subtracted(ToQRect(interior)).isEmpty();
@@ -234,9 +249,18 @@ bool LinkGroupView::ContentsReachCorners(const TRect& inner) const
 
 void LinkGroupView::ClipToShape(QPainter& dc, const TRect& inner, Shape shape) const
 {
-    if (shape == Shape::Rounded)
-        dc.setClipPath(RoundedRectPath(inner, mCornerSize), Qt::IntersectClip);
-    else if (shape == Shape::Rectangle)
+    if (shape == Shape::Rounded) {
+        // Under a clip only the edge near it counts: the shape cut to the clip, with room
+        // for a corner's arc around it, has the same edge there (its own new corners lie
+        // farther away than their arcs reach) and is laid out over far fewer lines.
+        QRect around = ToQRect(inner);
+        if (dc.hasClipping()) {
+            const int margin = mCornerSize + 2;
+            around &=
+                dc.clipBoundingRect().toAlignedRect().adjusted(-margin, -margin, margin, margin);
+        }
+        dc.setClipPath(RoundedRectPath(FromQRect(around), mCornerSize), Qt::IntersectClip);
+    } else if (shape == Shape::Rectangle)
         dc.setClipRect(ToQRect(inner), Qt::IntersectClip);
 }
 
@@ -266,7 +290,14 @@ void LinkGroupView::PaintBackground(QPainter& dc, const TRect& inner, Shape shap
     dc.save();
     dc.setRenderHint(QPainter::Antialiasing);
     dc.setRenderHint(QPainter::SmoothPixmapTransform);
-    ClipToShape(dc, inner, shape);
+    // The picture covers the inner rectangle alone: only the rounded shape needs a clip.
+    if (shape == Shape::Rounded)
+        ClipToShape(dc, inner, shape);
+    // The clip keeps its soft edge. At a whole pixel ratio the picture's rectangle lies on
+    // whole device pixels, where antialiasing changes nothing but how its spans are made.
+    const qreal ratio = PixelRatioOf(dc);
+    if (ratio == std::floor(ratio) && dc.transform().type() <= QTransform::TxTranslate)
+        dc.setRenderHint(QPainter::Antialiasing, false);
     dc.drawImage(ToQRect(inner), *mBackground);
     dc.restore();
 }
@@ -355,12 +386,6 @@ QRect LinkGroupView::GetCellInkBounds(int index) const
     return caption.isEmpty() ? icon : icon | caption;
 }
 
-QIcon LinkGroupView::ItemIcon(int index) const
-{
-    Model::LinkItemModel* item = mGroup->Item(index);
-    return mIconStyle == IconStyle::Small ? item->GetSmallIcon() : item->GetLargeIcon();
-}
-
 const QPixmap& LinkGroupView::IconPixmap(int index, qreal ratio)
 {
     if (ratio != mCacheRatio) {
@@ -371,10 +396,15 @@ const QPixmap& LinkGroupView::IconPixmap(int index, qreal ratio)
     CachedItem& cached = mCache[static_cast<std::size_t>(index)];
     if (!cached.hasIcon) {
         const int size = mIconStyle == IconStyle::Small ? 16 : 32;
-        // Fetched at the device's size, so a 2x screen gets a sharp 64-pixel image.
-        const QIcon icon = ItemIcon(index);
-        cached.icon = icon.isNull() ? QPixmap() : icon.pixmap(QSize(size, size), ratio);
+        auto& timeline = Corvex::Common::Logging::StartupTimeline::Run();
+        const bool timed = timeline.IsOpen();
+        const auto started =
+            timed ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point();
+        // Drawn at the device's size, so a 2x screen gets a sharp 64-pixel image.
+        cached.icon = mGroup->Item(index)->GetIconPixmap(size, ratio);
         cached.hasIcon = true;
+        if (timed)
+            timeline.Add("icons", std::chrono::steady_clock::now() - started);
     }
     return cached.icon;
 }

@@ -21,6 +21,26 @@ namespace {
 const QColor kHintColour(220, 220, 220);
 constexpr int kHintRaise = 60;
 
+/** The part of a region of many pieces inside a rectangle. The region's bands lie one below
+    the other: those above the rectangle are skipped by a binary search and the walk stops
+    below it, where the region's own intersection walks every band. */
+QRegion PiecesWithin(const QRegion& region, const QRect& rect)
+{
+    const QRect* last = region.end();
+    const QRect* from = std::lower_bound(region.begin(), last, rect.top(),
+                                         [](const QRect& r, int top) { return r.bottom() < top; });
+    std::vector<QRect> inside;
+    for (const QRect* r = from; r != last && r->top() <= rect.bottom(); ++r) {
+        const QRect part = r->intersected(rect);
+        if (!part.isEmpty())
+            inside.push_back(part);
+    }
+    // Cut alike, the pieces keep their bands and their order.
+    QRegion within;
+    within.setRects(inside.data(), static_cast<int>(inside.size()));
+    return within;
+}
+
 } // namespace
 
 PellavoView::PellavoView() = default;
@@ -76,7 +96,7 @@ void PellavoView::PaintOnDc(QPainter& dc, const TRect& clip)
     QRegion cover;
     for (std::size_t i = mChildren.size(); i-- > 0;) {
         if (pieces) {
-            visible[i] = area.intersected(ToQRect(mChildren[i]->GetPaintRect()));
+            visible[i] = PiecesWithin(area, ToQRect(mChildren[i]->GetPaintRect()));
             if (!cover.isEmpty())
                 visible[i] -= cover;
             covered[i] = true;
@@ -84,9 +104,11 @@ void PellavoView::PaintOnDc(QPainter& dc, const TRect& clip)
             visible[i] = area.subtracted(cover);
             covered[i] = true;
         }
+        // Whole: cut to the area it would take as many pieces as the area has, and what it
+        // covers outside the area is never asked.
         const QRegion opaque = mChildren[i]->GetOpaqueRegion();
         if (!opaque.isEmpty())
-            cover += opaque.intersected(area);
+            cover += opaque;
     }
     // The panel's own background, except where the pieces lie wholly under opaque groups.
     if (!cache.isNull() && (!pieces || !area.subtracted(cover).isEmpty()))
@@ -100,7 +122,9 @@ void PellavoView::PaintOnDc(QPainter& dc, const TRect& clip)
         if (!visible[i].intersects(ToQRect(child->GetPaintRect())))
             continue;
         dc.save();
-        dc.setClipRegion(visible[i], Qt::IntersectClip);
+        // The child's part lies inside the painter's clip already: replacing the clip with it
+        // spares every later clip of the child an intersection with all the other pieces.
+        dc.setClipRegion(visible[i], pieces ? Qt::ReplaceClip : Qt::IntersectClip);
         child->Paint(dc, clip);
         dc.restore();
     }

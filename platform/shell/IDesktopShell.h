@@ -5,6 +5,7 @@
 // on real files with a shell that only records what it was asked to do.
 
 #include <QIcon>
+#include <QPixmap>
 #include <QString>
 #include <QStringList>
 
@@ -32,6 +33,17 @@ public:
     /** The icon of a target (local path or URI) at a size in pixels; a null icon when the
         desktop has none. Targets that show the same icon name get the same shared icon. */
     virtual QIcon TargetIcon(const QString& target, int size) = 0;
+
+    /** The target's icon drawn at a size in logical pixels for a device pixel ratio; null
+        when the desktop has none. Targets that look the same share one pixmap. */
+    virtual QPixmap TargetPixmap(const QString& target, int size, qreal ratio)
+    {
+        const QIcon icon = TargetIcon(target, size);
+        return icon.isNull() ? QPixmap() : icon.pixmap(QSize(size, size), ratio);
+    }
+
+    /** Keeps the pixmaps drawn so far for the next start, where the desktop keeps any. */
+    virtual void StorePixmaps() {}
 
     /** The name the desktop shows for a target: a `.desktop` file's localised Name, a file
         or folder's name, a URI's last part. Empty when there is none. */

@@ -3,6 +3,7 @@
 #include "platform/shell/DesktopActions.h"
 #include "platform/shell/DesktopEntry.h"
 #include "platform/shell/ExecLine.h"
+#include "platform/shell/FileStamp.h"
 #include "toolkit/common/RegularFile.h"
 #include "toolkit/logging/Log.h"
 
@@ -109,6 +110,59 @@ QIcon LinuxDesktopShell::TargetIcon(const QString& target, int size)
     if (target.isEmpty())
         return {};
     return mIcons.IconFor(target);
+}
+
+void LinuxDesktopShell::SetPixmapStore(std::unique_ptr<IconDiskCache> store)
+{
+    mPixmapStore = std::move(store);
+}
+
+IconKey LinuxDesktopShell::PixmapKey(const QString& target, int size, qreal ratio)
+{
+    IconKey key{target};
+    if (target.startsWith(QLatin1Char('/'))) {
+        const FileStamp stamp = FileStamp::Of(target);
+        key.changed = stamp.changedSeconds;
+        key.changedNanoseconds = stamp.changedNanoseconds;
+        key.size = stamp.size;
+        key.inode = stamp.inode;
+    }
+    key.theme = QIcon::themeName() + QLatin1Char('/') + QIcon::fallbackThemeName();
+    key.pixels = size;
+    key.scale = ratio;
+    return key;
+}
+
+QPixmap LinuxDesktopShell::TargetPixmap(const QString& target, int size, qreal ratio)
+{
+    if (target.isEmpty())
+        return {};
+    const IconKey key = PixmapKey(target, size, ratio);
+    // One pixmap per look in this run; the stamp is part of the key, so a changed target is
+    // drawn again.
+    const QString name = key.Text();
+    const auto known = mPixmaps.constFind(name);
+    if (known != mPixmaps.constEnd())
+        return known.value();
+    QPixmap pixmap;
+    if (mPixmapStore) {
+        const QImage stored = mPixmapStore->Find(key);
+        if (!stored.isNull())
+            pixmap = QPixmap::fromImage(stored);
+    }
+    if (pixmap.isNull()) {
+        pixmap = IDesktopShell::TargetPixmap(target, size, ratio);
+        if (mPixmapStore && !pixmap.isNull())
+            mPixmapStore->Put(key, pixmap.toImage());
+    }
+    mPixmaps.insert(name, pixmap);
+    return pixmap;
+}
+
+void LinuxDesktopShell::StorePixmaps()
+{
+    if (mPixmapStore)
+        mPixmapStore->Save();
 }
 
 QString LinuxDesktopShell::TargetDisplayName(const QString& target)

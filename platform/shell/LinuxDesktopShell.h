@@ -5,7 +5,11 @@
 
 #include "platform/shell/FileManagerClient.h"
 #include "platform/shell/IDesktopShell.h"
+#include "platform/shell/IconDiskCache.h"
 #include "platform/shell/TargetIconCache.h"
+
+#include <QHash>
+#include <QPixmap>
 
 #include <memory>
 
@@ -26,11 +30,20 @@ public:
     LinuxDesktopShell& operator=(const LinuxDesktopShell&) = delete;
 
     QIcon TargetIcon(const QString& target, int size) override;
+    QPixmap TargetPixmap(const QString& target, int size, qreal ratio) override;
+    void StorePixmaps() override;
     QString TargetDisplayName(const QString& target) override;
     QStringList TargetSearchTerms(const QString& target) override;
     void Launch(const Platform::LaunchTarget& target) override;
     bool ShowProperties(const QString& path) override;
     void OpenFileLocation(const QString& path) override;
+
+    /** Pixmaps are taken from (and stored in) this file from now on; without one every
+        pixmap is drawn from the icon theme. */
+    void SetPixmapStore(std::unique_ptr<IconDiskCache> store);
+    /** What decides a target's pixmap: the target and its file's stamp, the icon themes,
+        the size and the pixel ratio. */
+    static IconKey PixmapKey(const QString& target, int size, qreal ratio);
 
     /** The icons made so far, shared per icon name. */
     const TargetIconCache& Icons() const { return mIcons; }
@@ -42,6 +55,9 @@ private:
     IDesktopActions* mActions;
     FileManagerClient mFileManager;
     TargetIconCache mIcons;
+    std::unique_ptr<IconDiskCache> mPixmapStore;
+    // The pixmaps of this run by key, so that every shortcut to a target shares one.
+    QHash<QString, QPixmap> mPixmaps;
 };
 
 } // namespace Pellavo::Platform
