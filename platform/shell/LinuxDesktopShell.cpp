@@ -119,7 +119,8 @@ void LinuxDesktopShell::SetPixmapStore(std::unique_ptr<IconDiskCache> store)
 
 IconKey LinuxDesktopShell::PixmapKey(const QString& target, int size, qreal ratio)
 {
-    IconKey key{target};
+    IconKey key;
+    key.path = target;
     if (target.startsWith(QLatin1Char('/'))) {
         const FileStamp stamp = FileStamp::Of(target);
         key.changed = stamp.changedSeconds;
