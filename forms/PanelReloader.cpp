@@ -83,7 +83,6 @@ PanelReloader::~PanelReloader()
     model.mOnTakenIn = nullptr;
     for (const auto& group : model.Groups()) {
         group->mOnTakenIn = nullptr;
-        group->mOnSettingsChanged = nullptr;
     }
 }
 
@@ -92,10 +91,6 @@ void PanelReloader::BindGroup(Model::LinkGroupModel* group)
     group->mOnTakenIn = [this, group] {
         if (Views::LinkGroupView* view = ViewOf(mPanel.RootView(), group))
             view->Refresh();
-    };
-    group->mOnSettingsChanged = [this, group](Model::SettingsChange change) {
-        if (Views::LinkGroupView* view = ViewOf(mPanel.RootView(), group))
-            view->ApplySettings(change);
     };
 }
 

@@ -349,6 +349,15 @@ std::unique_ptr<Views::LinkGroupView> TMainForm::CreateLinkGroupView(Model::Link
                 mAccessibility->GroupRenamed(view);
         };
         created.mMatcher = &mKeyboard->Finder().Matcher();
+        // A group's settings reach its view from the start, before outside changes are
+        // watched.
+        group->mOnSettingsChanged = [this, group](Model::SettingsChange change) {
+            for (Views::IElementView* child : RootView().Children()) {
+                auto* shown = static_cast<Views::LinkGroupView*>(child);
+                if (shown->mGroup == group)
+                    shown->ApplySettings(change);
+            }
+        };
         if (mReloader)
             mReloader->BindGroup(group);
         // A drag from another program holds the button in that program, not here.

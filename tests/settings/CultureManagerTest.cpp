@@ -51,6 +51,8 @@ const BuiltInText kTexts[] = {
      "当用户登录到Windows时自动启动"},
     {"Options_Tab_About", "About", "关于"},
     {"MainWindow_Menu_Undo", "Undo", "撤销"},
+    {"MainWindow_Menu_RenameGroup", "Rename Group ...", "重命名组 ..."},
+    {"MainWindow_EmptyGroupTip", "Drag files or applications here", "将文件或应用程序拖到这里"},
     {"MainWindow_Msg_UndoGone",
      "The deleted item is no longer in the Trash and cannot be restored.",
      "已删除的项目已不在回收站中，无法恢复。"},
