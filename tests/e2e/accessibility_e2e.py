@@ -45,7 +45,8 @@ HIDDEN_TOP = -610
 # second icons with captions.
 GROUPS = [
     ("Tools", {"X": 16, "Y": 16, "IsLarge": 1, "IsTitleVisible": 0}, ["Script", "Notes"]),
-    ("Papers", {"X": 16, "Y": 240, "IsLarge": 1, "IsTitleVisible": 1}, ["Report"]),
+    ("Papers", {"X": 16, "Y": 240, "IsLarge": 1, "IsTitleVisible": 1, "Title": "Papers 文件"},
+     ["Report"]),
 ]
 # The captions are the targets' names without their extensions.
 TARGETS = {"Script": "Script.sh", "Notes": "Notes.txt", "Report": "Report.pdf"}
@@ -77,10 +78,12 @@ def seed():
                             str(FILES / TARGETS[name])], check=True, stdout=subprocess.DEVNULL)
             config.append(f"{k}={name}.lnk")
         (group / "config.txt").write_text(crlf(config))
+        # A group the user named is called by its name; the others by their place.
+        named = ["[Title]", f"Text={settings['Title']}"] if "Title" in settings else []
         (group / "settings.txt").write_text(crlf(
             ["[Rect]", f"X={settings['X']}", f"Y={settings['Y']}", "Column=4",
              "[IconStyle]", f"IsLarge={settings['IsLarge']}",
-             f"IsTitleVisible={settings['IsTitleVisible']}"]))
+             f"IsTitleVisible={settings['IsTitleVisible']}"] + named), encoding="utf-8")
     (DATA / "groups.txt").write_text(crlf(entries))
 
 
@@ -241,7 +244,7 @@ class AccessibilityTest(unittest.TestCase):
             (panel, "frame", TEXTS["panel"].format(2), None, set(), set()),
             (groups[0], "list", TEXTS["group"].format(1), TEXTS["count"].format(2), {"focusable"},
              set()),
-            (groups[1], "list", TEXTS["group"].format(2), TEXTS["count"].format(1), {"focusable"},
+            (groups[1], "list", GROUPS[1][1]["Title"], TEXTS["count"].format(1), {"focusable"},
              set()),
             # The kind of the target, short; the path is an action away.
             (children(groups[0])[0], "list item", "Script", TEXTS["application"],

@@ -24,7 +24,7 @@ namespace {
 using Testing::GroupOnDisk;
 using Testing::PlaceView;
 
-const QColor kCanvas(30, 30, 30);
+const QColor kTitleCanvas(30, 30, 30);
 
 class GroupTitlePainting : public Testing::PaintedGroup
 {
@@ -33,7 +33,7 @@ protected:
     {
         QImage image(QSize(800, 240) * ratio, QImage::Format_RGB32);
         image.setDevicePixelRatio(ratio);
-        image.fill(kCanvas);
+        image.fill(kTitleCanvas);
         QPainter painter(&image);
         view.Paint(painter, {0, 0, 800, 240});
         return image;
