@@ -151,10 +151,10 @@ private:
     Views::DragDropManager mDragDropManager;
     Views::PanelPictures mPictures;
     Views::FrameDecorator mDecorator;
-    Views::GroupViewFactory mFactory;
     // The group views it owns point into the model's groups and at the pictures: it goes
-    // first.
+    // first. The factory gives each view the root's hint text, so it comes after.
     Views::PellavoView mView;
+    Views::GroupViewFactory mFactory;
     std::unique_ptr<ModelPreload> mModelPreload;
     bool mIsShown = false;
     bool mIsPainted = false;
